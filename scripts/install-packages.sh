@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Quarrow needs. Run as root.
+set -euo pipefail
+packages=(
+    cmake g++ make pkg-config git
+    qt6-base-dev libgl-dev libpcre2-dev libxlsxwriter-dev
+    googletest libgtest-dev libbenchmark-dev
+    fonts-liberation2 xvfb xauth
+    clang-format
+)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Draws the application icon: a page of text lines with one line pulled out in amber.
+
+Writes resources/quarrow.svg (desktop entry) and resources/quarrow.png (window icon, 64 px) from the same
+shapes, using only the standard library, so the icon can be redrawn on any machine.
+"""
+import struct
+import zlib
+from pathlib import Path
+
+SIZE = 64
+# (x, y, w, h, rgb) rectangles on a 64-unit canvas, painted in order.
+SHAPES = [
+    (2, 2, 60, 60, (0x1F, 0x4E, 0x5F)),   # tile
+    (12, 8, 32, 46, (0xF4, 0xF4, 0xEF)),  # page
+    (17, 15, 22, 3, (0x8A, 0x9B, 0xA3)),  # text lines
+    (17, 22, 18, 3, (0x8A, 0x9B, 0xA3)),
+    (17, 36, 20, 3, (0x8A, 0x9B, 0xA3)),
+    (17, 43, 16, 3, (0x8A, 0x9B, 0xA3)),
+    (17, 28, 42, 5, (0xF2, 0xA9, 0x00)),  # the extracted line, leaving the page
+    (52, 25, 4, 11, (0xF2, 0xA9, 0x00)),  # arrow head
+    (56, 27, 3, 7, (0xF2, 0xA9, 0x00)),
+]
+
+
+def hex_colour(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+def write_svg(path):
+    parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">']
+    for index, (x, y, w, h, rgb) in enumerate(SHAPES):
+        radius = ' rx="10"' if index == 0 else ""
+        parts.append(f'<rect x="{x}" y="{y}" width="{w}" height="{h}"{radius} fill="{hex_colour(rgb)}"/>')
+    parts.append("</svg>\n")
+    path.write_text("\n".join(parts))
+
+
+def inside_tile(x, y):
+    # Rounded corners of radius 10 on the tile.
+    r = 10
+    cx = min(max(x, 2 + r), 62 - r)
+    cy = min(max(y, 2 + r), 62 - r)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def write_png(path):
+    pixels = [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
+    for index, (x, y, w, h, rgb) in enumerate(SHAPES):
+        for py in range(y, y + h):
+            for px in range(x, x + w):
+                if index == 0 and not inside_tile(px + 0.5, py + 0.5):
+                    continue
+                pixels[py][px] = rgb + (255,)
+    raw = b"".join(b"\x00" + b"".join(bytes(p) for p in row) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    path.write_bytes(png)
+
+
+if __name__ == "__main__":
+    resources = Path(__file__).resolve().parent.parent / "resources"
+    write_svg(resources / "quarrow.svg")
+    write_png(resources / "quarrow.png")

@@ -1,0 +1,22 @@
+#include "app/CheckSetting.h"
+
+#include "platform/PlatformError.h"
+
+#include <cmath>
+
+bool checkStateFromSetting(const QString& stored)
+{
+    bool ok = false;
+    const double number = stored.trimmed().toDouble(&ok);
+    if (!ok)
+        throw PlatformError(QStringLiteral("Type mismatch"));
+    const double whole = std::nearbyint(number);
+    if (whole != 0.0 && whole != 1.0)
+        throw PlatformError(QStringLiteral("Invalid property value"));
+    return whole == 1.0;
+}
+
+QString checkStateToSetting(bool checked)
+{
+    return checked ? QStringLiteral("1") : QStringLiteral("0");
+}

@@ -1,0 +1,264 @@
+#include "app/widgets/Form1.h"
+
+#include "app/AppTitle.h"
+#include "app/CheckSetting.h"
+#include "app/widgets/CursorLoader.h"
+#include "app/Skin.h"
+#include "app/Steps.h"
+#include "lists/ReportList.h"
+#include "lists/widgets/ReportListView.h"
+#include "platform/FileExists.h"
+#include "platform/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QIcon>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+const QString kHoverFiles = QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to "
+                                           "right and out of window to reveal full names.");
+const QString kHoverLists =
+    QStringLiteral("Double-click item to remove it. Move | line to right and out of window to reveal full names.");
+
+QFont arialBold(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+} // namespace
+
+Form1::Form1(Services services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_files(new ReportList(this))
+    , m_results(new ReportList(this))
+    , m_queries(new ReportList(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    m_results->setIndexed(true);
+    setFont(arialBold(9));
+    setFixedSize(twips(15960), twips(8160));
+    setMouseTracking(true);
+    createControls();
+}
+
+Form1::~Form1() = default;
+
+QPushButton* Form1::addButton(const char* name, const QString& caption, int left, int top, int width, int height)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(arialBold(11.25));
+    button->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    button->setMouseTracking(true);
+    button->installEventFilter(this);
+    return button;
+}
+
+void Form1::createControls()
+{
+    // Created in the window's own order, which is also the tab order.
+    m_listView1 = new ReportListView(*m_files, this);
+    m_listView1->setObjectName(QStringLiteral("ListView1"));
+    m_listView1->setGeometry(twips(120), twips(120), twips(7800), twips(2235));
+    m_listView1->setToolTip(kHoverFiles);
+
+    m_frame2 = new QGroupBox(QStringLiteral("Extraction Options"), this);
+    m_frame2->setObjectName(QStringLiteral("Frame2"));
+    m_frame2->setGeometry(twips(8040), twips(30), twips(7800), twips(750));
+    m_frame2->setMouseTracking(true);
+    m_frame2->installEventFilter(this);
+
+    m_check1 = new QCheckBox(QStringLiteral("Remove duplicate results"), m_frame2);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    m_check1->setGeometry(twips(4920), twips(300), twips(2535), twips(255));
+    m_check14 = new QCheckBox(QStringLiteral("Show source filename next to extracted text"), m_frame2);
+    m_check14->setObjectName(QStringLiteral("Check14"));
+    m_check14->setGeometry(twips(240), twips(300), twips(4335), twips(255));
+    connect(m_check1, &QCheckBox::stateChanged, this, &Form1::Check1_Click);
+    connect(m_check14, &QCheckBox::stateChanged, this, &Form1::Check14_Click);
+
+    m_listView2 = new ReportListView(*m_results, this);
+    m_listView2->setObjectName(QStringLiteral("ListView2"));
+    m_listView2->setGeometry(twips(8040), twips(1920), twips(7800), twips(4605));
+    m_listView2->setToolTip(kHoverLists);
+
+    addButton("PushButton6", QStringLiteral("Save Results As Text File"), 8040, 6615, 3840, 405);
+    addButton("PushButton12", QStringLiteral("Save Results As Excel File"), 12000, 6615, 3840, 405);
+    addButton("PushButton9", QStringLiteral("Clear List"), 12000, 7125, 3840, 405);
+    addButton("PushButton18", QStringLiteral("Copy Results To Clipboard"), 8040, 7125, 3840, 405);
+    addButton("PushButton1", QStringLiteral("Add Files"), 120, 2450, 3840, 405);
+    addButton("PushButton5", QStringLiteral("Add All Files In Folder"), 4080, 2450, 3840, 405);
+    addButton("PushButton3", QStringLiteral("Remove Filenames Containing X"), 120, 3470, 3840, 405);
+    addButton("PushButton11", QStringLiteral("Remove Filenames Not Cont. X"), 4080, 3470, 3840, 405);
+    addButton("PushButton14", QStringLiteral("Clear List"), 4080, 2960, 3840, 405);
+    addButton("PushButton19", QStringLiteral("Remove Results Containing X"), 8040, 7635, 3840, 405);
+    addButton("PushButton20", QStringLiteral("Remove Results Not Containing X"), 12000, 7635, 3840, 405);
+    addButton("PushButton21", QStringLiteral("Load List Of Files From Text File"), 120, 2960, 3840, 405);
+
+    m_progressBar1 = new QProgressBar(this);
+    m_progressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar1->setGeometry(twips(8040), twips(1420), twips(7800), twips(405));
+    m_progressBar1->setRange(0, 100);
+    m_progressBar1->setValue(0);
+    m_progressBar1->setTextVisible(true);
+    m_progressBar1->setAlignment(Qt::AlignCenter);
+    m_progressBar1->setFormat(QStringLiteral("Progress Bar"));
+
+    addButton("PushButton22", QStringLiteral("Help"), 120, 3980, 3840, 405);
+    addButton("PushButton23", QStringLiteral("Load Sample/Example Files"), 4080, 3980, 3840, 405);
+    addButton("PushButton2", QStringLiteral("Add Regex Item"), 120, 6615, 3840, 405);
+    addButton("PushButton4", QStringLiteral("Remove Selected Regex Item"), 4080, 6615, 3840, 405);
+    addButton("PushButton7", QStringLiteral("Clear All Items"), 120, 7125, 1920, 405);
+    addButton("PushButton8", QStringLiteral("Start Extracting"), 8040, 900, 7800, 405);
+    addButton("PushButton10", QStringLiteral("Load Regex Items From Text File"), 120, 7635, 3840, 405);
+    addButton("PushButton13", QStringLiteral("Regex Library"), 4080, 7125, 3840, 405);
+    addButton("PushButton15", QStringLiteral("Help"), 2160, 7125, 1800, 405);
+    addButton("PushButton16", QStringLiteral("Save Regex Items To Text File"), 4080, 7635, 3840, 405);
+
+    m_listView3 = new ReportListView(*m_queries, this);
+    m_listView3->setObjectName(QStringLiteral("ListView3"));
+    m_listView3->setGeometry(twips(120), twips(4470), twips(7800), twips(2055));
+    m_listView3->setToolTip(kHoverLists);
+    connect(m_listView3, &ReportListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
+}
+
+void Form1::Form_Load()
+{
+    Steps step(m_services.errors, locationText(QStringLiteral("Form1.Form_Load")));
+    step(100, [&] { ApplySkin(); });
+    step(102, [&] { m_appClosing = false; });
+    step(104, [&] { loadCustomPointer(); });
+    step(108, [&] { setWindowTitle(QString::fromUtf16(kProductName)); });
+    step(110, [&] { setWindowIcon(QIcon(QStringLiteral(":/quarrow.png"))); });
+    step(112, [&] { SetAppTitle(); });
+    step(114, [&] {
+        m_files->addColumn(QStringLiteral("File(s)"));
+        m_files->setColumnWidthTwips(0, 6700);
+    });
+    step(116, [&] {
+        m_results->addColumn(QStringLiteral("Results"));
+        m_results->setColumnWidthTwips(0, 7300);
+    });
+    step(118, [&] {
+        m_check14->setChecked(checkStateFromSetting(m_services.settings.read(QStringLiteral("Check14"), QStringLiteral("0"))));
+    });
+    step(120, [&] {
+        m_check1->setChecked(checkStateFromSetting(m_services.settings.read(QStringLiteral("Check1"), QStringLiteral("0"))));
+    });
+    step(122, [&] {
+        m_queries->addColumn(QStringLiteral("Regex Queries To Execute"));
+        m_queries->setColumnWidthTwips(0, 7300);
+    });
+}
+
+void Form1::ApplySkin()
+{
+    const std::optional<QString> skinFile = findSkinFile(m_services.appFolder);
+    if (!skinFile)
+        return;
+    const QColor buttonFace = palette().color(QPalette::Button);
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, buttonFace);
+    setPalette(windowPalette);
+    for (QWidget* child : {static_cast<QWidget*>(m_frame2), static_cast<QWidget*>(m_check1),
+                           static_cast<QWidget*>(m_check14)}) {
+        QPalette childPalette = child->palette();
+        childPalette.setColor(QPalette::Window, buttonFace);
+        child->setPalette(childPalette);
+        child->setAutoFillBackground(true);
+    }
+    setStyleSheet(readSkinStyleSheet(*skinFile));
+}
+
+void Form1::loadCustomPointer()
+{
+    m_customCursor.reset();
+    const QString path = m_services.appFolder + QStringLiteral("/HAND-M.CUR");
+    if (!FileExists(path))
+        return;
+    m_customCursor = loadCursorFile(path);
+}
+
+void Form1::setMousePointer(MousePointer pointer)
+{
+    m_pointer = pointer;
+    switch (pointer) {
+    case MousePointer::Hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    case MousePointer::Custom:
+        if (m_customCursor)
+            setCursor(*m_customCursor);
+        else
+            setCursor(Qt::ArrowCursor);
+        break;
+    case MousePointer::Default:
+        unsetCursor();
+        break;
+    }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        if (qobject_cast<QPushButton*>(watched))
+            hover(MousePointer::Custom);
+        else if (watched == m_frame2)
+            hover(MousePointer::Default);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event)
+{
+    hover(MousePointer::Default);
+    QWidget::mouseMoveEvent(event);
+}
+
+namespace {
+// The option boxes' change handlers carry no error report; a store that fails is only logged, since an
+// exception must not cross the event loop.
+void storeOption(SettingsStore& settings, const QString& name, bool checked)
+{
+    try {
+        settings.store(name, checkStateToSetting(checked));
+    } catch (const std::exception& error) {
+        qWarning("%s", error.what());
+    }
+}
+} // namespace
+
+void Form1::Check1_Click()
+{
+    storeOption(m_services.settings, QStringLiteral("Check1"), m_check1->isChecked());
+}
+
+void Form1::Check14_Click()
+{
+    storeOption(m_services.settings, QStringLiteral("Check14"), m_check14->isChecked());
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    Form_QueryUnload();
+    event->accept();
+    // Closing the main window ends the whole program, hidden windows included.
+    QCoreApplication::quit();
+}
+
+void Form1::Form_QueryUnload()
+{
+    Steps step(m_services.errors, locationText(QStringLiteral("Form1.Form_QueryUnload")));
+    step(100, [&] { m_appClosing = true; });
+    step(102, [&] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    });
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The main window: three lists, the option frame, the progress bar and the push buttons, placed as
+// fixed twip positions. It wires widgets to the operations of the other subsystems and implements the
+// window's mouse pointer, which is also its busy sign.
+
+#include "app/MousePointer.h"
+#include "app/Services.h"
+
+#include <QCursor>
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QProgressBar;
+class QPushButton;
+class ReportList;
+class ReportListView;
+
+class Form1 final : public QWidget, public PointerHost {
+    Q_OBJECT
+public:
+    explicit Form1(Services services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up sequence; run once before the window is first shown.
+    void Form_Load();
+
+    // PointerHost
+    MousePointer mousePointer() const override { return m_pointer; }
+    void setMousePointer(MousePointer pointer) override;
+
+    bool appClosing() const { return m_appClosing; }
+    ReportList& fileList() const { return *m_files; }
+    ReportList& resultsList() const { return *m_results; }
+    ReportList& queryList() const { return *m_queries; }
+    const Services& services() const { return m_services; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void createControls();
+    QPushButton* addButton(const char* name, const QString& caption, int left, int top, int width, int height);
+    void ApplySkin();
+    void loadCustomPointer();
+    void Form_QueryUnload();
+    void Check1_Click();
+    void Check14_Click();
+
+    Services m_services;
+    ReportList* m_files = nullptr;
+    ReportList* m_results = nullptr;
+    ReportList* m_queries = nullptr;
+    ReportListView* m_listView1 = nullptr;
+    ReportListView* m_listView2 = nullptr;
+    ReportListView* m_listView3 = nullptr;
+    QGroupBox* m_frame2 = nullptr;
+    QCheckBox* m_check1 = nullptr;
+    QCheckBox* m_check14 = nullptr;
+    QProgressBar* m_progressBar1 = nullptr;
+
+    MousePointer m_pointer = MousePointer::Default;
+    std::optional<QCursor> m_customCursor;
+    bool m_appClosing = false;
+};
+
+// Twips to pixels at 96 dots per inch.
+constexpr int twips(int value)
+{
+    return value / 15;
+}

@@ -1,0 +1,259 @@
+#include "lists/ReportList.h"
+
+#include <algorithm>
+
+ReportList::ReportList(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void ReportList::addColumn(const QString& heading)
+{
+    const int column = columnTotal();
+    beginInsertColumns({}, column, column);
+    m_columns.push_back({heading, 1440});
+    endInsertColumns();
+}
+
+QString ReportList::heading(int column) const
+{
+    if (column < 0 || column >= columnTotal())
+        return {};
+    return m_columns[static_cast<size_t>(column)].heading;
+}
+
+void ReportList::setHeading(int column, const QString& heading)
+{
+    if (column < 0 || column >= columnTotal())
+        return;
+    m_columns[static_cast<size_t>(column)].heading = heading;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int ReportList::columnWidthTwips(int column) const
+{
+    if (column < 0 || column >= columnTotal())
+        return 0;
+    return m_columns[static_cast<size_t>(column)].widthTwips;
+}
+
+void ReportList::setColumnWidthTwips(int column, int twips)
+{
+    if (column < 0 || column >= columnTotal())
+        return;
+    m_columns[static_cast<size_t>(column)].widthTwips = twips;
+    emit columnWidthChanged(column, twips);
+}
+
+QString ReportList::subItem(int row, int index) const
+{
+    const QStringList& items = m_rows[static_cast<size_t>(row)].subItems;
+    if (index < 1 || index > items.size())
+        return {};
+    return items[index - 1];
+}
+
+void ReportList::append(const QString& text)
+{
+    append(text, {});
+}
+
+void ReportList::append(const QString& text, const QStringList& subItems)
+{
+    m_rows.push_back({text, subItems});
+    indexAdd(text);
+    if (m_updatesEnabled)
+        publishPending();
+}
+
+void ReportList::appendMany(const QStringList& texts)
+{
+    m_rows.reserve(m_rows.size() + static_cast<size_t>(texts.size()));
+    for (const QString& text : texts) {
+        m_rows.push_back({text, {}});
+        indexAdd(text);
+    }
+    if (m_updatesEnabled)
+        publishPending();
+}
+
+void ReportList::publishPending()
+{
+    const int total = count();
+    if (total == m_published)
+        return;
+    beginInsertRows({}, m_published, total - 1);
+    m_published = total;
+    endInsertRows();
+}
+
+void ReportList::setText(int row, const QString& text)
+{
+    Row& target = m_rows[static_cast<size_t>(row)];
+    indexRemove(target.text);
+    target.text = text;
+    indexAdd(text);
+    if (row < m_published)
+        emit dataChanged(index(row, 0), index(row, 0));
+}
+
+void ReportList::swapRows(int first, int second)
+{
+    if (first == second)
+        return;
+    std::swap(m_rows[static_cast<size_t>(first)], m_rows[static_cast<size_t>(second)]);
+    const int last = columnTotal() - 1;
+    for (int row : {first, second})
+        if (row < m_published)
+            emit dataChanged(index(row, 0), index(row, std::max(last, 0)));
+}
+
+void ReportList::removeAt(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    publishPending();
+    beginRemoveRows({}, row, row);
+    indexRemove(m_rows[static_cast<size_t>(row)].text);
+    m_rows.erase(m_rows.begin() + row);
+    m_published = count();
+    endRemoveRows();
+    if (m_selected == row)
+        setSelectedRow(-1);
+    else if (m_selected > row)
+        setSelectedRow(m_selected - 1);
+}
+
+void ReportList::removeRows(std::vector<int> positions)
+{
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    positions.erase(std::remove_if(positions.begin(), positions.end(), [this](int p) { return p < 0 || p >= count(); }),
+                    positions.end());
+    if (positions.empty())
+        return;
+    if (positions.size() == 1) {
+        removeAt(positions.front());
+        return;
+    }
+    publishPending();
+    // One reset instead of a signal per row: a filter may drop most of a million rows.
+    beginResetModel();
+    const int oldSelected = m_selected;
+    int newSelected = -1;
+    size_t next = 0;
+    size_t write = 0;
+    for (size_t read = 0; read < m_rows.size(); ++read) {
+        if (next < positions.size() && static_cast<size_t>(positions[next]) == read) {
+            ++next;
+            if (m_indexed)
+                indexRemove(m_rows[read].text);
+            continue;
+        }
+        if (static_cast<int>(read) == oldSelected)
+            newSelected = static_cast<int>(write);
+        if (write != read)
+            m_rows[write] = std::move(m_rows[read]);
+        ++write;
+    }
+    m_rows.resize(write);
+    m_published = count();
+    m_selected = newSelected;
+    endResetModel();
+    emit selectedRowChanged(m_selected);
+}
+
+void ReportList::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_index.clear();
+    m_published = 0;
+    m_selected = -1;
+    endResetModel();
+    emit selectedRowChanged(-1);
+}
+
+bool ReportList::containsText(const QString& text) const
+{
+    if (m_indexed)
+        return m_index.contains(text);
+    return std::any_of(m_rows.begin(), m_rows.end(), [&text](const Row& row) { return row.text == text; });
+}
+
+void ReportList::setIndexed(bool indexed)
+{
+    m_indexed = indexed;
+    rebuildIndex();
+}
+
+void ReportList::indexAdd(const QString& text)
+{
+    if (m_indexed)
+        ++m_index[text];
+}
+
+void ReportList::indexRemove(const QString& text)
+{
+    if (!m_indexed)
+        return;
+    auto it = m_index.find(text);
+    if (it == m_index.end())
+        return;
+    if (--it.value() == 0)
+        m_index.erase(it);
+}
+
+void ReportList::rebuildIndex()
+{
+    m_index.clear();
+    if (!m_indexed)
+        return;
+    m_index.reserve(static_cast<qsizetype>(m_rows.size()));
+    for (const Row& row : m_rows)
+        ++m_index[row.text];
+}
+
+void ReportList::setSelectedRow(int row)
+{
+    if (row < -1 || row >= count())
+        row = -1;
+    if (row == m_selected)
+        return;
+    m_selected = row;
+    emit selectedRowChanged(row);
+}
+
+void ReportList::setUpdatesEnabled(bool enabled)
+{
+    m_updatesEnabled = enabled;
+    if (enabled)
+        publishPending();
+}
+
+int ReportList::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_published;
+}
+
+int ReportList::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : std::max(columnTotal(), 1);
+}
+
+QVariant ReportList::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_published || role != Qt::DisplayRole)
+        return {};
+    if (index.column() == 0)
+        return text(index.row());
+    return subItem(index.row(), index.column());
+}
+
+QVariant ReportList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return heading(section);
+}

@@ -1,0 +1,65 @@
+#include "lists/widgets/ReportListView.h"
+
+#include "lists/ReportList.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+ReportListView::ReportListView(ReportList& list, QWidget* parent)
+    : QTreeView(parent)
+    , m_list(list)
+{
+    setModel(&list);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideNone);
+    setMouseTracking(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+
+    for (int column = 0; column < list.columnTotal(); ++column)
+        applyColumnWidth(column, list.columnWidthTwips(column));
+    connect(&list, &ReportList::columnWidthChanged, this, &ReportListView::applyColumnWidth);
+    connect(&list, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int column = first; column <= last; ++column)
+            applyColumnWidth(column, m_list.columnWidthTwips(column));
+    });
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { m_list.setSelectedRow(current.isValid() ? current.row() : -1); });
+    connect(&list, &ReportList::selectedRowChanged, this, [this](int row) {
+        const QModelIndex wanted = row >= 0 && row < m_list.rowCount() ? m_list.index(row, 0) : QModelIndex();
+        if (wanted == currentIndex())
+            return;
+        if (wanted.isValid())
+            selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            selectionModel()->clear();
+    });
+}
+
+void ReportListView::applyColumnWidth(int column, int twips)
+{
+    header()->resizeSection(column, twips / 15);
+}
+
+void ReportListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        emit deleteKeyPressed();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void ReportListView::mouseMoveEvent(QMouseEvent* event)
+{
+    emit mouseMovedOver();
+    QTreeView::mouseMoveEvent(event);
+}

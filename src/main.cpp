@@ -1,0 +1,65 @@
+// The composition root: picks the real implementations of every outside thing and starts either the
+// command line (when the first argument asks for it) or the main window.
+
+#include "app/ErrorReport.h"
+#include "app/ThrottledYield.h"
+#include "app/widgets/Form1.h"
+#include "cli/CommandLine.h"
+#include "platform/QtSettingsStore.h"
+#include "platform/widgets/QtClipboard.h"
+#include "platform/widgets/QtDialogs.h"
+#include "platform/widgets/QtShell.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+bool hasDisplay()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+int runWindow(int argc, char** argv)
+{
+    if (!hasDisplay()) {
+        std::fputs("quarrow: no display to open the window on.\n"
+                   "Start it from a desktop session, or on a machine without one:\n"
+                   "  xvfb-run -a quarrow                      (a virtual X display)\n"
+                   "  QT_QPA_PLATFORM=offscreen quarrow        (no visible window)\n"
+                   "The command line needs no display: quarrow --help\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarrow"));
+    QApplication::setOrganizationName(QStringLiteral("Dervane"));
+    QApplication::setDesktopFileName(QStringLiteral("quarrow"));
+
+    QtSettingsStore settings;
+    QtDialogs dialogs;
+    QtClipboard clipboard;
+    QtShell shell;
+    MessageBoxErrorReport errors(dialogs, settings);
+    ThrottledYield yield;
+    Services services{dialogs, settings, clipboard, shell, errors, QCoreApplication::applicationDirPath(),
+                      [&yield] { yield(); }};
+
+    Form1 window(services);
+    dialogs.setParentWindow(&window);
+    window.Form_Load();
+    window.show();
+    return QApplication::exec();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (isCommandLineInvocation(argc, argv))
+        return runCommandLine(argc, argv);
+    return runWindow(argc, argv);
+}

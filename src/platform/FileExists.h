@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// True when the path's last modification time can be read; false for any failure, the empty path included.
+bool FileExists(const QString& path);

@@ -1,0 +1,18 @@
+#pragma once
+// The per-user settings store: named string values under the application key and section. Reading an
+// absent value gives the caller's default and never creates it; storing replaces the whole value.
+
+#include <QString>
+
+class SettingsStore {
+public:
+    SettingsStore() = default;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+    virtual ~SettingsStore() = default;
+
+    // Gives the stored text, or defaultValue when the value is absent or the store cannot be read.
+    virtual QString read(const QString& name, const QString& defaultValue) const = 0;
+    // Throws PlatformError when the value cannot be written.
+    virtual void store(const QString& name, const QString& value) = 0;
+};
