@@ -1,0 +1,33 @@
+#pragma once
+// Streams one input file as chunks of at most 65,536 UTF-16 code units, so memory stays bounded for a file
+// of any size. A byte-order mark picks its own decoding (UTF-8, UTF-16 LE/BE, UTF-32 LE/BE) and is not
+// part of the text; without one the bytes are decoded as UTF-8 with Windows-1252 for stray bytes. Only
+// regular files are opened: a FIFO, a device or a folder is a failure, never a hang.
+//
+// Failures are reported once, with the common error report at the reader's own location
+// ("in Halvex2021/08/31.Main.ReadFileToStringFSO "), after which the file gives no more chunks.
+
+#include <QString>
+#include <memory>
+
+class ErrorReport;
+
+inline constexpr qsizetype kChunkSize = 65536;
+
+class FileChunks {
+public:
+    FileChunks(const QString& path, ErrorReport& errors);
+    ~FileChunks();
+    FileChunks(const FileChunks&) = delete;
+    FileChunks& operator=(const FileChunks&) = delete;
+
+    // Gives the next chunk in chunk (1 to 65,536 code units); false at the end or after a failure.
+    bool next(QString& chunk);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// The whole file as a list of chunks (tests and small callers).
+QStringList ReadFileToStringFSO(const QString& path, ErrorReport& errors);
