@@ -6,9 +6,9 @@
 #include "app/MousePointer.h"
 #include "app/Services.h"
 
+#include <optional>
 #include <QCursor>
 #include <QWidget>
-#include <optional>
 
 class QCheckBox;
 class QGroupBox;
