@@ -207,6 +207,18 @@ void Form1::setMousePointer(MousePointer pointer)
     }
 }
 
+void Form1::setProgressValue(int value)
+{
+    m_progressBar1->setValue(value);
+}
+
+void Form1::setProgressText(const QString& text)
+{
+    // The bar shows the text as given; "%" would otherwise be read as a placeholder.
+    QString format = text;
+    m_progressBar1->setFormat(format.replace(QLatin1Char('%'), QStringLiteral("%%")));
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
