@@ -48,6 +48,7 @@ private slots:
     void closesForGoodOnceTheMainWindowCloses();
     void buttonsShowTheHandAndTheSurfaceTheArrowUnlessBusy();
     void aBrokenPointerFileIsReportedAndTheWindowStillLoads();
+    void addingStoresTheWholeQueryListAsComboReg();
 
 private:
     Form2* open();
@@ -258,6 +259,23 @@ void TestForm2::aBrokenPointerFileIsReportedAndTheWindowStillLoads()
     QCOMPARE(m_errors.reports[0].location, QStringLiteral("in Halvex2021/08/31.Form2.Form_Load "));
     QCOMPARE(m_errors.reports[0].line, 104);
     QCOMPARE(window->library().library().count(), 8);
+}
+
+void TestForm2::addingStoresTheWholeQueryListAsComboReg()
+{
+    FakeSettingsStore settings;
+    ReportList queries;
+    queries.append(QStringLiteral("from a text file")); // loaded rows are stored too
+    RegexLibraryOpener opener(
+        queries, settings, [] { return false; }, m_errors, m_appFolder->path());
+    opener.PushButton13_Click();
+    Form2* window = opener.window();
+    auto* view = window->findChild<ReportListView*>(QStringLiteral("ListView1"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("PushButton1")), Qt::LeftButton);
+    QCOMPARE(settings.values.value(QStringLiteral("ComboReg")),
+             QStringLiteral("from a text file!!!GRAVO!!![a-z]+(?=[\\.!\\?])"));
+    QCOMPARE(settings.writes.size(), 1);
 }
 
 QTEST_MAIN(TestForm2)

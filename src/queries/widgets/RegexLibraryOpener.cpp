@@ -1,6 +1,7 @@
 #include "queries/widgets/RegexLibraryOpener.h"
 
 #include "app/Steps.h"
+#include "queries/RegexListStore.h"
 #include "queries/widgets/Form2.h"
 
 RegexLibraryOpener::RegexLibraryOpener(ReportList& queries, std::function<void()> storeRegexList,
@@ -10,6 +11,14 @@ RegexLibraryOpener::RegexLibraryOpener(ReportList& queries, std::function<void()
     , m_appClosing(std::move(appClosing))
     , m_errors(errors)
     , m_appFolder(std::move(appFolder))
+{
+}
+
+RegexLibraryOpener::RegexLibraryOpener(ReportList& queries, SettingsStore& settings, std::function<bool()> appClosing,
+                                       ErrorReport& errors, QString appFolder)
+    : RegexLibraryOpener(
+          queries, [&queries, &settings] { StoreRegexList(queries, settings); }, std::move(appClosing), errors,
+          std::move(appFolder))
 {
 }
 

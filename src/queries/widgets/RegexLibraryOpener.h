@@ -9,10 +9,14 @@
 class ErrorReport;
 class Form2;
 class ReportList;
+class SettingsStore;
 
 class RegexLibraryOpener {
 public:
     RegexLibraryOpener(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
+                       ErrorReport& errors, QString appFolder);
+    // The store is StoreRegexList: the whole query list to the setting "ComboReg".
+    RegexLibraryOpener(ReportList& queries, SettingsStore& settings, std::function<bool()> appClosing,
                        ErrorReport& errors, QString appFolder);
     ~RegexLibraryOpener();
     RegexLibraryOpener(const RegexLibraryOpener&) = delete;
