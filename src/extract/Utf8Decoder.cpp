@@ -115,7 +115,8 @@ void Utf8Decoder::decode(const char* data, qsizetype size, QString& out, bool fi
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     const qsizetype used = decodeSpan(bytes, size, out, final);
     m_pendingSize = static_cast<int>(size - used);
-    std::memcpy(m_pending, bytes + used, static_cast<size_t>(m_pendingSize));
+    if (m_pendingSize > 0) // data may be null for the closing empty feed
+        std::memcpy(m_pending, bytes + used, static_cast<size_t>(m_pendingSize));
 }
 
 QString Utf8Decoder::decodeAll(const QByteArray& bytes)
