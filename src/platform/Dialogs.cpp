@@ -2,14 +2,17 @@
 
 #include "app/AppTitle.h"
 
-void Dialogs::tell(const QString& text) {
+void Dialogs::tell(const QString& text)
+{
     messageBox(text, MessageButtons::Ok, MessageIcon::None, applicationTitle());
 }
 
-bool Dialogs::ask(const QString& text, MessageIcon icon) {
+bool Dialogs::ask(const QString& text, MessageIcon icon)
+{
     return messageBox(text, MessageButtons::YesNo, icon, applicationTitle()) == MessageAnswer::Yes;
 }
 
-QString Dialogs::prompt(const QString& promptText, const QString& defaultAnswer) {
+QString Dialogs::prompt(const QString& promptText, const QString& defaultAnswer)
+{
     return inputBox(promptText, applicationTitle(), defaultAnswer);
 }

@@ -3,7 +3,8 @@
 #include <QFile>
 #include <sys/stat.h>
 
-bool FileExists(const QString& path) {
+bool FileExists(const QString& path)
+{
     if (path.isEmpty())
         return false;
     struct stat info {};

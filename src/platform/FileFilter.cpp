@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-QString toQtFileFilter(const QString& filter) {
+QString toQtFileFilter(const QString& filter)
+{
     const QStringList pieces = filter.split(u'|');
     QStringList entries;
     for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {

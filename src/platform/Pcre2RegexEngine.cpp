@@ -14,7 +14,8 @@ constexpr PCRE2_SIZE kFirstStretch = 64;
 constexpr PCRE2_SIZE kLongestStretch = 4096;
 constexpr int64_t kSlowCallNs = 10'000'000;
 
-QString pcre2Message(int code) {
+QString pcre2Message(int code)
+{
     PCRE2_UCHAR16 buffer[256];
     const int length = pcre2_get_error_message_16(code, buffer, sizeof buffer / sizeof buffer[0]);
     if (length < 0)
@@ -24,7 +25,8 @@ QString pcre2Message(int code) {
 
 // The coarse clock costs a few nanoseconds; its resolution of a few milliseconds is plenty for a budget
 // of a second.
-int64_t coarseNowNs() {
+int64_t coarseNowNs()
+{
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
@@ -38,7 +40,8 @@ public:
         , m_jitted(jitted)
         , m_matchData(matchData)
         , m_context(context)
-        , m_budgetNs(static_cast<int64_t>(budgetMs) * 1'000'000) {
+        , m_budgetNs(static_cast<int64_t>(budgetMs) * 1'000'000)
+    {
         uint32_t options = 0;
         pcre2_pattern_info_16(m_code, PCRE2_INFO_ALLOPTIONS, &options);
         // An anchored pattern tries one start position per call, so it needs no stretches.
@@ -46,7 +49,8 @@ public:
     }
     ~Pcre2Matcher() override { pcre2_code_free_16(m_code); }
 
-    QString forEachMatch(QStringView text, const MatchCallback& onMatch) override {
+    QString forEachMatch(QStringView text, const MatchCallback& onMatch) override
+    {
         const auto* subject = reinterpret_cast<PCRE2_SPTR16>(text.utf16());
         const auto length = static_cast<PCRE2_SIZE>(text.size());
         const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(m_matchData);
@@ -94,7 +98,8 @@ private:
 } // namespace
 
 Pcre2RegexEngine::Pcre2RegexEngine(const Pcre2Limits& limits)
-    : m_limits(limits) {
+    : m_limits(limits)
+{
     m_compileContext = pcre2_compile_context_create_16(nullptr);
     m_matchContext = pcre2_match_context_create_16(nullptr);
     // Only the whole match is read back; captures and back-references still work inside the search.
@@ -115,19 +120,22 @@ Pcre2RegexEngine::Pcre2RegexEngine(const Pcre2Limits& limits)
     }
 }
 
-Pcre2RegexEngine::~Pcre2RegexEngine() {
+Pcre2RegexEngine::~Pcre2RegexEngine()
+{
     pcre2_jit_stack_free_16(m_jitStack);
     pcre2_match_data_free_16(m_matchData);
     pcre2_match_context_free_16(m_matchContext);
     pcre2_compile_context_free_16(m_compileContext);
 }
 
-bool Pcre2RegexEngine::jitSupported() {
+bool Pcre2RegexEngine::jitSupported()
+{
     uint32_t supported = 0;
     return pcre2_config_16(PCRE2_CONFIG_JIT, &supported) >= 0 && supported != 0;
 }
 
-RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern) {
+RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
+{
     // Code-unit mode: a (*UTF) at the start of a pattern is refused, since a text may hold half a pair.
     // The offset limit lets a search be cut into stretches of start positions (see forEachMatch).
     const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_USE_OFFSET_LIMIT;

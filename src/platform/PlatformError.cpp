@@ -2,7 +2,8 @@
 
 #include <new>
 
-QString describeException(const std::exception& error) {
+QString describeException(const std::exception& error)
+{
     if (const auto* platform = dynamic_cast<const PlatformError*>(&error))
         return platform->description();
     if (dynamic_cast<const std::bad_alloc*>(&error))

@@ -2,14 +2,16 @@
 // The one error type that platform calls and core routines throw. It carries the description that the
 // common error report shows; the step runner of app/Steps.h catches it.
 
-#include <exception>
 #include <QString>
+#include <exception>
 
 class PlatformError : public std::exception {
 public:
     explicit PlatformError(QString description)
         : m_description(std::move(description))
-        , m_utf8(m_description.toUtf8()) {}
+        , m_utf8(m_description.toUtf8())
+    {
+    }
     const QString& description() const noexcept { return m_description; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 

@@ -4,16 +4,22 @@
 
 QtSettingsStore::QtSettingsStore()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Dervane"),
-                                             QStringLiteral("Quarrow"))) {}
+                                             QStringLiteral("Quarrow")))
+{
+}
 
 QtSettingsStore::QtSettingsStore(const QString& iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+{
+}
 
-QString QtSettingsStore::key(const QString& name) const {
+QString QtSettingsStore::key(const QString& name) const
+{
     return QStringLiteral("Quarrow/") + name;
 }
 
-QString QtSettingsStore::read(const QString& name, const QString& defaultValue) const {
+QString QtSettingsStore::read(const QString& name, const QString& defaultValue) const
+{
     // A corrupt or unreadable file reads as empty, so every reader gets its default.
     const QVariant value = m_settings->value(key(name));
     if (!value.isValid())
@@ -24,7 +30,8 @@ QString QtSettingsStore::read(const QString& name, const QString& defaultValue) 
     return value.toString();
 }
 
-void QtSettingsStore::store(const QString& name, const QString& value) {
+void QtSettingsStore::store(const QString& name, const QString& value)
+{
     m_settings->setValue(key(name), value);
     m_settings->sync();
     if (m_settings->status() == QSettings::AccessError)

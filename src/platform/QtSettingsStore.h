@@ -3,8 +3,8 @@
 
 #include "platform/SettingsStore.h"
 
-#include <memory>
 #include <QSettings>
+#include <memory>
 
 class QtSettingsStore final : public SettingsStore {
 public:
