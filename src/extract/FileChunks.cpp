@@ -40,9 +40,8 @@ std::optional<WideDecoder::Form> wideForm(ByteOrderMark mark)
 } // namespace
 
 struct FileChunks::State {
-    State(const QString& filePath, ErrorReport& errors)
-        : path(filePath)
-        , steps(errors, locationText(QStringLiteral("Main.ReadFileToStringFSO")))
+    explicit State(ErrorReport& errors)
+        : steps(errors, locationText(QStringLiteral("Main.ReadFileToStringFSO")))
     {
     }
 
@@ -52,6 +51,19 @@ struct FileChunks::State {
             wide->decode(data, size, building, final);
         else
             utf8.decode(data, size, building, final);
+    }
+
+    // Reads the first block and picks the decoder by its byte-order mark, which is skipped.
+    void start()
+    {
+        block = std::make_unique<char[]>(kBlockSize);
+        blockSize = file.readFully(block.get(), kBlockSize);
+        atEnd = blockSize < kBlockSize;
+        const ByteOrderMark mark = byteOrderMarkOf(block.get(), blockSize);
+        blockPos = byteOrderMarkLength(mark);
+        if (const auto form = wideForm(mark))
+            wide.emplace(*form);
+        building.reserve(kChunkSize + kChunkSlack);
     }
 
     // Decodes until the chunk being built is full or the file has ended.
@@ -68,6 +80,7 @@ struct FileChunks::State {
                 decode(nullptr, 0, true);
                 decoded = true;
                 file.close();
+                block.reset();
                 break;
             }
             // Feed no more bytes than the chunk has room for code units, so it overshoots by a few at most:
@@ -87,7 +100,6 @@ struct FileChunks::State {
         building = QString();
     }
 
-    QString path;
     Steps steps;
     InputFile file;
     std::unique_ptr<char[]> block;
@@ -102,20 +114,11 @@ struct FileChunks::State {
 };
 
 FileChunks::FileChunks(const QString& path, ErrorReport& errors)
-    : m_state(std::make_unique<State>(path, errors))
+    : m_state(std::make_unique<State>(errors))
 {
     State& s = *m_state;
     const bool ready = s.steps(100, [&] { InputFile::checkRegular(path); }) &&
-                       s.steps(102, [&] { s.file.open(path); }) && s.steps(104, [&] {
-                           s.block = std::make_unique<char[]>(kBlockSize);
-                           s.blockSize = s.file.readFully(s.block.get(), kBlockSize);
-                           s.atEnd = s.blockSize < kBlockSize;
-                           const ByteOrderMark mark = byteOrderMarkOf(s.block.get(), s.blockSize);
-                           s.blockPos = byteOrderMarkLength(mark); // the mark is not part of the text
-                           if (const auto form = wideForm(mark))
-                               s.wide.emplace(*form);
-                           s.building.reserve(kChunkSize + kChunkSlack);
-                       });
+                       s.steps(102, [&] { s.file.open(path); }) && s.steps(104, [&] { s.start(); });
     if (!ready)
         s.fail();
 }

@@ -447,13 +447,21 @@ void TestFileChunks::reportsAReadErrorOnce()
         QCOMPARE(chunk, QString(kChunkSize, QLatin1Char('a')));
         ++given;
     }
-    g_failInode = 0;
     QCOMPARE(given, chunksGiven);
     QVERIFY(!reader.next(chunk)); // stays ended, without a second report
     QCOMPARE(errors.reports.size(), 1);
     QCOMPARE(errors.reports[0].description, QStringLiteral("Cannot read %1: Input/output error").arg(path));
     QCOMPARE(errors.reports[0].location, kLocation);
     QCOMPARE(errors.reports[0].line, line);
+
+    // The whole-file list keeps the chunks read before the failure.
+    g_readsBeforeFailure = goodReads;
+    RecordingErrorReport listErrors;
+    const QStringList chunks = ReadFileToStringFSO(path, listErrors);
+    g_failInode = 0;
+    QCOMPARE(chunks.size(), chunksGiven);
+    QCOMPARE(listErrors.reports.size(), 1);
+    QCOMPARE(listErrors.reports[0].line, line);
 }
 
 void TestFileChunks::reportsAReadErrorAtTheStart()

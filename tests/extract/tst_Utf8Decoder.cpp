@@ -55,6 +55,11 @@ void TestUtf8Decoder::decodes_data()
     QTest::newRow("3-byte above the surrogates") << QByteArray("\xEE\x80\x80\xEF\xBF\xBF") << text(u"\uE000\uFFFF");
     QTest::newRow("4-byte") << QByteArray("a\xF0\x9F\x98\x80z") << text(u"a\U0001F600z");
     QTest::newRow("4-byte highest") << QByteArray("\xF4\x8F\xBF\xBF") << text(u"\U0010FFFF");
+    QTest::newRow("long ASCII runs around sequences")
+        << QByteArray("0123456789abcdefghij\xE2\x82\xAC"
+                      "0123456789abcdefg\xE9"
+                      "0123456789")
+        << text(u"0123456789abcdefghij\u20AC0123456789abcdefg\u00E90123456789");
     QTest::newRow("mixed") << QByteArray("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z") << text(u"a\u00E9\u20AC\U0001F600z");
     // Bytes that start no valid sequence become their Windows-1252 characters, one each.
     QTest::newRow("Latin-1 e acute") << QByteArray("caf\xE9 au lait") << text(u"caf\u00E9 au lait");
