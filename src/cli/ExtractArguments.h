@@ -22,6 +22,7 @@ struct ExtractArguments {
     QList<Input> inputs;
     bool withFileName = false;   // --with-filename: the window's "Show source filename next to extracted text"
     bool keepDuplicates = false; // --keep-duplicates: the window's "Remove duplicate results" cleared
+    QString xlsxPath;            // --xlsx: the rows also written as a workbook at this path
     bool help = false;
 };
 

@@ -3,6 +3,7 @@
 #include "app/MousePointer.h"
 #include "cli/StderrReports.h"
 #include "cli/StdoutResultSink.h"
+#include "cli/WorkbookOutput.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/ListFile.h"
 #include "lists/ReportList.h"
@@ -43,6 +44,7 @@ bool appendLines(ReportList& list, const QString& path, StderrFailures& failures
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
 {
     StdoutResultSink sink(outFd, !arguments.keepDuplicates);
+    RowRecordingSink recordingSink(sink, !arguments.xlsxPath.isEmpty());
     StderrFailures failures([&sink] { sink.flush(); });
     StderrErrorReport errors(failures);
     StderrDialogs dialogs(failures);
@@ -68,11 +70,13 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     const bool keepDuplicates = arguments.keepDuplicates;
     const bool withFileName = arguments.withFileName;
     PlainPointer pointer;
-    ExtractionRun run(files, queries, sink,
+    ExtractionRun run(files, queries, recordingSink,
                       {[keepDuplicates] { return keepDuplicates; }, [withFileName] { return withFileName; }}, dialogs,
                       errors, pointer, {});
     run.PushButton8_Click();
     // Further outputs of the rows (a text or workbook file) would be written here.
+    if (!arguments.xlsxPath.isEmpty())
+        writeRowsWorkbook(recordingSink.rows(), arguments.xlsxPath, failures);
 
     if (!sink.flush())
         failures.fail(sink.writeError());
