@@ -9,7 +9,6 @@
 #include "platform/Shell.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 QString sampleFolderQuestion()
@@ -21,11 +20,11 @@ QString sampleFolderQuestion()
 QStringList listSampleFileNames(const QString& folder)
 {
     QStringList names;
-    // Unsorted: the names come in the file system's own order.
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo info = entries.fileInfo();
+    // By name without regard to case, as the folder import lists a folder, so the samples come in a stable,
+    // readable order whatever order the file system keeps.
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& info : entries) {
         if (info.isFile())
             names << info.fileName();
     }

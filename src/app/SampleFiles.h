@@ -16,8 +16,8 @@ inline constexpr char16_t kSnapshotSetting[] = u"Snapshot";
 
 QString sampleFolderQuestion();
 
-// The usable files of a folder (regular files, hidden ones included) by bare name, in the order the file
-// system lists them; none when the folder is missing or empty.
+// The usable files of a folder (regular files, hidden ones included) by bare name, sorted by name without
+// regard to case; none when the folder is missing or empty.
 QStringList listSampleFileNames(const QString& folder);
 
 class SampleFiles {

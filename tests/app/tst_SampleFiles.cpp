@@ -80,7 +80,7 @@ QStringList TestSampleFiles::makeSamples()
 
 void TestSampleFiles::storesTheScrambledPathsOfEveryFile()
 {
-    const QStringList paths = makeSamples();
+    makeSamples();
     SampleFiles(m_fakes->services()).StoreSampleList();
 
     const QString stored = m_fakes->settings.values.value(QStringLiteral("Snapshot"));
@@ -90,8 +90,9 @@ void TestSampleFiles::storesTheScrambledPathsOfEveryFile()
     QVERIFY(!list.startsWith(QLatin1Char('|')));
     QVERIFY(!list.endsWith(QLatin1Char('|')));
     const QStringList pieces = list.split(QLatin1Char('|'));
-    QCOMPARE(pieces.size(), paths.size());
-    QCOMPARE(QSet<QString>(pieces.begin(), pieces.end()), QSet<QString>(paths.begin(), paths.end()));
+    QCOMPARE(pieces,
+             (QStringList{samples() + QStringLiteral("/.hidden"), samples() + QStringLiteral("/garden notes.txt"),
+                          samples() + QStringLiteral("/harbour.txt"), samples() + QStringLiteral("/zoë.txt")}));
     QCOMPARE(m_fakes->settings.writes.size(), 1);
 }
 
