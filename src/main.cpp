@@ -5,6 +5,7 @@
 #include "app/ThrottledYield.h"
 #include "app/widgets/Form1.h"
 #include "cli/CommandLine.h"
+#include "platform/DesktopSpreadsheetApp.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/widgets/QtClipboard.h"
 #include "platform/widgets/QtDialogs.h"
@@ -44,10 +45,13 @@ int runWindow(int argc, char** argv)
     QtDialogs dialogs;
     QtClipboard clipboard;
     QtShell shell;
+    DesktopSpreadsheetApp spreadsheet(shell);
     MessageBoxErrorReport errors(dialogs, settings);
     ThrottledYield yield;
     Services services{
-        dialogs, settings, clipboard, shell, errors, QCoreApplication::applicationDirPath(), [&yield] { yield(); }};
+        dialogs, settings, clipboard, shell, spreadsheet, errors, QCoreApplication::applicationDirPath(), [&yield] {
+            yield();
+        }};
 
     Form1 window(services);
     dialogs.setParentWindow(&window);

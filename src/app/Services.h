@@ -10,12 +10,14 @@ class Dialogs;
 class ErrorReport;
 class SettingsStore;
 class Shell;
+class SpreadsheetApp;
 
 struct Services {
     Dialogs& dialogs;
     SettingsStore& settings;
     Clipboard& clipboard;
     Shell& shell;
+    SpreadsheetApp& spreadsheet;
     ErrorReport& errors;
     QString appFolder; // the folder that holds the program: skin, pointer files, samples
     YieldFunction yield;

@@ -219,7 +219,8 @@ private slots:
         QVERIFY(!child<QCheckBox>("Check1")->isChecked());
         QVERIFY(!child<QCheckBox>("Check14")->isChecked());
         QCOMPARE(m_window->queryList().count(), 0);
-        QVERIFY(m_fakes->settings.writes.isEmpty());
+        // Only the sample list is built at first start; no Samples folder here gives the empty list.
+        QCOMPARE(m_fakes->settings.writes, QStringList{QStringLiteral("Snapshot=")});
         QVERIFY(m_fakes->dialogs.messages.isEmpty());
         QVERIFY(m_window->styleSheet().isEmpty());
         QCOMPARE(m_window->mousePointer(), MousePointer::Default);

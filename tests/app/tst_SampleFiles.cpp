@@ -251,14 +251,14 @@ void TestSampleFiles::aStoredListSurvivesTheRealSettingsFile()
     {
         QtSettingsStore settings(ini);
         Services services = m_fakes->services();
-        Services real{services.dialogs, settings,           services.clipboard, services.shell,
-                      services.errors,  services.appFolder, services.yield};
+        Services real{services.dialogs,     settings,        services.clipboard, services.shell,
+                      services.spreadsheet, services.errors, services.appFolder, services.yield};
         SampleFiles(real).StoreSampleList();
     }
     QtSettingsStore settings(ini);
     Services services = m_fakes->services();
-    Services real{services.dialogs, settings,           services.clipboard, services.shell,
-                  services.errors,  services.appFolder, services.yield};
+    Services real{services.dialogs,     settings,        services.clipboard, services.shell,
+                  services.spreadsheet, services.errors, services.appFolder, services.yield};
     ReportList files;
     SampleFiles(real).LoadSampleFiles(files);
     const QStringList added = rows(files);

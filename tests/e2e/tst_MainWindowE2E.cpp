@@ -4,6 +4,7 @@
 #include <optional>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <X11/Xatom.h>
@@ -84,8 +85,11 @@ private slots:
         QVERIFY2(program.waitForFinished(20000), "the program did not end after its window was closed");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QVERIFY2(!QFile::exists(home.filePath(QStringLiteral("config/Dervane/Quarrow.ini"))),
-                 "opening and closing the window must write no setting");
+        // The first start stores the sample list and nothing else: options and queries are written only
+        // when they change.
+        QSettings stored(home.filePath(QStringLiteral("config/Dervane/Quarrow.ini")), QSettings::IniFormat);
+        QCOMPARE(stored.allKeys(), QStringList{QStringLiteral("Quarrow/Snapshot")});
+        QVERIFY(!stored.value(QStringLiteral("Quarrow/Snapshot")).toString().isEmpty());
     }
 };
 

@@ -14,25 +14,6 @@
 #include <QTest>
 
 namespace {
-class FakeSpreadsheetApp final : public SpreadsheetApp {
-public:
-    bool isInstalled() const override
-    {
-        ++installChecks;
-        return installed;
-    }
-    void open(const QString& workbookPath) override
-    {
-        if (failOpen)
-            throw PlatformError(QStringLiteral("No program could open ") + workbookPath);
-        opened << workbookPath;
-    }
-    bool installed = true;
-    bool failOpen = false;
-    mutable int installChecks = 0;
-    QStringList opened;
-};
-
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

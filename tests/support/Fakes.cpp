@@ -91,6 +91,19 @@ void FakeShell::open(const QString& target)
     opened << target;
 }
 
+bool FakeSpreadsheetApp::isInstalled() const
+{
+    ++installChecks;
+    return installed;
+}
+
+void FakeSpreadsheetApp::open(const QString& workbookPath)
+{
+    if (failOpen)
+        throw PlatformError(QStringLiteral("No program could open ") + workbookPath);
+    opened << workbookPath;
+}
+
 void RecordingErrorReport::report(const QString& description, const QString& location, int line)
 {
     reports.append({description, location, line});
@@ -98,7 +111,7 @@ void RecordingErrorReport::report(const QString& description, const QString& loc
 
 Services FakeServices::services()
 {
-    return Services{dialogs, settings, clipboard, shell, errors, appFolder, [this] {
+    return Services{dialogs, settings, clipboard, shell, spreadsheet, errors, appFolder, [this] {
                         ++yields;
                         if (onYield)
                             onYield();

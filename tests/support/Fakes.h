@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
+#include "platform/SpreadsheetApp.h"
 
 #include <functional>
 #include <QMap>
@@ -82,6 +83,17 @@ public:
     bool fail = false;
 };
 
+class FakeSpreadsheetApp final : public SpreadsheetApp {
+public:
+    bool isInstalled() const override;
+    void open(const QString& workbookPath) override;
+
+    bool installed = true;
+    bool failOpen = false;
+    mutable int installChecks = 0;
+    QStringList opened;
+};
+
 struct ReportedError {
     QString description;
     QString location;
@@ -100,6 +112,7 @@ struct FakeServices {
     FakeSettingsStore settings;
     FakeClipboard clipboard;
     FakeShell shell;
+    FakeSpreadsheetApp spreadsheet;
     RecordingErrorReport errors;
     QString appFolder;
     std::function<void()> onYield;

@@ -2,6 +2,8 @@
 
 #include "app/AppTitle.h"
 #include "app/CheckSetting.h"
+#include "app/HelpMessages.h"
+#include "app/SampleFiles.h"
 #include "app/Skin.h"
 #include "app/Steps.h"
 #include "app/widgets/CursorLoader.h"
@@ -11,6 +13,9 @@
 #include "platform/FileExists.h"
 #include "platform/SettingsStore.h"
 #include "queries/QueryListActions.h"
+#include "queries/widgets/Form2.h"
+#include "queries/widgets/RegexLibraryOpener.h"
+#include "results/ExcelExport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -153,6 +158,17 @@ void Form1::connectActions()
     connect(m_listView1, &QAbstractItemView::doubleClicked, this, [this] { m_fileActions->removeSelectedRow(); });
     connect(m_listView1, &ReportListView::deleteKeyPressed, this, [this] { m_fileActions->keyDown(Qt::Key_Delete); });
 
+    m_samples = std::make_unique<SampleFiles>(s);
+    m_help = std::make_unique<HelpMessages>(s);
+    m_library = std::make_unique<RegexLibraryOpener>(
+        *m_queries, s.settings, [this] { return m_appClosing; }, s.errors, s.appFolder);
+    m_excel = std::make_unique<ExcelExport>(*m_results, s, s.spreadsheet, *this);
+    onClick("PushButton23", [this] { m_samples->PushButton23_Click(*m_files, *m_queries); });
+    onClick("PushButton22", [this] { m_help->PushButton22_Click(); });
+    onClick("PushButton15", [this] { m_help->PushButton15_Click(); });
+    onClick("PushButton13", [this] { m_library->PushButton13_Click(); });
+    onClick("PushButton12", [this] { m_excel->PushButton12_Click(); });
+
     onClick("PushButton2", [this] { m_queryActions->addRegexItem(); });
     onClick("PushButton4", [this] { m_queryActions->removeSelectedRegexItem(); });
     onClick("PushButton7", [this] { m_queryActions->clearAllItems(); });
@@ -165,6 +181,7 @@ void Form1::Form_Load()
     step(100, [&] { ApplySkin(); });
     step(102, [&] { m_appClosing = false; });
     step(104, [&] { loadCustomPointer(); });
+    step(106, [&] { m_samples->storeSampleListWhenEmpty(); });
     step(108, [&] { setWindowTitle(QString::fromUtf16(kProductName)); });
     step(110, [&] { setWindowIcon(QIcon(QStringLiteral(":/quarrow.png"))); });
     step(112, [&] { SetAppTitle(); });
@@ -236,6 +253,11 @@ void Form1::setMousePointer(MousePointer pointer)
         unsetCursor();
         break;
     }
+}
+
+QWidget* Form1::libraryWindow() const
+{
+    return m_library->window();
 }
 
 void Form1::setProgressValue(int value)

@@ -13,7 +13,11 @@
 #include <QCursor>
 #include <QWidget>
 
+class ExcelExport;
 class FileListActions;
+class HelpMessages;
+class RegexLibraryOpener;
+class SampleFiles;
 class QueryListActions;
 class QCheckBox;
 class QGroupBox;
@@ -44,6 +48,8 @@ public:
     ReportList& resultsList() const { return *m_results; }
     ReportList& queryList() const { return *m_queries; }
     const Services& services() const { return m_services; }
+    // The regex library window once "Regex Library" has opened it, else null.
+    QWidget* libraryWindow() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +81,10 @@ private:
 
     std::unique_ptr<FileListActions> m_fileActions;
     std::unique_ptr<QueryListActions> m_queryActions;
+    std::unique_ptr<SampleFiles> m_samples;
+    std::unique_ptr<HelpMessages> m_help;
+    std::unique_ptr<RegexLibraryOpener> m_library;
+    std::unique_ptr<ExcelExport> m_excel;
 
     MousePointer m_pointer = MousePointer::Default;
     std::optional<QCursor> m_customCursor;
