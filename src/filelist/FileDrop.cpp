@@ -8,7 +8,8 @@
 #include <QMimeData>
 #include <QUrl>
 
-std::optional<QStringList> droppedFilePaths(const QMimeData& data) {
+std::optional<QStringList> droppedFilePaths(const QMimeData& data)
+{
     if (!data.hasUrls())
         return std::nullopt;
     QStringList paths;
@@ -25,9 +26,12 @@ FileDrop::FileDrop(ReportList& fileList, ErrorReport& errors, YieldFunction yiel
     : m_files(fileList)
     , m_errors(errors)
     , m_yield(std::move(yield))
-    , m_lister(lister) {}
+    , m_lister(lister)
+{
+}
 
-void FileDrop::ListView1_OLEDragDrop(const std::optional<QStringList>& paths) {
+void FileDrop::ListView1_OLEDragDrop(const std::optional<QStringList>& paths)
+{
     if (!paths)
         return;
     for (const QString& path : *paths) {

@@ -8,7 +8,8 @@
 #include <QFile>
 #include <sys/stat.h>
 
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern, const DirectoryLister& lister) {
+QStringList ListFilesInFolder(const QString& folder, const QString& pattern, const DirectoryLister& lister)
+{
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const FolderListing listing = lister.files(base);
     QStringList kept;
@@ -19,14 +20,16 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern, con
     return kept;
 }
 
-bool FileIsUsable(const QString& path) {
+bool FileIsUsable(const QString& path)
+{
     if (path.isEmpty())
         return false;
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-QStringList filterFolderFiles(const QString& folder, const QStringList& names) {
+QStringList filterFolderFiles(const QString& folder, const QStringList& names)
+{
     constexpr quint32 kHiddenArchive = FileAttribute::Hidden | FileAttribute::Archive;
     QStringList rows;
     rows.reserve(names.size());
@@ -47,7 +50,8 @@ QStringList filterFolderFiles(const QString& folder, const QStringList& names) {
     return rows;
 }
 
-QStringList filesOfFolders(const QStringList& folders, const QString& pattern, const DirectoryLister& lister) {
+QStringList filesOfFolders(const QStringList& folders, const QString& pattern, const DirectoryLister& lister)
+{
     QStringList rows;
     for (const QString& entry : folders) {
         const QString folder = entry.isEmpty() ? entry : entry.chopped(1);

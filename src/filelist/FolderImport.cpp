@@ -7,7 +7,8 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 
-QString extensionPattern(const QString& answer) {
+QString extensionPattern(const QString& answer)
+{
     return QStringLiteral("*.") + answer;
 }
 
@@ -16,9 +17,12 @@ FolderImport::FolderImport(ReportList& fileList, const Services& services, Point
     : m_files(fileList)
     , m_services(services)
     , m_pointer(pointer)
-    , m_lister(lister) {}
+    , m_lister(lister)
+{
+}
 
-void FolderImport::PushButton5_Click() {
+void FolderImport::PushButton5_Click()
+{
     Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton5_Click")));
     SettingsStore& settings = m_services.settings;
     const QString extensionKey = QString::fromUtf16(kExtensionSetting);

@@ -3,7 +3,8 @@
 #include "platform/FileAttributes.h"
 #include "platform/PlatformError.h"
 
-bool IsExistingFolder(const QString& path) {
+bool IsExistingFolder(const QString& path)
+{
     try {
         return (fileAttributes(path) & FileAttribute::Directory) != 0;
     } catch (const PlatformError&) {
@@ -11,7 +12,8 @@ bool IsExistingFolder(const QString& path) {
     }
 }
 
-bool HasRefusedChar(const QString& name) {
+bool HasRefusedChar(const QString& name)
+{
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name.at(i);
         const char16_t code = c.unicode();

@@ -9,7 +9,8 @@ namespace {
 constexpr quint32 kHiddenSystemFolder = FileAttribute::Hidden | FileAttribute::System | FileAttribute::Directory;
 constexpr quint32 kHiddenSystemLink = kHiddenSystemFolder | FileAttribute::ReparsePoint;
 
-bool tooLong(const QString& path) {
+bool tooLong(const QString& path)
+{
     return encodedLength(path) >= pathLimitBytes();
 }
 } // namespace
@@ -17,11 +18,14 @@ bool tooLong(const QString& path) {
 FolderWalk::FolderWalk(ErrorReport& errors, YieldFunction yield, const DirectoryLister& lister)
     : m_errors(errors)
     , m_yield(std::move(yield))
-    , m_lister(lister) {}
+    , m_lister(lister)
+{
+}
 
 // Reads the folder's attributes (throws when it cannot). A folder that passes is entered by this path
 // alone: reached again, by another path or a repeated entry, it fails.
-bool FolderWalk::attributeTestPasses(const QString& folder) {
+bool FolderWalk::attributeTestPasses(const QString& folder)
+{
     const PathAttributes read = readPathAttributes(folder);
     if (!isRootFolder(folder) && (read.attributes == kHiddenSystemFolder || read.attributes == kHiddenSystemLink))
         return false;
@@ -31,7 +35,8 @@ bool FolderWalk::attributeTestPasses(const QString& folder) {
     return true;
 }
 
-void FolderWalk::GetSubDirectories2016(QStringList& folders, bool recurse) {
+void FolderWalk::GetSubDirectories2016(QStringList& folders, bool recurse)
+{
     if (m_depth == 0) {
         m_verdicts.clear();
         m_entered.clear();

@@ -8,15 +8,19 @@
 ReorderDrag::ReorderDrag(ReportList& fileList, PointerHost& pointer, QString appFolder)
     : m_files(fileList)
     , m_pointer(pointer)
-    , m_appFolder(std::move(appFolder)) {}
+    , m_appFolder(std::move(appFolder))
+{
+}
 
-QString ReorderDrag::dragPointerFile() const {
+QString ReorderDrag::dragPointerFile() const
+{
     const QString path = m_appFolder + QStringLiteral("/drag.ico");
     const QFileInfo info(path);
     return info.isFile() ? path : QString();
 }
 
-ReorderDrag::PointerChange ReorderDrag::mousePress(int pressedRow) {
+ReorderDrag::PointerChange ReorderDrag::mousePress(int pressedRow)
+{
     m_dragging = true;
     // The press stands for the row click: Qt reports a click only at the release, too late to start a move.
     if (pressedRow < 0 || pressedRow >= m_files.count()) {
@@ -27,7 +31,8 @@ ReorderDrag::PointerChange ReorderDrag::mousePress(int pressedRow) {
     return {true, dragPointerFile()};
 }
 
-int ReorderDrag::pointerMove(int targetRow, int screenY) {
+int ReorderDrag::pointerMove(int targetRow, int screenY)
+{
     m_pointer.hover(MousePointer::Default);
     if (!m_dragging)
         return -1;
@@ -47,6 +52,7 @@ int ReorderDrag::pointerMove(int targetRow, int screenY) {
     return -1;
 }
 
-void ReorderDrag::ListView1_MouseUp() {
+void ReorderDrag::ListView1_MouseUp()
+{
     m_dragging = false;
 }

@@ -1,12 +1,14 @@
 #include "filelist/Wildcard.h"
 
 namespace {
-bool sameLetter(QChar a, QChar b) {
+bool sameLetter(QChar a, QChar b)
+{
     return a == b || a.toCaseFolded() == b.toCaseFolded();
 }
 
 // Greedy match with one back-tracking point: linear for one "*", never exponential.
-bool globMatches(QStringView pattern, QStringView name) {
+bool globMatches(QStringView pattern, QStringView name)
+{
     qsizetype p = 0;
     qsizetype n = 0;
     qsizetype star = -1;
@@ -31,7 +33,8 @@ bool globMatches(QStringView pattern, QStringView name) {
 }
 } // namespace
 
-bool wildcardMatches(const QString& pattern, const QString& name) {
+bool wildcardMatches(const QString& pattern, const QString& name)
+{
     if (globMatches(pattern, name))
         return true;
     return pattern.endsWith(QStringLiteral(".*")) && globMatches(QStringView(pattern).chopped(2), name);

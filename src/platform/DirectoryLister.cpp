@@ -10,7 +10,8 @@
 namespace {
 enum class Kind { Folders, Others };
 
-ListingFailure failureOf(int error) {
+ListingFailure failureOf(int error)
+{
     switch (error) {
     case EACCES:
     case EPERM:
@@ -23,7 +24,8 @@ ListingFailure failureOf(int error) {
     }
 }
 
-bool isFolderEntry(DIR* dir, const dirent* entry) {
+bool isFolderEntry(DIR* dir, const dirent* entry)
+{
     switch (entry->d_type) {
     case DT_DIR:
         return true;
@@ -39,19 +41,22 @@ bool isFolderEntry(DIR* dir, const dirent* entry) {
 }
 
 // Decodes a name; nothing when the bytes are not valid UTF-8 (decoding would not give them back).
-bool decodeName(const char* raw, QString& name) {
+bool decodeName(const char* raw, QString& name)
+{
     name = QFile::decodeName(raw);
     return !name.contains(QChar::ReplacementCharacter) || QFile::encodeName(name) == QByteArray(raw);
 }
 
-void sortNames(QStringList& names) {
+void sortNames(QStringList& names)
+{
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
     });
 }
 
-FolderListing list(const QString& folder, Kind kind) {
+FolderListing list(const QString& folder, Kind kind)
+{
     FolderListing listing;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
@@ -81,15 +86,18 @@ FolderListing list(const QString& folder, Kind kind) {
 }
 } // namespace
 
-FolderListing SystemDirectoryLister::subFolders(const QString& folder) const {
+FolderListing SystemDirectoryLister::subFolders(const QString& folder) const
+{
     return list(folder, Kind::Folders);
 }
 
-FolderListing SystemDirectoryLister::files(const QString& folder) const {
+FolderListing SystemDirectoryLister::files(const QString& folder) const
+{
     return list(folder, Kind::Others);
 }
 
-const DirectoryLister& systemDirectoryLister() {
+const DirectoryLister& systemDirectoryLister()
+{
     static const SystemDirectoryLister lister;
     return lister;
 }

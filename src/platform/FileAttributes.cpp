@@ -9,20 +9,24 @@
 #include <QHashFunctions>
 #include <sys/stat.h>
 
-int pathLimitBytes() {
+int pathLimitBytes()
+{
     return PATH_MAX;
 }
 
-int encodedLength(const QString& path) {
+int encodedLength(const QString& path)
+{
     return static_cast<int>(QFile::encodeName(path).size());
 }
 
-size_t qHash(const FileIdentity& identity, size_t seed) noexcept {
+size_t qHash(const FileIdentity& identity, size_t seed) noexcept
+{
     return qHashMulti(seed, identity.device, identity.inode);
 }
 
 namespace {
-bool isDotName(const QString& path) {
+bool isDotName(const QString& path)
+{
     qsizetype end = path.size();
     while (end > 1 && path.at(end - 1) == QLatin1Char('/'))
         --end;
@@ -31,8 +35,13 @@ bool isDotName(const QString& path) {
 }
 } // namespace
 
-PathAttributes readPathAttributes(const QString& path) {
-    const QByteArray encoded = QFile::encodeName(path);
+PathAttributes readPathAttributes(const QString& path)
+{
+    // A final "/" would make the system follow a link: the link itself is what is asked about.
+    QString bare = path;
+    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
+        bare.chop(1);
+    const QByteArray encoded = QFile::encodeName(bare);
     struct stat link {};
     if (path.isEmpty() || ::lstat(encoded.constData(), &link) != 0) {
         const int error = path.isEmpty() ? ENOENT : errno;
@@ -57,11 +66,13 @@ PathAttributes readPathAttributes(const QString& path) {
     return result;
 }
 
-quint32 fileAttributes(const QString& path) {
+quint32 fileAttributes(const QString& path)
+{
     return readPathAttributes(path).attributes;
 }
 
-bool isRootFolder(const QString& path) {
+bool isRootFolder(const QString& path)
+{
     if (path.isEmpty())
         return false;
     for (const QChar c : path)
