@@ -5,9 +5,11 @@
 #include "filelist/FolderImport.h"
 #include "filelist/Wildcard.h"
 
+#include <fcntl.h>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +26,7 @@ private slots:
     void listFilesInFolder();
     void listsInStableOrderWithoutRegardToCase();
     void listsNothingForAMissingOrRefusedFolder();
+    void leavesOutNamesThatAreNotUtf8();
 
     void fileIsUsable_data();
     void fileIsUsable();
@@ -115,6 +118,22 @@ void TestFolderFiles::listsNothingForAMissingOrRefusedFolder()
     RefusingLister lister;
     lister.refused.insert(m_root + u"/locked/"_s, {});
     QCOMPARE(ListFilesInFolder(m_root + u"/locked"_s, u"*.*"_s, lister), QStringList{});
+}
+
+void TestFolderFiles::leavesOutNamesThatAreNotUtf8()
+{
+    // "a\xff.txt" would decode to the same text as the real "a\uFFFD.txt" and so be listed twice, once
+    // under a name that does not open it.
+    const QByteArray folder = QFile::encodeName(m_root);
+    const QString replacementName = u"a"_s + QChar(QChar::ReplacementCharacter) + u".txt"_s;
+    QVERIFY(makeTree(m_root, {replacementName, u"b.txt"_s}));
+    const QByteArray bad = folder + QByteArrayLiteral("/a\xff.txt");
+    const int descriptor = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(descriptor >= 0);
+    ::close(descriptor);
+    const QStringList listed = ListFilesInFolder(m_root, u"*.*"_s);
+    ::unlink(bad.constData());
+    QCOMPARE(listed, (QStringList{replacementName, u"b.txt"_s}));
 }
 
 void TestFolderFiles::fileIsUsable_data()
