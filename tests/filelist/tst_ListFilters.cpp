@@ -81,6 +81,10 @@ void TestListFilters::filters_data()
         << notIn << split("a txt|a.txt| txt|txt") << split("-|-|-|-") << QStringLiteral(" txt") << split("a txt| txt");
     QTest::newRow("non-ASCII letters ignore case")
         << in << split("ÄRGER|ärger|arger") << split("-|-|-") << QStringLiteral("äR") << split("arger");
+    // Lower-case forms decide, not case folding: the Kelvin sign lowers to k, the long s stays itself.
+    QTest::newRow("Kelvin sign in the text")
+        << in << split("Kite|Kite|site") << split("-|-|-") << QStringLiteral("K") << split("site");
+    QTest::newRow("long s is not s") << in << split("sun|ſun") << split("-|-") << QStringLiteral("ſ") << split("sun");
     QTest::newRow("empty text is in every cell") << in << split("a||c") << split("-|-|-") << QString() << QStringList();
     QTest::newRow("empty list") << in << QStringList() << QStringList() << QStringLiteral("a") << QStringList();
 
