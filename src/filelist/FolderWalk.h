@@ -27,9 +27,9 @@ public:
     // their children (those of the first folder first, each folder's in listing order), then the
     // grandchildren, and so on. A folder whose sub-folders cannot be listed for want of access, or because
     // it is gone, leaves the list. A hidden system folder or a link to a folder (see FileAttributes), or a
-    // folder already entered by another path, is neither entered nor added; a given folder stays in the list
-    // even then, only its sub-folders are not listed. Names with refused characters are not entered, nor
-    // paths of this platform's path limit or longer.
+    // folder this walk has entered already (under any path), is neither entered nor added; a given folder
+    // stays in the list even then, only its sub-folders are not listed. Names with refused characters are
+    // not entered, nor paths of this platform's path limit (PATH_MAX) or longer.
     void GetSubDirectories2016(QStringList& folders, bool recurse);
 
 private:
