@@ -25,6 +25,7 @@ const OptionSpec kOptions[] = {
     {u"with-filename", QChar(), false, [](ExtractArguments& a, const QString&) { a.withFileName = true; }},
     {u"keep-duplicates", QChar(), false, [](ExtractArguments& a, const QString&) { a.keepDuplicates = true; }},
     {u"xlsx", QChar(), true, [](ExtractArguments& a, const QString& v) { a.xlsxPath = v; }},
+    {u"ext", QChar(), true, [](ExtractArguments& a, const QString& v) { a.extension = v; }},
     {u"help", QLatin1Char('h'), false, [](ExtractArguments& a, const QString&) { a.help = true; }},
 };
 
@@ -109,7 +110,7 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage: quarrow                  open the window\n"
-        "       quarrow extract [OPTION]... (-e PATTERN | -f QUERYFILE)... [--files-from LISTFILE] [FILE]...\n"
+        "       quarrow extract [OPTION]... (-e PATTERN | -f QUERYFILE)... [--files-from LISTFILE] [FILE|DIR]...\n"
         "       quarrow --help           show this text\n"
         "       quarrow --version        show the version\n"
         "\n"
@@ -120,6 +121,8 @@ QString usageText()
         "  -e, --regexp=PATTERN       a query (PCRE2 syntax); spaces at either end are removed\n"
         "  -f, --query-file=FILE      the queries in FILE, one per line\n"
         "      --files-from=FILE      the files named in FILE, one path per line\n"
+        "      --ext=EXT              in a folder given as DIR, the files named *.EXT, in the folder and all its\n"
+        "                             sub-folders, breadth-first (default *: every file)\n"
         "      --with-filename        write the file's path and a space before each match\n"
         "      --keep-duplicates      write every match; by default a line already written is left out\n"
         "      --xlsx=FILE            also write the rows as a spreadsheet workbook (.xlsx) at FILE, every cell\n"

@@ -5,6 +5,10 @@
 #include "cli/StdoutResultSink.h"
 #include "cli/WorkbookOutput.h"
 #include "extract/ExtractionRun.h"
+#include "filelist/FolderFiles.h"
+#include "filelist/FolderImport.h"
+#include "filelist/FolderTests.h"
+#include "filelist/FolderWalk.h"
 #include "filelist/ListFile.h"
 #include "lists/ReportList.h"
 #include "platform/PlatformError.h"
@@ -39,6 +43,15 @@ bool appendLines(ReportList& list, const QString& path, StderrFailures& failures
     list.appendMany(lines);
     return true;
 }
+
+// A folder's usable files whose names match the extension, as "Add All Files In Folder" adds them.
+void appendFolderFiles(ReportList& files, const QString& folder, const QString& extension, ErrorReport& errors)
+{
+    QStringList folders{folder + QLatin1Char('/')};
+    FolderWalk walk(errors, {});
+    walk.GetSubDirectories2016(folders, true);
+    files.appendMany(filesOfFolders(folders, extensionPattern(extension)));
+}
 } // namespace
 
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
@@ -60,11 +73,14 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     }
     ReportList files;
     for (const ExtractArguments::Input& input : arguments.inputs) {
-        // Folders (with an extension filter) would be expanded here.
-        if (!input.listFile)
+        if (input.listFile) {
+            if (!appendLines(files, input.path, failures))
+                return kExitFailure;
+        } else if (IsExistingFolder(input.path)) {
+            appendFolderFiles(files, input.path, arguments.extension, errors);
+        } else {
             files.append(input.path);
-        else if (!appendLines(files, input.path, failures))
-            return kExitFailure;
+        }
     }
 
     const bool keepDuplicates = arguments.keepDuplicates;

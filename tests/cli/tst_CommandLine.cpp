@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 // Runs the real program: what reaches standard output and standard error, and the exit status.
 namespace {
@@ -77,6 +78,7 @@ void TestCommandLine::initTestCase()
     QVERIFY(m_dir.isValid());
     write(QStringLiteral("a.txt"), "Hello there. How are you? Fine.\r\nCall 555-1234 or 555-9876.\r\n");
     write(QStringLiteral("b.txt"), "Hello again! Caf\xE9 at 555-1234.");
+    QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0644) == 0);
     write(QStringLiteral("empty.txt"), "");
     write(QStringLiteral("queries.txt"), "[A-Z][a-z]+\n\\d{3}-\\d{4}\n"); // a final line feed, as editors write
     write(QStringLiteral("queries-crlf.txt"), "[A-Z][a-z]+\r\n");
@@ -122,8 +124,11 @@ void TestCommandLine::extract_data()
         << 2;
     QTest::newRow("missing file") << strings({"extract", "-e", "Fine", "nope.txt", "a.txt"}) << QByteArray("Fine\n")
                                   << QByteArray("quarrow: File not found: nope.txt\n") << 2;
-    QTest::newRow("a folder") << strings({"extract", "-e", "x", "."}) << QByteArray()
-                              << QByteArray("quarrow: Not a regular file: .\n") << 2;
+    QTest::newRow("a folder: its files, the pipe left out")
+        << strings({"extract", "--with-filename", "-e", "555-\\d+", "."})
+        << QByteArray("./a.txt 555-1234\n./a.txt 555-9876\n./b.txt 555-1234\n") << QByteArray() << 0;
+    QTest::newRow("not a regular file") << strings({"extract", "-e", "x", "pipe"}) << QByteArray()
+                                        << QByteArray("quarrow: Not a regular file: pipe\n") << 2;
     QTest::newRow("blank line in a list file")
         << strings({"extract", "-e", "Fine", "--files-from", "list-with-blank.txt"}) << QByteArray("Fine\n")
         << QByteArray("quarrow: File not found: \n") << 2;

@@ -1,0 +1,48 @@
+#include "filelist/FileDrop.h"
+
+#include "filelist/FolderFiles.h"
+#include "filelist/FolderTests.h"
+#include "filelist/FolderWalk.h"
+#include "lists/ReportList.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+std::optional<QStringList> droppedFilePaths(const QMimeData& data)
+{
+    if (!data.hasUrls())
+        return std::nullopt;
+    QStringList paths;
+    const QList<QUrl> urls = data.urls();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    if (paths.isEmpty())
+        return std::nullopt;
+    return paths;
+}
+
+FileDrop::FileDrop(ReportList& fileList, ErrorReport& errors, YieldFunction yield, const DirectoryLister& lister)
+    : m_files(fileList)
+    , m_errors(errors)
+    , m_yield(std::move(yield))
+    , m_lister(lister)
+{
+}
+
+void FileDrop::ListView1_OLEDragDrop(const std::optional<QStringList>& paths)
+{
+    if (!paths)
+        return;
+    for (const QString& path : *paths) {
+        if (!IsExistingFolder(path)) {
+            m_files.append(path);
+            continue;
+        }
+        // Every dropped folder starts its own list, so two dropped trees are walked one after the other.
+        QStringList folders{path + QLatin1Char('/')};
+        FolderWalk walk(m_errors, m_yield, m_lister);
+        walk.GetSubDirectories2016(folders, true);
+        m_files.appendMany(filesOfFolders(folders, QStringLiteral("*.*"), m_lister));
+    }
+}

@@ -1,0 +1,61 @@
+#include "filelist/FolderFiles.h"
+
+#include "filelist/CleanPath.h"
+#include "filelist/Wildcard.h"
+#include "platform/FileAttributes.h"
+#include "platform/PlatformError.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+QStringList ListFilesInFolder(const QString& folder, const QString& pattern, const DirectoryLister& lister)
+{
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const FolderListing listing = lister.files(base);
+    QStringList kept;
+    kept.reserve(listing.names.size());
+    for (const QString& name : listing.names)
+        if (wildcardMatches(pattern, name) && FileIsUsable(base + name))
+            kept.append(name);
+    return kept;
+}
+
+bool FileIsUsable(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+QStringList filterFolderFiles(const QString& folder, const QStringList& names)
+{
+    constexpr quint32 kHiddenArchive = FileAttribute::Hidden | FileAttribute::Archive;
+    QStringList rows;
+    rows.reserve(names.size());
+    for (const QString& name : names) {
+        if (name.startsWith(QLatin1Char('~')))
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!FileIsUsable(path))
+            continue;
+        try {
+            if (fileAttributes(path) == kHiddenArchive)
+                continue;
+        } catch (const PlatformError&) {
+            continue; // gone since it was found usable
+        }
+        rows.append(CleanPath(path));
+    }
+    return rows;
+}
+
+QStringList filesOfFolders(const QStringList& folders, const QString& pattern, const DirectoryLister& lister)
+{
+    QStringList rows;
+    for (const QString& entry : folders) {
+        const QString folder = entry.isEmpty() ? entry : entry.chopped(1);
+        rows += filterFolderFiles(folder, ListFilesInFolder(folder, pattern, lister));
+    }
+    return rows;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The files of the folders a walk found: each folder's listing, the usability test and the per-folder file
+// filter that turns names into file-list rows. Shared by the folder import, a dropped folder and the
+// command line.
+
+#include "platform/DirectoryLister.h"
+
+#include <QString>
+#include <QStringList>
+
+// The names (no folder) of the folder's usable files that match the wildcard pattern, in listing order;
+// folders are not listed, hidden files are. Empty when there are none or the folder cannot be listed.
+QStringList ListFilesInFolder(const QString& folder, const QString& pattern,
+                              const DirectoryLister& lister = systemDirectoryLister());
+
+// True when the path names an existing regular file; false for a folder, a device, a pipe, a missing path
+// or any failure.
+bool FileIsUsable(const QString& path);
+
+// The rows a folder's names give, in order: names beginning with "~" are skipped, and so are paths that are
+// not usable or whose attributes are exactly hidden and archive (a dot-file here); each kept path is
+// folder + "/" + name, cleaned.
+QStringList filterFolderFiles(const QString& folder, const QStringList& names);
+
+// The rows of every folder of a walked folder list (entries end in "/"), folder by folder, with the
+// pattern; the folder import's last stage, and a dropped folder's with "*.*".
+QStringList filesOfFolders(const QStringList& folders, const QString& pattern,
+                           const DirectoryLister& lister = systemDirectoryLister());

@@ -1,0 +1,60 @@
+#include "filelist/FolderImport.h"
+
+#include "app/Steps.h"
+#include "filelist/FolderFiles.h"
+#include "filelist/FolderWalk.h"
+#include "lists/ReportList.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
+
+QString extensionPattern(const QString& answer)
+{
+    return QStringLiteral("*.") + answer;
+}
+
+FolderImport::FolderImport(ReportList& fileList, const Services& services, PointerHost& pointer,
+                           const DirectoryLister& lister)
+    : m_files(fileList)
+    , m_services(services)
+    , m_pointer(pointer)
+    , m_lister(lister)
+{
+}
+
+void FolderImport::PushButton5_Click()
+{
+    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton5_Click")));
+    SettingsStore& settings = m_services.settings;
+    const QString extensionKey = QString::fromUtf16(kExtensionSetting);
+    const QString lastFolderKey = QString::fromUtf16(kLastFolderSetting);
+
+    QString extension;
+    step(100, [&] { extension = settings.read(extensionKey, QStringLiteral("*")); });
+    QString answer;
+    step(102, [&] {
+        answer =
+            m_services.dialogs.prompt(QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all "
+                                                     "txt files, doc for all doc files, etc.)"),
+                                      extension);
+    });
+    if (answer.isEmpty())
+        return;
+    step(104, [&] { settings.store(extensionKey, answer); });
+
+    QString lastFolder;
+    step(106, [&] { lastFolder = settings.read(lastFolderKey, QString()); });
+    QString chosen;
+    step(108, [&] { chosen = m_services.dialogs.browseFolder(QStringLiteral("Please select folder:"), lastFolder); });
+    if (chosen.isEmpty())
+        return;
+    step(110, [&] { settings.store(lastFolderKey, chosen); });
+    step(112, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
+
+    QStringList folders{chosen + QLatin1Char('/')};
+    step(114, [&] {
+        FolderWalk walk(m_services.errors, m_services.yield, m_lister);
+        walk.GetSubDirectories2016(folders, true);
+    });
+    step(116, [&] { m_files.appendMany(filesOfFolders(folders, extensionPattern(answer), m_lister)); });
+    step(118, [&] { m_pointer.setMousePointer(MousePointer::Default); });
+}

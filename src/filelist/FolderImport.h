@@ -1,0 +1,32 @@
+#pragma once
+// "Add All Files In Folder": asks for an extension and a folder, walks the folder tree and appends every
+// usable file whose name matches to the file list. Remembers the extension and the folder as settings.
+
+#include "app/MousePointer.h"
+#include "app/Services.h"
+#include "platform/DirectoryLister.h"
+
+#include <QString>
+
+class ReportList;
+
+inline constexpr char16_t kExtensionSetting[] = u"Extension";
+inline constexpr char16_t kLastFolderSetting[] = u"LastFolder";
+
+// The listing pattern of a typed extension: "*." + answer, so "*" gives "*.*" (every file) and "txt" gives
+// "*.txt".
+QString extensionPattern(const QString& answer);
+
+class FolderImport {
+public:
+    FolderImport(ReportList& fileList, const Services& services, PointerHost& pointer,
+                 const DirectoryLister& lister = systemDirectoryLister());
+
+    void PushButton5_Click();
+
+private:
+    ReportList& m_files;
+    Services m_services;
+    PointerHost& m_pointer;
+    const DirectoryLister& m_lister;
+};

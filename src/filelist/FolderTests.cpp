@@ -1,0 +1,30 @@
+#include "filelist/FolderTests.h"
+
+#include "platform/FileAttributes.h"
+#include "platform/PlatformError.h"
+
+bool IsExistingFolder(const QString& path)
+{
+    try {
+        return (fileAttributes(path) & FileAttribute::Directory) != 0;
+    } catch (const PlatformError&) {
+        return false;
+    }
+}
+
+bool HasRefusedChar(const QString& name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const char16_t code = c.unicode();
+        if (code < 32 || (code >= 127 && code <= 159) || code == u'?' || c == QChar::ReplacementCharacter)
+            return true;
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            ++i; // a whole pair is one character outside the first plane, which UTF-8 holds
+            continue;
+        }
+        if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}

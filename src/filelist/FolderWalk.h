@@ -1,0 +1,51 @@
+#pragma once
+// The recursive folder walk behind "Add All Files In Folder", a dropped folder and a folder given to the
+// command line. It grows a folder list breadth-first by every reachable sub-folder, yielding to the window
+// as it goes, and reports unexpected failures with the common error report under its own location.
+// Collaborators: DirectoryLister (what a folder holds), FileAttributes (this platform's attribute bits).
+
+#include "app/ErrorReport.h"
+#include "app/Yield.h"
+#include "platform/DirectoryLister.h"
+#include "platform/FileAttributes.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+class Steps;
+
+inline constexpr char16_t kFolderWalkLocation[] = u"in Brisbow2021/08/31.AddFolder.GetSubDirectories2016 ";
+
+class FolderWalk {
+public:
+    FolderWalk(ErrorReport& errors, YieldFunction yield, const DirectoryLister& lister = systemDirectoryLister());
+    FolderWalk(const FolderWalk&) = delete;
+    FolderWalk& operator=(const FolderWalk&) = delete;
+
+    // Every entry ends in "/". Appends all reachable sub-folders, breadth-first: the given folders, then
+    // their children (those of the first folder first, each folder's in listing order), then the
+    // grandchildren, and so on. A folder whose sub-folders cannot be listed for want of access, or because
+    // it is gone, leaves the list. A hidden system folder or a link to a folder (see FileAttributes), or a
+    // folder this walk has entered already (under any path), is neither entered nor added; a given folder
+    // stays in the list even then, only its sub-folders are not listed. Names with refused characters are
+    // not entered, nor paths of this platform's path limit (PATH_MAX) or longer.
+    void GetSubDirectories2016(QStringList& folders, bool recurse);
+
+private:
+    struct Verdict {
+        bool exists = false;
+        bool enter = false;
+    };
+    bool attributeTestPasses(const QString& folder);
+
+    ErrorReport& m_errors;
+    YieldFunction m_yield;
+    const DirectoryLister& m_lister;
+    int m_depth = 0;
+    // For one walk: the verdict on each folder the walk examined, so that the outer levels of the
+    // recursion do not read the attributes of deeper folders again and again, and the folders entered, so
+    // that no folder is walked twice (a bind mount of an ancestor, a folder given twice).
+    QHash<QString, Verdict> m_verdicts;
+    QSet<FileIdentity> m_entered;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// Reordering the file list by dragging a row with the mouse: every pointer move over another row exchanges
+// the two rows' texts, so a slow drag carries the row along and a jump exchanges just two rows. The window
+// feeds it its mouse events on the list and carries out what it answers (pointer, scrolling).
+
+#include "app/MousePointer.h"
+
+#include <QString>
+
+class ReportList;
+
+class ReorderDrag {
+public:
+    // Pointer heights on the screen, in pixels, that scroll the list during a drag: above the first the row
+    // above the target is revealed, from the second down the row below it.
+    static constexpr int kRevealAboveBelowY = 305;
+    static constexpr int kRevealBelowFromY = 365;
+
+    // What the window does with the list's own pointer after a press.
+    struct PointerChange {
+        bool showDragPointer = false; // a row was pressed
+        QString iconFile;             // "drag.ico" of the application folder; empty when there is none
+    };
+
+    // pointer: the main window's pointer, set back to the default at every move unless it is busy.
+    ReorderDrag(ReportList& fileList, PointerHost& pointer, QString appFolder);
+
+    // A mouse button goes down on the list, on the given row (-1 on empty space). A press on a row makes it
+    // the dragged row; a press on empty space leaves no row to drag, so it moves nothing.
+    PointerChange mousePress(int pressedRow);
+    // The pointer moves over the list: targetRow is the row under it (-1 over empty space), screenY its
+    // height on the screen. Gives the row to scroll into view, or -1.
+    int pointerMove(int targetRow, int screenY);
+    // ListView1_MouseUp: the drag ends; the window gives the list its normal arrow pointer again.
+    void ListView1_MouseUp();
+
+    bool Dragging() const { return m_dragging; }
+    // The row being moved, or -1; it stays after the release until the next press.
+    int DragItem() const { return m_dragItem; }
+
+    // The drag pointer file when the application folder holds one; empty when not.
+    QString dragPointerFile() const;
+
+private:
+    ReportList& m_files;
+    PointerHost& m_pointer;
+    QString m_appFolder;
+    bool m_dragging = false;
+    int m_dragItem = -1;
+};

@@ -1,0 +1,82 @@
+#include "platform/FileAttributes.h"
+
+#include "platform/PlatformError.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <QFile>
+#include <QHashFunctions>
+#include <sys/stat.h>
+
+int pathLimitBytes()
+{
+    return PATH_MAX;
+}
+
+int encodedLength(const QString& path)
+{
+    return static_cast<int>(QFile::encodeName(path).size());
+}
+
+size_t qHash(const FileIdentity& identity, size_t seed) noexcept
+{
+    return qHashMulti(seed, identity.device, identity.inode);
+}
+
+namespace {
+bool isDotName(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 1 && path.at(end - 1) == QLatin1Char('/'))
+        --end;
+    const qsizetype start = path.lastIndexOf(QLatin1Char('/'), end - 1) + 1;
+    return start < end && path.at(start) == QLatin1Char('.');
+}
+} // namespace
+
+PathAttributes readPathAttributes(const QString& path)
+{
+    // A final "/" would make the system follow a link: the link itself is what is asked about.
+    QString bare = path;
+    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
+        bare.chop(1);
+    const QByteArray encoded = QFile::encodeName(bare);
+    struct stat link {};
+    if (path.isEmpty() || ::lstat(encoded.constData(), &link) != 0) {
+        const int error = path.isEmpty() ? ENOENT : errno;
+        throw PlatformError(QStringLiteral("Cannot read the attributes of %1: %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    PathAttributes result;
+    const quint32 hidden = isDotName(path) ? FileAttribute::Hidden : 0;
+    struct stat target = link;
+    if (S_ISLNK(link.st_mode)) {
+        if (::stat(encoded.constData(), &target) == 0 && S_ISDIR(target.st_mode))
+            result.attributes =
+                FileAttribute::Directory | FileAttribute::ReparsePoint | FileAttribute::Hidden | FileAttribute::System;
+        else
+            result.attributes = FileAttribute::Archive | hidden; // a link to a file, or a dangling link
+    } else if (S_ISDIR(link.st_mode)) {
+        result.attributes = FileAttribute::Directory | hidden;
+    } else {
+        result.attributes = FileAttribute::Archive | hidden;
+    }
+    result.identity = {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
+    return result;
+}
+
+quint32 fileAttributes(const QString& path)
+{
+    return readPathAttributes(path).attributes;
+}
+
+bool isRootFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    for (const QChar c : path)
+        if (c != QLatin1Char('/'))
+            return false;
+    return true;
+}

@@ -1,0 +1,197 @@
+// "Add All Files In Folder": the extension prompt, the folder browser, the two settings, the busy pointer
+// and the rows the walk gives.
+
+#include "app/AppTitle.h"
+#include "filelist/FolderFixtures.h"
+#include "filelist/FolderImport.h"
+#include "lists/ReportList.h"
+#include "support/Fakes.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kPrompt =
+    u"Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)"_s;
+const QString kLocation = u"in Halvex2021/08/31.Form1.PushButton5_Click "_s;
+} // namespace
+
+class TestFolderImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void promptShowsTheStoredExtension_data();
+    void promptShowsTheStoredExtension();
+    void cancelledPromptStoresNothing();
+    void cancelledBrowserStoresOnlyTheExtension();
+    void importsTheTreeBreadthFirst_data();
+    void importsTheTreeBreadthFirst();
+    void busyPointerDuringTheWalk();
+    void importingTwiceListsEveryFileTwice();
+    void failingStepsAreReportedAndTheImportGoesOn();
+    void unreadableSubFolderIsDropped();
+
+private:
+    void click(const DirectoryLister& lister = systemDirectoryLister());
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_root;
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<ReportList> m_files;
+    PlainPointer m_pointer;
+};
+
+void TestFolderImport::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_root = m_dir->path();
+    QVERIFY(makeTree(m_root,
+                     {u"top.txt"_s, u"Read.ME"_s, u"B/b.TXT"_s, u"a/a.txt"_s, u"a/a.doc"_s, u"a/x/ax.txt"_s,
+                      u"a/Y/ay.txt"_s, u"B/z/bz.txt"_s, u"a/x/deep/d.txt"_s, u"a/~lock.txt"_s, u"a/.hidden.txt"_s}));
+    m_fakes = std::make_unique<FakeServices>();
+    m_files = std::make_unique<ReportList>();
+    m_files->addColumn(u"File(s)"_s);
+    m_pointer.setMousePointer(MousePointer::Default);
+}
+
+void TestFolderImport::click(const DirectoryLister& lister)
+{
+    FolderImport import(*m_files, m_fakes->services(), m_pointer, lister);
+    import.PushButton5_Click();
+}
+
+void TestFolderImport::promptShowsTheStoredExtension_data()
+{
+    QTest::addColumn<QString>("stored"); // empty: never stored
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("first use") << QString() << u"*"_s;
+    QTest::newRow("stored") << u"doc"_s << u"doc"_s;
+}
+
+void TestFolderImport::promptShowsTheStoredExtension()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    if (!stored.isEmpty())
+        m_fakes->settings.values.insert(u"Extension"_s, stored);
+    click();
+    QCOMPARE(m_fakes->dialogs.inputs.size(), 1);
+    QCOMPARE(m_fakes->dialogs.inputs[0].prompt, kPrompt);
+    QCOMPARE(m_fakes->dialogs.inputs[0].caption, applicationTitle());
+    QCOMPARE(m_fakes->dialogs.inputs[0].defaultAnswer, shown);
+}
+
+void TestFolderImport::cancelledPromptStoresNothing()
+{
+    click(); // no queued answer: Cancel
+    QVERIFY(m_fakes->settings.writes.isEmpty());
+    QVERIFY(m_fakes->dialogs.folderBrowserStarts.isEmpty());
+    QCOMPARE(m_files->count(), 0);
+    QCOMPARE(m_pointer.mousePointer(), MousePointer::Default);
+}
+
+void TestFolderImport::cancelledBrowserStoresOnlyTheExtension()
+{
+    m_fakes->settings.values.insert(u"LastFolder"_s, u"/somewhere/before"_s);
+    m_fakes->dialogs.nextInputs.enqueue(u"txt"_s);
+    click(); // the browser is cancelled
+    QCOMPARE(m_fakes->dialogs.folderBrowserStarts, QStringList{u"/somewhere/before"_s});
+    QCOMPARE(m_fakes->settings.writes, QStringList{u"Extension=txt"_s});
+    QCOMPARE(m_files->count(), 0);
+    QCOMPARE(m_pointer.mousePointer(), MousePointer::Default);
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+}
+
+void TestFolderImport::importsTheTreeBreadthFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("expected");
+    // The chosen folder's files first, then its sub-folders' level by level; "~" and dot-files never.
+    QTest::newRow("*") << u"*"_s << QStringList{u"Read.ME"_s,    u"top.txt"_s,    u"a/a.doc"_s,
+                                                u"a/a.txt"_s,    u"B/b.TXT"_s,    u"a/x/ax.txt"_s,
+                                                u"a/Y/ay.txt"_s, u"B/z/bz.txt"_s, u"a/x/deep/d.txt"_s};
+    QTest::newRow("txt") << u"txt"_s
+                         << QStringList{u"top.txt"_s,    u"a/a.txt"_s,    u"B/b.TXT"_s,       u"a/x/ax.txt"_s,
+                                        u"a/Y/ay.txt"_s, u"B/z/bz.txt"_s, u"a/x/deep/d.txt"_s};
+    QTest::newRow(".txt") << u".txt"_s << QStringList{};
+    QTest::newRow("me") << u"me"_s << QStringList{u"Read.ME"_s};
+}
+
+void TestFolderImport::importsTheTreeBreadthFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, expected);
+    m_fakes->settings.values.insert(u"LastFolder"_s, u"/old"_s);
+    m_fakes->dialogs.nextInputs.enqueue(answer);
+    m_fakes->dialogs.nextFolders.enqueue(m_root);
+    click();
+    QCOMPARE(rowTexts(*m_files), under(m_root, expected));
+    QCOMPARE(m_fakes->dialogs.folderBrowserStarts, QStringList{u"/old"_s});
+    QCOMPARE(m_fakes->settings.writes, (QStringList{u"Extension="_s + answer, u"LastFolder="_s + m_root}));
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+    QVERIFY(m_fakes->dialogs.messages.isEmpty());
+}
+
+void TestFolderImport::busyPointerDuringTheWalk()
+{
+    // The window stays live during the walk, showing the hourglass; rows added meanwhile by another
+    // operation come before the import's own.
+    m_fakes->dialogs.nextInputs.enqueue(u"doc"_s);
+    m_fakes->dialogs.nextFolders.enqueue(m_root);
+    QList<MousePointer> seen;
+    m_fakes->onYield = [&] {
+        seen << m_pointer.mousePointer();
+        if (seen.size() == 1)
+            m_files->append(u"added meanwhile"_s);
+    };
+    click();
+    QVERIFY(!seen.isEmpty());
+    QVERIFY(std::all_of(seen.cbegin(), seen.cend(), [](MousePointer p) { return p == MousePointer::Hourglass; }));
+    QCOMPARE(m_pointer.mousePointer(), MousePointer::Default);
+    QCOMPARE(rowTexts(*m_files), (QStringList{u"added meanwhile"_s, m_root + u"/a/a.doc"_s}));
+}
+
+void TestFolderImport::importingTwiceListsEveryFileTwice()
+{
+    for (int i = 0; i < 2; ++i) {
+        m_fakes->dialogs.nextInputs.enqueue(u"doc"_s);
+        m_fakes->dialogs.nextFolders.enqueue(m_root + u"/a"_s);
+        click();
+    }
+    QCOMPARE(rowTexts(*m_files), (QStringList{m_root + u"/a/a.doc"_s, m_root + u"/a/a.doc"_s}));
+}
+
+void TestFolderImport::failingStepsAreReportedAndTheImportGoesOn()
+{
+    m_fakes->settings.failWrites = true;
+    m_fakes->dialogs.nextInputs.enqueue(u"doc"_s);
+    m_fakes->dialogs.nextFolders.enqueue(m_root);
+    click();
+    QCOMPARE(m_fakes->errors.reports.size(), 2);
+    QCOMPARE(m_fakes->errors.reports[0].location, kLocation);
+    QCOMPARE(m_fakes->errors.reports[0].line, 104);
+    QCOMPARE(m_fakes->errors.reports[1].location, kLocation);
+    QCOMPARE(m_fakes->errors.reports[1].line, 110);
+    QCOMPARE(m_fakes->dialogs.folderBrowserStarts.size(), 1);
+    QCOMPARE(rowTexts(*m_files), QStringList{m_root + u"/a/a.doc"_s});
+    QCOMPARE(m_pointer.mousePointer(), MousePointer::Default);
+}
+
+void TestFolderImport::unreadableSubFolderIsDropped()
+{
+    RefusingLister lister;
+    lister.refused.insert(m_root + u"/a/"_s, {});
+    m_fakes->dialogs.nextInputs.enqueue(u"txt"_s);
+    m_fakes->dialogs.nextFolders.enqueue(m_root);
+    click(lister);
+    QCOMPARE(rowTexts(*m_files), under(m_root, {u"top.txt"_s, u"B/b.TXT"_s, u"B/z/bz.txt"_s}));
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestFolderImport)
+#include "tst_FolderImport.moc"

@@ -1,0 +1,275 @@
+// The folder walk: breadth-first order, the folders it refuses to enter, listing failures, links that loop,
+// and the error report of a folder that vanishes while the walk yields.
+
+#include "filelist/FolderFixtures.h"
+#include "filelist/FolderTests.h"
+#include "filelist/FolderWalk.h"
+#include "platform/FileAttributes.h"
+#include "platform/PlatformError.h"
+#include "support/Fakes.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+class TestFolderWalk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void breadthFirstOrder();
+    void yieldsOncePerFolderVisitedFoundAndAppended();
+    void givenFolderStaysWhenItCannotBeEntered();
+
+    void attributes_data();
+    void attributes();
+
+    void hasRefusedChar_data();
+    void hasRefusedChar();
+    void refusedFolderNamesAreNotEntered();
+    void undecodableNamesAreLeftOut();
+
+    void linkLoopsEndAndLinksAreNotEntered();
+    void noFolderIsEnteredTwice();
+
+    void listingFailures_data();
+    void listingFailures();
+    void unreadableFolderBesideReadableOnes();
+    void folderVanishingDuringTheWalkIsReported();
+    void pathsAtThePathLimitAreNotEntered();
+
+private:
+    QStringList walk(QStringList folders, const DirectoryLister& lister = systemDirectoryLister());
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_root;
+    FakeServices m_fakes;
+};
+
+void TestFolderWalk::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_root = m_dir->path();
+    m_fakes.errors.reports.clear();
+    m_fakes.yields = 0;
+    m_fakes.onYield = nullptr;
+}
+
+QStringList TestFolderWalk::walk(QStringList folders, const DirectoryLister& lister)
+{
+    FolderWalk walker(m_fakes.errors, m_fakes.services().yield, lister);
+    walker.GetSubDirectories2016(folders, true);
+    return folders;
+}
+
+void TestFolderWalk::breadthFirstOrder()
+{
+    // Depth first would put a/x/deep/ before a/Y/; the platform's order would not sort "B" after "a".
+    QVERIFY(makeTree(m_root, {u"top.txt"_s, u"B/b.txt"_s, u"a/a.txt"_s, u"a/x/ax.txt"_s, u"a/Y/ay.txt"_s,
+                              u"B/z/bz.txt"_s, u"a/x/deep/d.txt"_s}));
+    QCOMPARE(walk({m_root + u"/"_s}),
+             under(m_root, {u""_s, u"a/"_s, u"B/"_s, u"a/x/"_s, u"a/Y/"_s, u"B/z/"_s, u"a/x/deep/"_s}));
+    QVERIFY(m_fakes.errors.reports.isEmpty());
+}
+
+void TestFolderWalk::yieldsOncePerFolderVisitedFoundAndAppended()
+{
+    QVERIFY(makeTree(m_root, {u"a/x/deep/"_s, u"a/Y/"_s, u"B/z/"_s}));
+    walk({m_root + u"/"_s});
+    // Visited: 7 folders. Found: 6 sub-folders. Appended, level by level on the way back up the recursion:
+    // deep/ into the grandchildren (1), those 4 into the children (4), those 6 into the given list (6).
+    QCOMPARE(m_fakes.yields, 7 + 6 + 1 + 4 + 6);
+}
+
+void TestFolderWalk::givenFolderStaysWhenItCannotBeEntered()
+{
+    QVERIFY(makeTree(m_root, {u"real/sub/"_s}));
+    QVERIFY(QFile::link(m_root + u"/real"_s, m_root + u"/link"_s));
+    const QStringList given{m_root + u"/link/"_s, m_root + u"/missing/"_s};
+    QCOMPARE(walk(given), given);
+}
+
+void TestFolderWalk::attributes_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("linkTo"); // when set, entry is a link to it
+    QTest::addColumn<quint32>("expected");
+    const quint32 folderLink =
+        FileAttribute::Directory | FileAttribute::ReparsePoint | FileAttribute::Hidden | FileAttribute::System;
+    QTest::newRow("file") << u"f.txt"_s << u""_s << FileAttribute::Archive;
+    QTest::newRow("dot-file") << u".f"_s << u""_s << (FileAttribute::Hidden | FileAttribute::Archive);
+    QTest::newRow("folder") << u"d/"_s << u""_s << FileAttribute::Directory;
+    QTest::newRow("dot-folder") << u".d/"_s << u""_s << (FileAttribute::Directory | FileAttribute::Hidden);
+    QTest::newRow("link to a folder") << u"ld"_s << u"d"_s << folderLink;
+    QTest::newRow("link to a file") << u"lf"_s << u"f.txt"_s << FileAttribute::Archive;
+    QTest::newRow("dot-link to a file") << u".lf"_s << u"f.txt"_s << (FileAttribute::Hidden | FileAttribute::Archive);
+}
+
+void TestFolderWalk::attributes()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, linkTo);
+    QFETCH(quint32, expected);
+    QVERIFY(makeTree(m_root, {u"f.txt"_s, u"d/"_s}));
+    if (linkTo.isEmpty())
+        QVERIFY(makeTree(m_root, {entry}));
+    else
+        QVERIFY(QFile::link(m_root + u"/"_s + linkTo, m_root + u"/"_s + entry));
+    QCOMPARE(fileAttributes(m_root + u"/"_s + entry), expected);
+    QCOMPARE(IsExistingFolder(m_root + u"/"_s + entry), (expected & FileAttribute::Directory) != 0);
+    QVERIFY_THROWS_EXCEPTION(PlatformError, fileAttributes(m_root + u"/nothing"_s));
+    QVERIFY(!IsExistingFolder(m_root + u"/nothing"_s));
+    QVERIFY(!IsExistingFolder(QString()));
+}
+
+void TestFolderWalk::hasRefusedChar_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("plain") << u"Reports 2021"_s << false;
+    QTest::newRow("empty") << u""_s << false;
+    QTest::newRow("accents") << QString::fromUtf8("Müller") << false;
+    QTest::newRow("outside one byte") << QString::fromUtf8("报告 Отчёт") << false;
+    QTest::newRow("outside the first plane") << QString::fromUtf8("notes \U0001F600") << false;
+    QTest::newRow("question mark") << u"why?"_s << true;
+    QTest::newRow("tab") << u"a\tb"_s << true;
+    QTest::newRow("code 31") << QString(QChar(31)) << true;
+    QTest::newRow("DEL 127") << QString(QChar(127)) << true;
+    QTest::newRow("C1 159") << QString(QChar(159)) << true;
+    QTest::newRow("160 is fine") << QString(QChar(160)) << false;
+    QTest::newRow("undecoded byte") << QString(QChar::ReplacementCharacter) << true;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u"x"_s << true;
+}
+
+void TestFolderWalk::hasRefusedChar()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    QCOMPARE(HasRefusedChar(name), refused);
+}
+
+void TestFolderWalk::refusedFolderNamesAreNotEntered()
+{
+    QVERIFY(makeTree(m_root, {u"ok/"_s, u"why?/inner/"_s, u"tab\there/inner/"_s, QString::fromUtf8("Отчёт/")}));
+    QCOMPARE(walk({m_root + u"/"_s}), under(m_root, {u""_s, u"ok/"_s, QString::fromUtf8("Отчёт/")}));
+}
+
+void TestFolderWalk::undecodableNamesAreLeftOut()
+{
+    // A name that is not UTF-8 has no spelling that opens it again: it is neither entered nor does it stop
+    // the walk. (Qt cannot remove it either, so the test does.)
+    QVERIFY(makeTree(m_root, {u"ok/"_s}));
+    const QByteArray bad = QFile::encodeName(m_root) + QByteArrayLiteral("/bad\xff");
+    const QByteArray inner = bad + QByteArrayLiteral("/inner");
+    QVERIFY(::mkdir(bad.constData(), 0755) == 0);
+    QVERIFY(::mkdir(inner.constData(), 0755) == 0);
+    const QStringList folders = walk({m_root + u"/"_s});
+    ::rmdir(inner.constData());
+    ::rmdir(bad.constData());
+    QCOMPARE(folders, under(m_root, {u""_s, u"ok/"_s}));
+}
+
+void TestFolderWalk::linkLoopsEndAndLinksAreNotEntered()
+{
+    QVERIFY(makeTree(m_root, {u"a/b/"_s}));
+    QVERIFY(QFile::link(m_root, m_root + u"/a/b/up"_s));         // a loop back to the top
+    QVERIFY(QFile::link(m_root + u"/a"_s, m_root + u"/side"_s)); // a second way into a/
+    QVERIFY(QFile::link(u"self"_s, m_root + u"/self"_s));        // a link to itself
+    QCOMPARE(walk({m_root + u"/"_s}), under(m_root, {u""_s, u"a/"_s, u"a/b/"_s}));
+    QVERIFY(m_fakes.errors.reports.isEmpty());
+}
+
+void TestFolderWalk::noFolderIsEnteredTwice()
+{
+    // The same folder spelt twice: its sub-folders are listed once. (A bind mount of an ancestor is the
+    // same case reached through the tree.)
+    QVERIFY(makeTree(m_root, {u"a/"_s}));
+    QCOMPARE(walk({m_root + u"/"_s, m_root + u"/a/../"_s}), under(m_root, {u""_s, u"a/../"_s, u"a/"_s}));
+}
+
+void TestFolderWalk::listingFailures_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QStringList>("expected");
+    // The names read before the failure stay among the found sub-folders.
+    QTest::newRow("access denied") << int(ListingFailure::AccessDenied)
+                                   << QStringList{u""_s, u"a/"_s, u"c/"_s, u"z/"_s, u"a/x/"_s, u"B/found/"_s};
+    QTest::newRow("not found") << int(ListingFailure::PathNotFound)
+                               << QStringList{u""_s, u"a/"_s, u"c/"_s, u"z/"_s, u"a/x/"_s, u"B/found/"_s};
+    QTest::newRow("other failure keeps the folder")
+        << int(ListingFailure::Other)
+        << QStringList{u""_s, u"a/"_s, u"B/"_s, u"c/"_s, u"z/"_s, u"a/x/"_s, u"B/found/"_s};
+}
+
+void TestFolderWalk::listingFailures()
+{
+    // B's listing fails after "found" was read; the rest of the tree goes on.
+    QFETCH(int, failure);
+    QFETCH(QStringList, expected);
+    QVERIFY(makeTree(m_root, {u"a/x/"_s, u"B/found/"_s, u"B/hidden/"_s, u"c/"_s, u"z/"_s}));
+    RefusingLister lister;
+    lister.refused.insert(m_root + u"/B/"_s, {ListingFailure(failure), {u"found"_s}});
+    QCOMPARE(walk({m_root + u"/"_s}, lister), under(m_root, expected));
+    QVERIFY(m_fakes.errors.reports.isEmpty());
+}
+
+void TestFolderWalk::unreadableFolderBesideReadableOnes()
+{
+    QVERIFY(makeTree(m_root, {u"a/x/"_s, u"locked/inner/"_s, u"z/"_s}));
+    const QByteArray locked = QFile::encodeName(m_root + u"/locked"_s);
+    QVERIFY(::chmod(locked.constData(), 0) == 0);
+    QStringList folders;
+    {
+        const UnreadableFoldersForRoot unreadable;
+        if (!unreadable.works()) {
+            ::chmod(locked.constData(), 0755);
+            QSKIP("This process cannot give up its right to read every folder");
+        }
+        folders = walk({m_root + u"/"_s});
+    }
+    QVERIFY(::chmod(locked.constData(), 0755) == 0);
+    QCOMPARE(folders, under(m_root, {u""_s, u"a/"_s, u"z/"_s, u"a/x/"_s}));
+    QVERIFY(m_fakes.errors.reports.isEmpty());
+}
+
+void TestFolderWalk::folderVanishingDuringTheWalkIsReported()
+{
+    // Yields: the top visited (1), B and c found (2, 3), B visited (4): B goes just before its attributes
+    // are read. The failure is reported under the walk's location; its listing then fails and drops it.
+    QVERIFY(makeTree(m_root, {u"B/inner/"_s, u"c/c.txt"_s}));
+    m_fakes.onYield = [this] {
+        if (m_fakes.yields == 4)
+            QDir(m_root + u"/B"_s).removeRecursively();
+    };
+    QCOMPARE(walk({m_root + u"/"_s}), under(m_root, {u""_s, u"c/"_s}));
+    QCOMPARE(m_fakes.errors.reports.size(), 1);
+    QCOMPARE(m_fakes.errors.reports[0].location, u"in Brisbow2021/08/31.AddFolder.GetSubDirectories2016 "_s);
+    QCOMPARE(m_fakes.errors.reports[0].line, 100);
+    QVERIFY(m_fakes.errors.reports[0].description.contains(m_root + u"/B/"_s));
+}
+
+void TestFolderWalk::pathsAtThePathLimitAreNotEntered()
+{
+    // A chain of folders as deep as paths allow: the walk ends, and no listed folder is too long to open.
+    const QString name(200, QLatin1Char('d'));
+    QString path = m_root;
+    int depth = 0;
+    while (encodedLength(path + u"/"_s + name) < pathLimitBytes() &&
+           ::mkdir(QFile::encodeName(path + u"/"_s + name), 0755) == 0) {
+        path += u"/"_s + name;
+        ++depth;
+    }
+    QVERIFY(depth > 10);
+    const QStringList folders = walk({m_root + u"/"_s});
+    QCOMPARE(folders.size(), depth + 1);
+    for (const QString& folder : folders)
+        QVERIFY(encodedLength(folder) < pathLimitBytes());
+}
+
+QTEST_GUILESS_MAIN(TestFolderWalk)
+#include "tst_FolderWalk.moc"

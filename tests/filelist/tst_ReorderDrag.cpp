@@ -1,0 +1,188 @@
+// Reordering the file list by dragging a row: the exchanges, the scrolling near the screen's edges, the
+// pointers and the state between drags.
+
+#include "filelist/FolderFixtures.h"
+#include "filelist/ReorderDrag.h"
+#include "lists/ReportList.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kMiddleY = 330; // a height that never scrolls
+}
+
+class TestReorderDrag : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void moves_data();
+    void moves();
+    void scrolling_data();
+    void scrolling();
+    void noMoveWithoutAPressOrAfterTheRelease();
+    void pressOnEmptySpaceDragsNothing();
+    void rowsRemovedSinceThePressAreNotDragged();
+    void pointerRuleAtEveryMove();
+    void dragPointerFile();
+
+private:
+    void fill(const QStringList& texts);
+
+    std::unique_ptr<ReportList> m_files;
+    PlainPointer m_pointer;
+};
+
+void TestReorderDrag::init()
+{
+    m_files = std::make_unique<ReportList>();
+    m_files->addColumn(u"File(s)"_s);
+    m_pointer.setMousePointer(MousePointer::Default);
+}
+
+void TestReorderDrag::fill(const QStringList& texts)
+{
+    for (const QString& text : texts)
+        m_files->append(text);
+}
+
+void TestReorderDrag::moves_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<QList<int>>("overRows"); // the rows the pointer passes over, -1 for empty space
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("dragItem");
+    const QStringList abcd{u"A"_s, u"B"_s, u"C"_s, u"D"_s};
+    QTest::newRow("slowly down") << abcd << 0 << QList<int>{0, 1, 2, 3} << QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s}
+                                 << 3;
+    QTest::newRow("jump") << abcd << 0 << QList<int>{3} << QStringList{u"D"_s, u"B"_s, u"C"_s, u"A"_s} << 3;
+    QTest::newRow("slowly up") << abcd << 3 << QList<int>{2, 1, 0} << QStringList{u"D"_s, u"A"_s, u"B"_s, u"C"_s} << 0;
+    QTest::newRow("down and back") << abcd << 1 << QList<int>{2, 3, 2, 1} << abcd << 1;
+    QTest::newRow("over empty space") << abcd << 0 << QList<int>{-1, 1, -1}
+                                      << QStringList{u"B"_s, u"A"_s, u"C"_s, u"D"_s} << 1;
+    QTest::newRow("equal texts change nothing")
+        << QStringList{u"A"_s, u"A"_s, u"B"_s} << 0 << QList<int>{1} << QStringList{u"A"_s, u"A"_s, u"B"_s} << 0;
+    QTest::newRow("over an equal row on the way")
+        << QStringList{u"A"_s, u"B"_s, u"A"_s, u"C"_s} << 0 << QList<int>{1, 2, 3}
+        << QStringList{u"B"_s, u"C"_s, u"A"_s, u"A"_s} << 3;
+}
+
+void TestReorderDrag::moves()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, pressed);
+    QFETCH(QList<int>, overRows);
+    QFETCH(QStringList, expected);
+    QFETCH(int, dragItem);
+    fill(rows);
+    ReorderDrag drag(*m_files, m_pointer, QString());
+    m_files->setSelectedRow(pressed);
+    drag.mousePress(pressed);
+    QVERIFY(drag.Dragging());
+    QCOMPARE(drag.DragItem(), pressed);
+    for (int row : overRows)
+        QCOMPARE(drag.pointerMove(row, kMiddleY), -1);
+    drag.ListView1_MouseUp();
+    QVERIFY(!drag.Dragging());
+    QCOMPARE(rowTexts(*m_files), expected);
+    QCOMPARE(drag.DragItem(), dragItem); // kept after the release
+    QCOMPARE(m_files->selectedRow(), dragItem);
+}
+
+void TestReorderDrag::scrolling_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("screenY");
+    QTest::addColumn<int>("revealed");
+    QTest::newRow("high: the row above") << 2 << 304 << 1;
+    QTest::newRow("high on the first row: nothing above") << 0 << 10 << -1;
+    QTest::newRow("305: nothing") << 2 << 305 << -1;
+    QTest::newRow("364: nothing") << 2 << 364 << -1;
+    QTest::newRow("365: the row below") << 2 << 365 << 3;
+    QTest::newRow("low on the last row: nothing below") << 4 << 900 << -1;
+}
+
+void TestReorderDrag::scrolling()
+{
+    QFETCH(int, target);
+    QFETCH(int, screenY);
+    QFETCH(int, revealed);
+    fill({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s});
+    ReorderDrag drag(*m_files, m_pointer, QString());
+    drag.mousePress(target == 0 ? 1 : 0);
+    QCOMPARE(drag.pointerMove(target, screenY), revealed);
+}
+
+void TestReorderDrag::noMoveWithoutAPressOrAfterTheRelease()
+{
+    fill({u"A"_s, u"B"_s});
+    ReorderDrag drag(*m_files, m_pointer, QString());
+    QVERIFY(!drag.Dragging());
+    QCOMPARE(drag.DragItem(), -1);
+    QCOMPARE(drag.pointerMove(1, 900), -1);
+    drag.mousePress(0);
+    drag.ListView1_MouseUp();
+    QCOMPARE(drag.pointerMove(1, 900), -1);
+    QCOMPARE(rowTexts(*m_files), (QStringList{u"A"_s, u"B"_s}));
+}
+
+void TestReorderDrag::pressOnEmptySpaceDragsNothing()
+{
+    // The row dragged last time is not carried along by a later press beside the rows.
+    fill({u"A"_s, u"B"_s, u"C"_s});
+    ReorderDrag drag(*m_files, m_pointer, QString());
+    drag.mousePress(0);
+    drag.pointerMove(1, kMiddleY);
+    drag.ListView1_MouseUp();
+    const ReorderDrag::PointerChange change = drag.mousePress(-1);
+    QVERIFY(!change.showDragPointer);
+    QVERIFY(drag.Dragging());
+    QCOMPARE(drag.DragItem(), -1);
+    drag.pointerMove(2, kMiddleY);
+    QCOMPARE(rowTexts(*m_files), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
+}
+
+void TestReorderDrag::rowsRemovedSinceThePressAreNotDragged()
+{
+    fill({u"A"_s, u"B"_s, u"C"_s});
+    ReorderDrag drag(*m_files, m_pointer, QString());
+    drag.mousePress(2);
+    m_files->removeAt(2);
+    QCOMPARE(drag.pointerMove(0, kMiddleY), -1);
+    QCOMPARE(rowTexts(*m_files), (QStringList{u"A"_s, u"B"_s}));
+}
+
+void TestReorderDrag::pointerRuleAtEveryMove()
+{
+    fill({u"A"_s});
+    ReorderDrag drag(*m_files, m_pointer, QString());
+    m_pointer.setMousePointer(MousePointer::Custom);
+    drag.pointerMove(-1, kMiddleY);
+    QCOMPARE(m_pointer.mousePointer(), MousePointer::Default);
+    m_pointer.setMousePointer(MousePointer::Hourglass);
+    drag.pointerMove(0, kMiddleY);
+    QCOMPARE(m_pointer.mousePointer(), MousePointer::Hourglass);
+}
+
+void TestReorderDrag::dragPointerFile()
+{
+    QTemporaryDir appFolder;
+    QVERIFY(appFolder.isValid());
+    fill({u"A"_s});
+    ReorderDrag drag(*m_files, m_pointer, appFolder.path());
+    ReorderDrag::PointerChange change = drag.mousePress(0);
+    QVERIFY(change.showDragPointer);
+    QCOMPARE(change.iconFile, QString()); // no drag.ico: the window shows its own move pointer
+    QVERIFY(makeTree(appFolder.path(), {u"drag.ico"_s}));
+    change = drag.mousePress(0); // looked for anew at every press
+    QVERIFY(change.showDragPointer);
+    QCOMPARE(change.iconFile, appFolder.path() + u"/drag.ico"_s);
+}
+
+QTEST_GUILESS_MAIN(TestReorderDrag)
+#include "tst_ReorderDrag.moc"
