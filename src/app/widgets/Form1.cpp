@@ -7,7 +7,11 @@
 #include "app/Skin.h"
 #include "app/Steps.h"
 #include "app/widgets/CursorLoader.h"
+#include "filelist/FileDrop.h"
 #include "filelist/FileListActions.h"
+#include "filelist/FolderImport.h"
+#include "filelist/ReorderDrag.h"
+#include "filelist/widgets/FileListDragHandler.h"
 #include "lists/ReportList.h"
 #include "lists/widgets/ReportListView.h"
 #include "platform/FileExists.h"
@@ -150,7 +154,12 @@ void Form1::connectActions()
     m_fileActions = std::make_unique<FileListActions>(*m_files, s.dialogs, s.errors, *this);
     m_queryActions = std::make_unique<QueryListActions>(*m_queries, s.dialogs, s.settings, s.errors);
 
+    m_fileDrop = std::make_unique<FileDrop>(*m_files, s.errors, s.yield);
+    m_reorderDrag = std::make_unique<ReorderDrag>(*m_files, *this, s.appFolder);
+    new FileListDragHandler(*m_listView1, *m_fileDrop, *m_reorderDrag);
+
     onClick("PushButton1", [this] { m_fileActions->addFiles(); });
+    onClick("PushButton5", [this] { FolderImport(*m_files, m_services, *this).PushButton5_Click(); });
     onClick("PushButton14", [this] { m_fileActions->clearList(); });
     onClick("PushButton3", [this] { m_fileActions->removeContaining(); });
     onClick("PushButton11", [this] { m_fileActions->removeNotContaining(); });

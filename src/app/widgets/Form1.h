@@ -14,6 +14,8 @@
 #include <QWidget>
 
 class ExcelExport;
+class FileDrop;
+class ReorderDrag;
 class FileListActions;
 class HelpMessages;
 class RegexLibraryOpener;
@@ -85,6 +87,8 @@ private:
     std::unique_ptr<HelpMessages> m_help;
     std::unique_ptr<RegexLibraryOpener> m_library;
     std::unique_ptr<ExcelExport> m_excel;
+    std::unique_ptr<FileDrop> m_fileDrop;
+    std::unique_ptr<ReorderDrag> m_reorderDrag;
 
     MousePointer m_pointer = MousePointer::Default;
     std::optional<QCursor> m_customCursor;
