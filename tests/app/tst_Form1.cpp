@@ -331,6 +331,9 @@ private slots:
     {
         openWindow();
         m_window->show();
+        QTest::mouseClick(child<QPushButton>("PushButton13"), Qt::LeftButton);
+        QWidget* library = m_window->libraryWindow();
+        QVERIFY(library && library->isVisible());
         QVERIFY(!m_window->appClosing());
         bool quitRequested = false;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitRequested = true; });
@@ -340,6 +343,8 @@ private slots:
         QVERIFY(m_window->appClosing());
         QVERIFY(quitRequested);
         QVERIFY(!m_window->isVisible());
+        // Once the main window is closing, the library window really closes instead of hiding.
+        QVERIFY(library->close());
     }
 };
 
