@@ -7,6 +7,7 @@
 #include "app/Skin.h"
 #include "app/Steps.h"
 #include "app/widgets/CursorLoader.h"
+#include "extract/ExtractionRun.h"
 #include "filelist/FileDrop.h"
 #include "filelist/FileListActions.h"
 #include "filelist/FolderImport.h"
@@ -20,6 +21,7 @@
 #include "queries/widgets/Form2.h"
 #include "queries/widgets/RegexLibraryOpener.h"
 #include "results/ExcelExport.h"
+#include "results/ResultsListSink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -153,6 +155,12 @@ void Form1::connectActions()
     Services& s = m_services;
     m_fileActions = std::make_unique<FileListActions>(*m_files, s.dialogs, s.errors, *this);
     m_queryActions = std::make_unique<QueryListActions>(*m_queries, s.dialogs, s.settings, s.errors);
+
+    m_resultsSink = std::make_unique<ResultsListSink>(*m_results);
+    ExtractionOptions options{[this] { return m_check1->isChecked(); }, [this] { return m_check14->isChecked(); }};
+    m_extraction = std::make_unique<ExtractionRun>(*m_files, *m_queries, *m_resultsSink, std::move(options), s.dialogs,
+                                                   s.errors, *this, s.yield);
+    onClick("PushButton8", [this] { m_extraction->PushButton8_Click(); });
 
     m_fileDrop = std::make_unique<FileDrop>(*m_files, s.errors, s.yield);
     m_reorderDrag = std::make_unique<ReorderDrag>(*m_files, *this, s.appFolder);
