@@ -19,11 +19,13 @@ constexpr qsizetype kBlockCodeUnits = qsizetype{1} << 18;
 const QString kIdleText = QStringLiteral("Progress Bar");
 
 // The list's cell in a column: the row's own text for the first, its sub-item for the others.
-QString cellText(const ReportList& list, int row, int column) {
+QString cellText(const ReportList& list, int row, int column)
+{
     return column == 0 ? list.text(row) : list.subItem(row, column);
 }
 
-qsizetype cellLength(const ReportList& list, int row, int column) {
+qsizetype cellLength(const ReportList& list, int row, int column)
+{
     return column == 0 ? list.text(row).size() : list.subItem(row, column).size();
 }
 
@@ -32,7 +34,8 @@ qsizetype cellLength(const ReportList& list, int row, int column) {
 class PaddedLineWriter {
 public:
     explicit PaddedLineWriter(QIODevice& device)
-        : m_device(device) {
+        : m_device(device)
+    {
         m_buffer.reserve(kBlockCodeUnits + 4096);
     }
 
@@ -40,20 +43,23 @@ public:
     void dropFrom(qsizetype mark) { m_buffer.truncate(mark); }
 
     // The cell, blanks up to the width, a tab; a cell longer than its width goes in whole before the tab.
-    void appendCell(const QString& text, qsizetype width) {
+    void appendCell(const QString& text, qsizetype width)
+    {
         m_buffer.append(text);
         if (text.size() < width)
             m_buffer.resize(m_buffer.size() + (width - text.size()), QLatin1Char(' '));
         m_buffer.append(QLatin1Char('\t'));
     }
 
-    void endLine() {
+    void endLine()
+    {
         m_buffer.append(QLatin1StringView("\r\n"));
         if (m_buffer.size() >= kBlockCodeUnits)
             flush();
     }
 
-    void flush() {
+    void flush()
+    {
         if (m_failed || m_buffer.isEmpty())
             return;
         const QByteArray bytes = m_buffer.toUtf8();
@@ -83,9 +89,12 @@ public:
         , m_yield(yield)
         , m_errors(errors)
         , m_writingText(QStringLiteral("Writing file: ") + progressFilePart(fileName))
-        , m_writer(device) {}
+        , m_writer(device)
+    {
+    }
 
-    void run() {
+    void run()
+    {
         Steps step(m_errors, locationText(QStringLiteral("Main.SaveListviewProperlySpaced")));
         m_columns = m_list.columnTotal();
         m_rows = m_list.count();
@@ -118,12 +127,14 @@ public:
     }
 
 private:
-    void yieldNow() const {
+    void yieldNow() const
+    {
         if (m_yield)
             m_yield();
     }
 
-    void showProgress(int value, const QString& text) {
+    void showProgress(int value, const QString& text)
+    {
         if (!m_progress)
             return;
         yieldNow();
@@ -137,7 +148,8 @@ private:
     // there ends the pass instead of being read past the end of the list.
     bool rowStillThere(int row) const { return row < m_list.count(); }
 
-    void measureColumns() {
+    void measureColumns()
+    {
         m_widths.assign(static_cast<size_t>(m_columns), 0);
         for (int column = 0; column < m_columns; ++column) {
             qsizetype width = m_list.heading(column).size();
@@ -151,7 +163,8 @@ private:
         }
     }
 
-    void openDevice() {
+    void openDevice()
+    {
         if (!m_device.isOpen() && !m_device.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw PlatformError(QStringLiteral("The file could not be created: ") + m_device.errorString());
         if (!m_device.isWritable())
@@ -159,7 +172,8 @@ private:
         m_open = true;
     }
 
-    void writeHeading() {
+    void writeHeading()
+    {
         for (int column = 0; column < m_columns; ++column) {
             yieldNow();
             m_writer.appendCell(m_list.heading(column), width(column));
@@ -167,7 +181,8 @@ private:
         m_writer.endLine();
     }
 
-    void writeRows() {
+    void writeRows()
+    {
         if (!m_open)
             return;
         const qint64 total = m_rows;
@@ -202,7 +217,8 @@ private:
         }
     }
 
-    void close() {
+    void close()
+    {
         if (!m_saveFile || !m_open)
             return;
         if (m_writer.failed()) {
@@ -214,7 +230,8 @@ private:
             throw PlatformError(QStringLiteral("The file could not be written: ") + m_saveFile->errorString());
     }
 
-    qsizetype width(int column) const {
+    qsizetype width(int column) const
+    {
         return column < static_cast<int>(m_widths.size()) ? m_widths[static_cast<size_t>(column)] : 0;
     }
 
@@ -235,23 +252,27 @@ private:
 } // namespace
 
 void SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const QString& fileName,
-                                ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors) {
+                                ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors)
+{
     ExportRun(list, device, nullptr, fileName, progress, yield, errors).run();
 }
 
 void SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
-                                const YieldFunction& yield, ErrorReport& errors) {
+                                const YieldFunction& yield, ErrorReport& errors)
+{
     QSaveFile file(fileName);
     ExportRun(list, file, &file, fileName, progress, yield, errors).run();
 }
 
-double rowProgressValue(qint64 row, qint64 total) {
+double rowProgressValue(qint64 row, qint64 total)
+{
     if (total <= 0)
         return 100.0;
     return static_cast<double>(row + total / 2000) / static_cast<double>(total) * 100.0;
 }
 
-int shownProgressValue(double value) {
+int shownProgressValue(double value)
+{
     if (!(value > 0.0))
         return 0;
     if (value >= 100.0)
@@ -259,6 +280,7 @@ int shownProgressValue(double value) {
     return static_cast<int>(std::lround(value));
 }
 
-QString progressFilePart(const QString& fileName) {
+QString progressFilePart(const QString& fileName)
+{
     return fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
 }

@@ -18,15 +18,16 @@ namespace {
 const QString kLocation = QStringLiteral("in Halvex2021/08/31.Main.SaveListviewProperlySpaced ");
 
 // A list with the given headings; each row is its cells, first cell first.
-void fill(ReportList& list, const QStringList& headings, const Rows& rows) {
+void fill(ReportList& list, const QStringList& headings, const Rows& rows)
+{
     for (const QString& heading : headings)
         list.addColumn(heading);
     for (const QStringList& cells : rows)
         list.append(cells.value(0), cells.mid(1));
 }
 
-QByteArray exportToBuffer(const ReportList& list, ProgressDisplay* progress = nullptr,
-                          const YieldFunction& yield = {}) {
+QByteArray exportToBuffer(const ReportList& list, ProgressDisplay* progress = nullptr, const YieldFunction& yield = {})
+{
     RecordingErrorReport errors;
     QBuffer buffer;
     SaveListviewProperlySpaced(list, buffer, QStringLiteral("out.txt"), progress, yield, errors);
@@ -35,20 +36,23 @@ QByteArray exportToBuffer(const ReportList& list, ProgressDisplay* progress = nu
     return buffer.data();
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return "<missing>";
     return file.readAll();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QStringList expectedStates(const QString& filePart, const QStringList& rowStates) {
+QStringList expectedStates(const QString& filePart, const QStringList& rowStates)
+{
     const QString writing = QStringLiteral("text Writing file: ") + filePart;
     QStringList states{QStringLiteral("value 1"),  writing, QStringLiteral("value 10"), writing,
                        QStringLiteral("value 20"), writing};
@@ -79,7 +83,8 @@ private slots:
     void failedWriteKeepsTheOlderFile();
 };
 
-void TestListTextExport::writesPaddedColumns_data() {
+void TestListTextExport::writesPaddedColumns_data()
+{
     QTest::addColumn<QStringList>("headings");
     QTest::addColumn<Rows>("rows");
     QTest::addColumn<QByteArray>("expected");
@@ -113,7 +118,8 @@ void TestListTextExport::writesPaddedColumns_data() {
         << QByteArray("A  \tB  \t\r\none\ttwo\t\r\nx  \t   \t\r\n");
 }
 
-void TestListTextExport::writesPaddedColumns() {
+void TestListTextExport::writesPaddedColumns()
+{
     QFETCH(QStringList, headings);
     QFETCH(Rows, rows);
     QFETCH(QByteArray, expected);
@@ -123,7 +129,8 @@ void TestListTextExport::writesPaddedColumns() {
 }
 
 // The lines are gathered and written in blocks; the bytes must not depend on where a block ends.
-void TestListTextExport::matchesLineByLineBuildAcrossBlocks() {
+void TestListTextExport::matchesLineByLineBuildAcrossBlocks()
+{
     ReportList list;
     list.addColumn(QStringLiteral("Results"));
     list.addColumn(QStringLiteral("Second"));
@@ -148,7 +155,8 @@ void TestListTextExport::matchesLineByLineBuildAcrossBlocks() {
     QCOMPARE(exportToBuffer(list), expected);
 }
 
-void TestListTextExport::progressStates_data() {
+void TestListTextExport::progressStates_data()
+{
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QStringList>("expected");
@@ -164,7 +172,8 @@ void TestListTextExport::progressStates_data() {
         << expectedStates(QStringLiteral("plain.txt"), {QStringLiteral("value 100")});
 }
 
-void TestListTextExport::progressStates() {
+void TestListTextExport::progressStates()
+{
     QFETCH(int, rows);
     QFETCH(QString, fileName);
     QFETCH(QStringList, expected);
@@ -180,7 +189,8 @@ void TestListTextExport::progressStates() {
     QVERIFY(errors.reports.isEmpty());
 }
 
-void TestListTextExport::progressTextEveryThousandRows() {
+void TestListTextExport::progressTextEveryThousandRows()
+{
     ReportList list;
     list.addColumn(QStringLiteral("Results"));
     for (int row = 0; row < 2500; ++row)
@@ -204,7 +214,8 @@ void TestListTextExport::progressTextEveryThousandRows() {
              QStringLiteral("value 100"));
 }
 
-void TestListTextExport::rowProgressValue_data() {
+void TestListTextExport::rowProgressValue_data()
+{
     QTest::addColumn<qint64>("row");
     QTest::addColumn<qint64>("total");
     QTest::addColumn<double>("value");
@@ -220,7 +231,8 @@ void TestListTextExport::rowProgressValue_data() {
     QTest::newRow("1 of 1,000,000") << qint64{1} << qint64{1000000} << 0.0501 << 0;
 }
 
-void TestListTextExport::rowProgressValue() {
+void TestListTextExport::rowProgressValue()
+{
     QFETCH(qint64, row);
     QFETCH(qint64, total);
     QFETCH(double, value);
@@ -232,7 +244,8 @@ void TestListTextExport::rowProgressValue() {
 
 // The window stays live: the yield comes before every cell of both passes, before every row and on both
 // sides of every progress step.
-void TestListTextExport::yieldsBeforeEveryCellRowAndProgressStep() {
+void TestListTextExport::yieldsBeforeEveryCellRowAndProgressStep()
+{
     ReportList list;
     fill(list, {QStringLiteral("A"), QStringLiteral("B")},
          {{QStringLiteral("1"), QStringLiteral("2")}, {QStringLiteral("3")}, {QStringLiteral("4")}});
@@ -250,7 +263,8 @@ void TestListTextExport::yieldsBeforeEveryCellRowAndProgressStep() {
     QCOMPARE(yields, 3 * 2 + columns * rows + columns + rows * (1 + columns + 2));
 }
 
-void TestListTextExport::cellGrownMeanwhileIsWrittenWhole() {
+void TestListTextExport::cellGrownMeanwhileIsWrittenWhole()
+{
     ReportList list;
     fill(list, {QStringLiteral("H")}, {{QStringLiteral("ab")}, {QStringLiteral("abcd")}});
     RecordingProgress progress;
@@ -264,7 +278,8 @@ void TestListTextExport::cellGrownMeanwhileIsWrittenWhole() {
     QCOMPARE(exportToBuffer(list, &progress, growFirstRow), QByteArray("H   \t\r\nabcdefgh\t\r\nabcd\t\r\n"));
 }
 
-void TestListTextExport::rowsRemovedMeanwhileEndTheFile() {
+void TestListTextExport::rowsRemovedMeanwhileEndTheFile()
+{
     ReportList list;
     fill(list, {QStringLiteral("H"), QStringLiteral("I")},
          {{QStringLiteral("a"), QStringLiteral("1")},
@@ -289,7 +304,8 @@ void TestListTextExport::rowsRemovedMeanwhileEndTheFile() {
              (QStringList{QStringLiteral("value 0"), QStringLiteral("text Progress Bar")}));
 }
 
-void TestListTextExport::replacesAnExistingFile() {
+void TestListTextExport::replacesAnExistingFile()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
     writeFile(path, QByteArray(1000, 'o'));
@@ -302,7 +318,8 @@ void TestListTextExport::replacesAnExistingFile() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.txt")});
 }
 
-void TestListTextExport::failedCreateGivesOneReport_data() {
+void TestListTextExport::failedCreateGivesOneReport_data()
+{
     QTest::addColumn<QString>("relativePath");
     QTest::addColumn<bool>("needsUnprivileged");
     QTest::newRow("missing folder") << QStringLiteral("missing/out.txt") << false;
@@ -310,7 +327,8 @@ void TestListTextExport::failedCreateGivesOneReport_data() {
     QTest::newRow("read-only folder") << QStringLiteral("readonly/out.txt") << true;
 }
 
-void TestListTextExport::failedCreateGivesOneReport() {
+void TestListTextExport::failedCreateGivesOneReport()
+{
     QFETCH(QString, relativePath);
     QFETCH(bool, needsUnprivileged);
     if (needsUnprivileged && ::geteuid() == 0)
@@ -339,7 +357,8 @@ void TestListTextExport::failedCreateGivesOneReport() {
 
 // A write that fails half-way (here: past the file-size limit, which binds root as well) must not leave a
 // truncated file in place of the older one.
-void TestListTextExport::failedWriteKeepsTheOlderFile() {
+void TestListTextExport::failedWriteKeepsTheOlderFile()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("results.txt"));
     const QByteArray older("older contents\r\n");

@@ -7,11 +7,13 @@
 
 class RecordingProgress final : public ProgressDisplay {
 public:
-    void setProgressValue(int value) override {
+    void setProgressValue(int value) override
+    {
         this->value = value;
         states << QStringLiteral("value ") + QString::number(value);
     }
-    void setProgressText(const QString& text) override {
+    void setProgressText(const QString& text) override
+    {
         this->text = text;
         states << QStringLiteral("text ") + text;
     }
