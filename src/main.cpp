@@ -10,9 +10,9 @@
 #include "platform/widgets/QtDialogs.h"
 #include "platform/widgets/QtShell.h"
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <QApplication>
 
 namespace {
 bool hasDisplay()
@@ -46,8 +46,8 @@ int runWindow(int argc, char** argv)
     QtShell shell;
     MessageBoxErrorReport errors(dialogs, settings);
     ThrottledYield yield;
-    Services services{dialogs, settings, clipboard, shell, errors, QCoreApplication::applicationDirPath(),
-                      [&yield] { yield(); }};
+    Services services{
+        dialogs, settings, clipboard, shell, errors, QCoreApplication::applicationDirPath(), [&yield] { yield(); }};
 
     Form1 window(services);
     dialogs.setParentWindow(&window);

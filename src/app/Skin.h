@@ -2,8 +2,8 @@
 // The optional skin: "x/o.cjs" in the application folder, a Qt style sheet in UTF-8. When it is there the
 // window takes the button-face colour and the style sheet; when it is not, the plain look stays.
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 // The skin file's path when an ordinary (not hidden) file is there, else nothing.
 std::optional<QString> findSkinFile(const QString& appFolder);

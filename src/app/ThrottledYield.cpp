@@ -5,12 +5,12 @@
 ThrottledYield::ThrottledYield(int intervalMs)
     : m_intervalMs(intervalMs)
 {
-    m_sinceLast.start();
 }
 
 void ThrottledYield::operator()()
 {
-    if (m_sinceLast.elapsed() < m_intervalMs)
+    // The first call always processes events; later ones only once the interval has passed.
+    if (m_sinceLast.isValid() && m_sinceLast.elapsed() < m_intervalMs)
         return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     m_sinceLast.restart();

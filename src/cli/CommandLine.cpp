@@ -1,8 +1,8 @@
 #include "cli/CommandLine.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
+#include <QCoreApplication>
 
 namespace {
 const char kUsage[] = "Usage: quarrow                 open the window\n"

@@ -7,8 +7,8 @@
 // Failures are reported once, with the common error report at the reader's own location
 // ("in Halvex2021/08/31.Main.ReadFileToStringFSO "), after which the file gives no more chunks.
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 class ErrorReport;
 

@@ -2,8 +2,8 @@
 // The one error type that platform calls and core routines throw. It carries the description that the
 // common error report shows; the step runner of app/Steps.h catches it.
 
-#include <QString>
 #include <exception>
+#include <QString>
 
 class PlatformError : public std::exception {
 public:

@@ -3,8 +3,8 @@
 
 #include "platform/SettingsStore.h"
 
-#include <QSettings>
 #include <memory>
+#include <QSettings>
 
 class QtSettingsStore final : public SettingsStore {
 public:

@@ -8,10 +8,10 @@
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 
+#include <functional>
 #include <QMap>
 #include <QQueue>
 #include <QStringList>
-#include <functional>
 
 struct ShownMessage {
     QString text;

@@ -2,9 +2,9 @@
 
 #include "app/AppTitle.h"
 #include "app/CheckSetting.h"
-#include "app/widgets/CursorLoader.h"
 #include "app/Skin.h"
 #include "app/Steps.h"
+#include "app/widgets/CursorLoader.h"
 #include "lists/ReportList.h"
 #include "lists/widgets/ReportListView.h"
 #include "platform/FileExists.h"
@@ -147,10 +147,12 @@ void Form1::Form_Load()
         m_results->setColumnWidthTwips(0, 7300);
     });
     step(118, [&] {
-        m_check14->setChecked(checkStateFromSetting(m_services.settings.read(QStringLiteral("Check14"), QStringLiteral("0"))));
+        m_check14->setChecked(
+            checkStateFromSetting(m_services.settings.read(QStringLiteral("Check14"), QStringLiteral("0"))));
     });
     step(120, [&] {
-        m_check1->setChecked(checkStateFromSetting(m_services.settings.read(QStringLiteral("Check1"), QStringLiteral("0"))));
+        m_check1->setChecked(
+            checkStateFromSetting(m_services.settings.read(QStringLiteral("Check1"), QStringLiteral("0"))));
     });
     step(122, [&] {
         m_queries->addColumn(QStringLiteral("Regex Queries To Execute"));
@@ -167,8 +169,8 @@ void Form1::ApplySkin()
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, buttonFace);
     setPalette(windowPalette);
-    for (QWidget* child : {static_cast<QWidget*>(m_frame2), static_cast<QWidget*>(m_check1),
-                           static_cast<QWidget*>(m_check14)}) {
+    for (QWidget* child :
+         {static_cast<QWidget*>(m_frame2), static_cast<QWidget*>(m_check1), static_cast<QWidget*>(m_check14)}) {
         QPalette childPalette = child->palette();
         childPalette.setColor(QPalette::Window, buttonFace);
         child->setPalette(childPalette);
@@ -203,6 +205,18 @@ void Form1::setMousePointer(MousePointer pointer)
         unsetCursor();
         break;
     }
+}
+
+void Form1::setProgressValue(int value)
+{
+    m_progressBar1->setValue(value);
+}
+
+void Form1::setProgressText(const QString& text)
+{
+    // The bar shows the text as given; "%" would otherwise be read as a placeholder.
+    QString format = text;
+    m_progressBar1->setFormat(format.replace(QLatin1Char('%'), QStringLiteral("%%")));
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)

@@ -4,11 +4,12 @@
 // window's mouse pointer, which is also its busy sign.
 
 #include "app/MousePointer.h"
+#include "app/ProgressDisplay.h"
 #include "app/Services.h"
 
+#include <optional>
 #include <QCursor>
 #include <QWidget>
-#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -17,7 +18,7 @@ class QPushButton;
 class ReportList;
 class ReportListView;
 
-class Form1 final : public QWidget, public PointerHost {
+class Form1 final : public QWidget, public PointerHost, public ProgressDisplay {
     Q_OBJECT
 public:
     explicit Form1(Services services, QWidget* parent = nullptr);
@@ -29,6 +30,10 @@ public:
     // PointerHost
     MousePointer mousePointer() const override { return m_pointer; }
     void setMousePointer(MousePointer pointer) override;
+
+    // ProgressDisplay: the progress bar ProgressBar1.
+    void setProgressValue(int value) override;
+    void setProgressText(const QString& text) override;
 
     bool appClosing() const { return m_appClosing; }
     ReportList& fileList() const { return *m_files; }

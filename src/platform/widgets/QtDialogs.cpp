@@ -73,8 +73,8 @@ QStringList QtDialogs::openFiles(const FileDialogSetup& setup)
 QString QtDialogs::saveFile(const FileDialogSetup& setup)
 {
     // The program asks about overwriting itself, in its own words.
-    return QFileDialog::getSaveFileName(m_parent, setup.title, startPath(setup), toQtFileFilter(setup.filter),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(m_parent, setup.title, startPath(setup), toQtFileFilter(setup.filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtDialogs::browseFolder(const QString& title, const QString& startFolder)
