@@ -1,0 +1,7 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+// The open dialog of "Add Files", which the two list-file loading buttons show as well: several files at
+// once, all files, no file name preset.
+FileDialogSetup addFilesDialogSetup();

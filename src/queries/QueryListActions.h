@@ -1,0 +1,37 @@
+#pragma once
+// The operations of the query list (the main window's ListView3): adding a typed pattern, removing the
+// selected row, clearing it, loading list files into it, and its storing in and restoring from the settings.
+// They work on the list through ReportList, talk to the user through Dialogs and report failures through
+// the common error report.
+
+#include "queries/RegexListStore.h"
+
+class Dialogs;
+class ErrorReport;
+class ReportList;
+class SettingsStore;
+
+class QueryListActions {
+public:
+    QueryListActions(ReportList& queries, Dialogs& dialogs, SettingsStore& settings, ErrorReport& errors);
+    QueryListActions(const QueryListActions&) = delete;
+    QueryListActions& operator=(const QueryListActions&) = delete;
+
+    // "Add Regex Item" (PushButton2): the typed pattern appended; the list is stored even when nothing was
+    // typed.
+    void addRegexItem();
+    // "Remove Selected Regex Item" (PushButton4); stores the list.
+    void removeSelectedRegexItem();
+    // "Clear All Items" (PushButton7); stores the list.
+    void clearAllItems();
+    // "Load Regex Items From Text File" (PushButton10): the lines of the chosen files appended; not stored.
+    void loadRegexItems();
+    // The last step of start-up: the stored list appended.
+    void restoreRegexList();
+
+private:
+    ReportList& m_queries;
+    Dialogs& m_dialogs;
+    SettingsStore& m_settings;
+    ErrorReport& m_errors;
+};

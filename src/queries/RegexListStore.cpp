@@ -1,0 +1,25 @@
+#include "queries/RegexListStore.h"
+
+#include "lists/ReportList.h"
+#include "platform/SettingsStore.h"
+
+void StoreRegexList(const ReportList& queries, SettingsStore& settings)
+{
+    const QString separator = QString::fromUtf16(kRegexListSeparator);
+    QString value;
+    for (int row = 0; row < queries.count(); ++row) {
+        if (row > 0)
+            value += separator;
+        value += queries.text(row);
+    }
+    settings.store(QString::fromUtf16(kRegexListSetting), value);
+}
+
+void RestoreRegexList(ReportList& queries, const SettingsStore& settings)
+{
+    const QString value = settings.read(QString::fromUtf16(kRegexListSetting), QString());
+    if (value.isEmpty())
+        return;
+    // A pattern that itself holds the separator comes back as two rows: the stored form cannot tell.
+    queries.appendMany(value.split(QString::fromUtf16(kRegexListSeparator), Qt::KeepEmptyParts, Qt::CaseSensitive));
+}

@@ -1,0 +1,263 @@
+// The query list: Add, Remove, Clear, its stored form "ComboReg" and the restore at start-up, and loading
+// list files into it.
+
+#include "app/Steps.h"
+#include "lists/ReportList.h"
+#include "queries/QueryListActions.h"
+#include "support/Fakes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kSetting = QStringLiteral("ComboReg");
+const QString kSep = QStringLiteral("!!!GRAVO!!!");
+
+QStringList texts(const ReportList& list)
+{
+    QStringList result;
+    for (int row = 0; row < list.count(); ++row)
+        result << list.text(row);
+    return result;
+}
+
+QStringList rowsOf(const char* text) // "a|b|c"; "" for no rows
+{
+    const QString value = QString::fromUtf8(text);
+    return value.isEmpty() ? QStringList() : value.split(QLatin1Char('|'));
+}
+} // namespace
+
+class TestQueryListActions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void store_data();
+    void store();
+    void restore_data();
+    void restore();
+    void storedListComesBack_data();
+    void storedListComesBack();
+
+    void add_data();
+    void add();
+    void remove_data();
+    void remove();
+    void clear();
+    void failedStoreIsReported();
+
+    void loadRegexItems();
+    void loadRegexItemsReportsUnderItsHandler();
+
+private:
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<ReportList> m_queries;
+    std::unique_ptr<QueryListActions> m_actions;
+};
+
+void TestQueryListActions::init()
+{
+    m_fakes = std::make_unique<FakeServices>();
+    m_queries = std::make_unique<ReportList>();
+    m_actions = std::make_unique<QueryListActions>(*m_queries, m_fakes->dialogs, m_fakes->settings, m_fakes->errors);
+}
+
+void TestQueryListActions::store_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("no rows") << QStringList() << QString();
+    QTest::newRow("one empty row") << QStringList{QString()} << QString();
+    QTest::newRow("one row") << QStringList{QStringLiteral("\\d+")} << QStringLiteral("\\d+");
+    QTest::newRow("three rows") << rowsOf("a|b|c")
+                                << QStringLiteral("a") + kSep + QStringLiteral("b") + kSep + QStringLiteral("c");
+    QTest::newRow("empty middle row") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}
+                                      << QStringLiteral("a") + kSep + kSep + QStringLiteral("b");
+    QTest::newRow("two empty rows") << QStringList{QString(), QString()} << kSep;
+    QTest::newRow("blanks kept") << QStringList{QStringLiteral(" a "), QStringLiteral("  ")}
+                                 << QStringLiteral(" a ") + kSep + QStringLiteral("  ");
+}
+
+void TestQueryListActions::store()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, stored);
+    m_queries->appendMany(rows);
+    StoreRegexList(*m_queries, m_fakes->settings);
+    QCOMPARE(m_fakes->settings.writes, QStringList{kSetting + QLatin1Char('=') + stored});
+}
+
+void TestQueryListActions::restore_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("absent") << QString() << QStringList();
+    QTest::newRow("one row") << QStringLiteral("abc") << QStringList{QStringLiteral("abc")};
+    QTest::newRow("empty middle piece") << QStringLiteral("a") + kSep + kSep + QStringLiteral("b")
+                                        << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+    QTest::newRow("leading and trailing separator")
+        << kSep + QStringLiteral("a") + kSep << QStringList{QString(), QStringLiteral("a"), QString()};
+    QTest::newRow("separator only") << kSep << QStringList{QString(), QString()};
+    QTest::newRow("case-sensitive separator")
+        << QStringLiteral("a!!!gravo!!!b") << QStringList{QStringLiteral("a!!!gravo!!!b")};
+    QTest::newRow("partial separator") << QStringLiteral("a!!!GRAVO!!b") << QStringList{QStringLiteral("a!!!GRAVO!!b")};
+}
+
+void TestQueryListActions::restore()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, rows);
+    if (!stored.isNull())
+        m_fakes->settings.values[kSetting] = stored;
+    m_actions->restoreRegexList();
+    QCOMPARE(texts(*m_queries), rows);
+    QCOMPARE(m_fakes->settings.writes, QStringList());
+}
+
+void TestQueryListActions::storedListComesBack_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("restored");
+
+    QTest::newRow("three rows") << rowsOf("a|b|c") << rowsOf("a|b|c");
+    QTest::newRow("empty middle row") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}
+                                      << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+    QTest::newRow("only row empty") << QStringList{QString()} << QStringList();
+    QTest::newRow("pattern holding the separator comes back split")
+        << QStringList{QStringLiteral("x") + kSep + QStringLiteral("y")} << rowsOf("x|y");
+}
+
+// What one run stores, the next run's start-up reads back.
+void TestQueryListActions::storedListComesBack()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, restored);
+    m_queries->appendMany(rows);
+    StoreRegexList(*m_queries, m_fakes->settings);
+    ReportList next;
+    RestoreRegexList(next, m_fakes->settings);
+    QCOMPARE(texts(next), restored);
+}
+
+void TestQueryListActions::add_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("cancel") << QStringList{QString()} << QStringList();
+    QTest::newRow("one pattern") << QStringList{QStringLiteral("(\\d+)-x")} << QStringList{QStringLiteral("(\\d+)-x")};
+    QTest::newRow("same text twice") << rowsOf("abc|abc") << rowsOf("abc|abc");
+    QTest::newRow("two blanks") << QStringList{QStringLiteral("  ")} << QStringList{QStringLiteral("  ")};
+    QTest::newRow("cancel between") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}
+                                    << rowsOf("a|b");
+}
+
+void TestQueryListActions::add()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, rows);
+    m_queries->append(QStringLiteral("first"));
+    for (const QString& answer : answers) {
+        m_fakes->dialogs.nextInputs.enqueue(answer);
+        m_actions->addRegexItem();
+    }
+    QCOMPARE(texts(*m_queries), QStringList{QStringLiteral("first")} + rows);
+    // Every press stores the list, a cancelled one too.
+    QCOMPARE(m_fakes->settings.writes.size(), answers.size());
+    QCOMPARE(m_fakes->settings.values.value(kSetting), (QStringList{QStringLiteral("first")} + rows).join(kSep));
+    QCOMPARE(m_fakes->dialogs.inputs.size(), answers.size());
+    QCOMPARE(m_fakes->dialogs.inputs.front().prompt, QStringLiteral("Enter text:"));
+    QCOMPARE(m_fakes->dialogs.inputs.front().defaultAnswer, QString());
+    QCOMPARE(m_fakes->errors.reports.size(), 0);
+}
+
+void TestQueryListActions::remove_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("remaining");
+
+    QTest::newRow("empty list") << QStringList() << -1 << QStringList();
+    QTest::newRow("no selection") << rowsOf("a|b|c") << -1 << rowsOf("a|b|c");
+    QTest::newRow("first") << rowsOf("a|b|c") << 0 << rowsOf("b|c");
+    QTest::newRow("middle") << rowsOf("a|b|c") << 1 << rowsOf("a|c");
+    QTest::newRow("last") << rowsOf("a|b|c") << 2 << rowsOf("a|b");
+}
+
+void TestQueryListActions::remove()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, selected);
+    QFETCH(QStringList, remaining);
+    m_queries->appendMany(rows);
+    m_queries->setSelectedRow(selected);
+    m_actions->removeSelectedRegexItem();
+    QCOMPARE(texts(*m_queries), remaining);
+    QCOMPARE(m_fakes->settings.writes, QStringList{kSetting + QLatin1Char('=') + remaining.join(kSep)});
+}
+
+void TestQueryListActions::clear()
+{
+    m_queries->appendMany(rowsOf("a|b"));
+    m_actions->clearAllItems();
+    QCOMPARE(m_queries->count(), 0);
+    QCOMPARE(m_fakes->settings.writes, QStringList{kSetting + QLatin1Char('=')});
+    QCOMPARE(m_fakes->dialogs.messages.size(), 0);
+}
+
+void TestQueryListActions::failedStoreIsReported()
+{
+    m_fakes->settings.failWrites = true;
+    m_fakes->dialogs.nextInputs.enqueue(QStringLiteral("a"));
+    m_actions->addRegexItem();
+    m_actions->removeSelectedRegexItem();
+    m_actions->clearAllItems();
+    QCOMPARE(m_fakes->errors.reports.size(), 3);
+    QCOMPARE(m_fakes->errors.reports[0].location, locationText(QStringLiteral("Form1.PushButton2_Click")));
+    QCOMPARE(m_fakes->errors.reports[1].location, locationText(QStringLiteral("Form1.PushButton4_Click")));
+    QCOMPARE(m_fakes->errors.reports[2].location, locationText(QStringLiteral("Form1.PushButton7_Click")));
+    QCOMPARE(m_fakes->errors.reports[0].description, QStringLiteral("Cannot write the setting"));
+}
+
+// The loaded lines are appended as they are and are not stored.
+void TestQueryListActions::loadRegexItems()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("q.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(" \\d+ \r\n\r\na\nb");
+    file.close();
+    m_queries->append(QStringLiteral("first"));
+    m_fakes->dialogs.nextOpenFiles.enqueue({file.fileName(), dir.filePath(QStringLiteral("missing.txt"))});
+    m_actions->loadRegexItems();
+
+    QCOMPARE(texts(*m_queries), (QStringList{QStringLiteral("first"), QStringLiteral(" \\d+ "), QString(),
+                                             QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(m_fakes->dialogs.messageTexts(),
+             (QStringList{QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc."),
+                          QStringLiteral("File not found")}));
+    QCOMPARE(m_fakes->dialogs.openDialogs.size(), 1);
+    QCOMPARE(m_fakes->dialogs.openDialogs.front().title,
+             QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"));
+    QCOMPARE(m_fakes->dialogs.openDialogs.front().filter, QStringLiteral("All Files (*.*)|*.*|"));
+    QCOMPARE(m_fakes->settings.writes, QStringList());
+    QCOMPARE(m_fakes->errors.reports.size(), 0);
+}
+
+void TestQueryListActions::loadRegexItemsReportsUnderItsHandler()
+{
+    QTemporaryDir dir;
+    m_fakes->dialogs.nextOpenFiles.enqueue({dir.path()});
+    m_actions->loadRegexItems();
+    QCOMPARE(m_queries->count(), 0);
+    QCOMPARE(m_fakes->errors.reports.size(), 1);
+    QCOMPARE(m_fakes->errors.reports.front().location, locationText(QStringLiteral("Form1.PushButton10_Click")));
+}
+
+QTEST_GUILESS_MAIN(TestQueryListActions)
+#include "tst_QueryListActions.moc"
