@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 #include <vector>
@@ -80,11 +82,13 @@ private:
 
 class ExportRun {
 public:
-    ExportRun(const ReportList& list, QIODevice& device, QSaveFile* saveFile, const QString& fileName,
+    // saveFile or plainFile, when given, is the device itself, to be committed or closed at the end.
+    ExportRun(const ReportList& list, QIODevice& device, QSaveFile* saveFile, QFile* plainFile, const QString& fileName,
               ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors)
         : m_list(list)
         , m_device(device)
         , m_saveFile(saveFile)
+        , m_plainFile(plainFile)
         , m_progress(progress)
         , m_yield(yield)
         , m_errors(errors)
@@ -219,7 +223,16 @@ private:
 
     void close()
     {
-        if (!m_saveFile || !m_open)
+        if (!m_open)
+            return;
+        if (m_plainFile) {
+            const bool flushed = m_writer.failed() || m_plainFile->flush();
+            m_plainFile->close();
+            if (!flushed)
+                throw PlatformError(QStringLiteral("The file could not be written: ") + m_plainFile->errorString());
+            return;
+        }
+        if (!m_saveFile)
             return;
         if (m_writer.failed()) {
             m_saveFile->cancelWriting(); // already reported; the older file stays
@@ -238,6 +251,7 @@ private:
     const ReportList& m_list;
     QIODevice& m_device;
     QSaveFile* m_saveFile;
+    QFile* m_plainFile;
     ProgressDisplay* m_progress;
     const YieldFunction& m_yield;
     ErrorReport& m_errors;
@@ -254,14 +268,22 @@ private:
 void SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const QString& fileName,
                                 ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors)
 {
-    ExportRun(list, device, nullptr, fileName, progress, yield, errors).run();
+    ExportRun(list, device, nullptr, nullptr, fileName, progress, yield, errors).run();
 }
 
 void SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
                                 const YieldFunction& yield, ErrorReport& errors)
 {
+    // A pipe or a device (a FIFO, /dev/stdout) cannot be replaced by a new file, and must not be: it is
+    // written in place. Everything else is replaced only once the whole text is written.
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile file(fileName);
+        ExportRun(list, file, nullptr, &file, fileName, progress, yield, errors).run();
+        return;
+    }
     QSaveFile file(fileName);
-    ExportRun(list, file, &file, fileName, progress, yield, errors).run();
+    ExportRun(list, file, &file, nullptr, fileName, progress, yield, errors).run();
 }
 
 double rowProgressValue(qint64 row, qint64 total)

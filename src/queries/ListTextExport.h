@@ -22,7 +22,8 @@ void SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const
                                 ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors);
 
 // Writes the list to the named file through QSaveFile: the file is replaced only when all of it was written,
-// so a failed save leaves an older file of that name as it was.
+// so a failed save leaves an older file of that name as it was. A pipe or device of that name is written in
+// place instead of being replaced by a regular file.
 void SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
                                 const YieldFunction& yield, ErrorReport& errors);
 

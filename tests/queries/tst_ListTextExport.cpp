@@ -4,12 +4,16 @@
 #include "support/RecordingProgress.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using Rows = QList<QStringList>;
@@ -78,6 +82,7 @@ private slots:
     void cellGrownMeanwhileIsWrittenWhole();
     void rowsRemovedMeanwhileEndTheFile();
     void replacesAnExistingFile();
+    void writesIntoAPipeInPlace();
     void failedCreateGivesOneReport_data();
     void failedCreateGivesOneReport();
     void failedWriteKeepsTheOlderFile();
@@ -316,6 +321,36 @@ void TestListTextExport::replacesAnExistingFile()
     QVERIFY(errors.reports.isEmpty());
     QCOMPARE(readFile(path), QByteArray("Results\t\r\nnew    \t\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.txt")});
+}
+
+// Replacing a FIFO (or /dev/stdout) by a regular file would lose the text for its reader.
+void TestListTextExport::writesIntoAPipeInPlace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // Held open for both ends, so that neither the reader nor the save blocks and the reader sees the end
+    // once this is closed after the save, even if the save wrongly went elsewhere.
+    const int holder = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    QVERIFY(holder >= 0);
+    const int readEnd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QVERIFY(readEnd >= 0);
+    QByteArray received;
+    std::thread reader([&] {
+        char block[4096];
+        for (ssize_t got; (got = ::read(readEnd, block, sizeof block)) > 0;)
+            received.append(block, got);
+        ::close(readEnd);
+    });
+    ReportList list;
+    fill(list, {QStringLiteral("Results")}, {{QStringLiteral("row")}});
+    RecordingErrorReport errors;
+    SaveListviewProperlySpaced(list, path, nullptr, {}, errors);
+    ::close(holder);
+    reader.join();
+    QVERIFY(errors.reports.isEmpty());
+    QCOMPARE(received, QByteArray("Results\t\r\nrow    \t\r\n"));
+    QVERIFY(!QFileInfo(path).isFile());
 }
 
 void TestListTextExport::failedCreateGivesOneReport_data()
