@@ -1,13 +1,25 @@
 #include "cli/CommandLine.h"
 
+#include "cli/ExtractArguments.h"
+#include "cli/ExtractCommand.h"
+
 #include <cstdio>
 #include <cstring>
 #include <QCoreApplication>
+#include <unistd.h>
 
 namespace {
-const char kUsage[] = "Usage: quarrow                 open the window\n"
-                      "       quarrow --help          show this text\n"
-                      "       quarrow --version       show the version\n";
+void writeText(const QString& text, FILE* stream)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+int usageError(const QString& error)
+{
+    writeText(QStringLiteral("quarrow: ") + error + QStringLiteral("\nTry 'quarrow --help' for more.\n"), stderr);
+    return kExitFailure;
+}
 } // namespace
 
 bool isCommandLineInvocation(int argc, char** argv)
@@ -15,17 +27,32 @@ bool isCommandLineInvocation(int argc, char** argv)
     if (argc < 2)
         return false;
     const char* first = argv[1];
-    return std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0 || std::strcmp(first, "--version") == 0;
+    for (const char* word : {"--help", "-h", "--version", "extract"})
+        if (std::strcmp(first, word) == 0)
+            return true;
+    return false;
 }
 
 int runCommandLine(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const char* first = argv[1];
-    if (std::strcmp(first, "--version") == 0) {
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString command = arguments.takeFirst();
+    if (command == QStringLiteral("--version")) {
         std::printf("quarrow %s\n", QUARROW_VERSION);
         return 0;
     }
-    std::fputs(kUsage, stdout);
-    return 0;
+    if (command != QStringLiteral("extract")) {
+        writeText(usageText(), stdout);
+        return 0;
+    }
+    const ParsedExtractArguments parsed = parseExtractArguments(arguments);
+    if (!parsed.error.isEmpty())
+        return usageError(parsed.error);
+    if (parsed.arguments.help) {
+        writeText(usageText(), stdout);
+        return 0;
+    }
+    std::fflush(stdout);
+    return runExtractCommand(parsed.arguments, STDOUT_FILENO);
 }

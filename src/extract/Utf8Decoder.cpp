@@ -64,15 +64,19 @@ qsizetype decodeSpan(const unsigned char* p, qsizetype size, QString& out, bool 
     while (i < size) {
         const unsigned char byte = p[i];
         if (byte < 0x80) {
-            // Runs of ASCII are the common case.
+            // Runs of ASCII are the common case: find the run's end eight bytes at a time and let Qt's
+            // vectorised Latin-1 conversion widen it.
             qsizetype end = i + 1;
+            while (end + 8 <= size) {
+                quint64 word;
+                std::memcpy(&word, p + end, sizeof word);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                end += 8;
+            }
             while (end < size && p[end] < 0x80)
                 ++end;
-            const qsizetype start = out.size();
-            out.resize(start + (end - i));
-            char16_t* target = reinterpret_cast<char16_t*>(out.data()) + start;
-            for (qsizetype k = i; k < end; ++k)
-                *target++ = p[k];
+            out.append(QLatin1StringView(reinterpret_cast<const char*>(p + i), end - i));
             i = end;
             continue;
         }
@@ -115,7 +119,8 @@ void Utf8Decoder::decode(const char* data, qsizetype size, QString& out, bool fi
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     const qsizetype used = decodeSpan(bytes, size, out, final);
     m_pendingSize = static_cast<int>(size - used);
-    std::memcpy(m_pending, bytes + used, static_cast<size_t>(m_pendingSize));
+    if (m_pendingSize > 0) // data may be null for the closing empty feed
+        std::memcpy(m_pending, bytes + used, static_cast<size_t>(m_pendingSize));
 }
 
 QString Utf8Decoder::decodeAll(const QByteArray& bytes)

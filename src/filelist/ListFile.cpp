@@ -14,8 +14,10 @@
 namespace {
 constexpr qsizetype kBlockSize = 64 * 1024;
 
-QString systemErrorText(int error)
+// The text of the current errno, read before anything else can change it.
+QString systemErrorText()
 {
+    const int error = errno;
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -47,11 +49,11 @@ int openRegularFile(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
-        throw PlatformError(QStringLiteral("Cannot open the list file %1: %2").arg(path, systemErrorText(errno)));
+        throw PlatformError(QStringLiteral("Cannot open the list file %1: %2").arg(path, systemErrorText()));
     FileHandle guard(descriptor);
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
-        throw PlatformError(QStringLiteral("Cannot open the list file %1: %2").arg(path, systemErrorText(errno)));
+        throw PlatformError(QStringLiteral("Cannot open the list file %1: %2").arg(path, systemErrorText()));
     if (S_ISDIR(info.st_mode))
         throw PlatformError(QStringLiteral("%1 is a folder, not a list file").arg(path));
     if (!S_ISREG(info.st_mode))
@@ -157,7 +159,7 @@ void readListFileLines(const QString& path, const std::function<void(const QStri
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw PlatformError(QStringLiteral("Cannot read the list file %1: %2").arg(path, systemErrorText(errno)));
+            throw PlatformError(QStringLiteral("Cannot read the list file %1: %2").arg(path, systemErrorText()));
         }
         text.resize(0);
         decoder.decode(block.constData(), got, text, got == 0);

@@ -1,0 +1,37 @@
+#pragma once
+// The arguments of "quarrow extract", parsed into what the command asks for; no file is read here.
+//
+// To add an option (for example --save FILE, --xlsx FILE, or --ext EXT for folders), add its field below
+// and one row to the option table in ExtractArguments.cpp; ExtractCommand.cpp then acts on the field.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct ExtractArguments {
+    struct Query {
+        bool fromFile = false; // -f: the lines of the file at text; -e: text is the pattern
+        QString text;
+    };
+    struct Input {
+        bool listFile = false; // --files-from: the lines of the file at path; otherwise path is a file
+        QString path;
+    };
+    // In command-line order.
+    QList<Query> queries;
+    QList<Input> inputs;
+    bool withFileName = false;   // --with-filename: the window's "Show source filename next to extracted text"
+    bool keepDuplicates = false; // --keep-duplicates: the window's "Remove duplicate results" cleared
+    bool help = false;
+};
+
+struct ParsedExtractArguments {
+    ExtractArguments arguments;
+    QString error; // a usage error, empty when the arguments are good
+};
+
+// Parses the arguments that follow "extract".
+ParsedExtractArguments parseExtractArguments(const QStringList& arguments);
+
+// The text of "quarrow --help".
+QString usageText();

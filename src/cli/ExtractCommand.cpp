@@ -1,0 +1,82 @@
+#include "cli/ExtractCommand.h"
+
+#include "app/MousePointer.h"
+#include "cli/StderrReports.h"
+#include "cli/StdoutResultSink.h"
+#include "extract/ExtractionRun.h"
+#include "filelist/ListFile.h"
+#include "lists/ReportList.h"
+#include "platform/PlatformError.h"
+
+#include <QFile>
+
+namespace {
+// True when the file's last byte is a line feed that does not follow a carriage return.
+bool endsWithLoneLineFeed(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 1 || !file.seek(qMax<qint64>(0, file.size() - 2)))
+        return false;
+    const QByteArray tail = file.read(2);
+    return tail.endsWith('\n') && !tail.endsWith("\r\n");
+}
+
+// Appends the lines of a query or list file, as the window's list-file loader reads them, except that a
+// final line feed only ends the last line: every Unix tool writes one, and the window's extra empty row
+// would be an empty query (an empty row per file) or an empty path (a failure).
+bool appendLines(ReportList& list, const QString& path, StderrFailures& failures)
+{
+    QStringList lines;
+    try {
+        readListFileLines(path, [&lines](const QString& line) { lines.append(line); });
+    } catch (const std::exception& error) {
+        failures.fail(describeException(error));
+        return false;
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty() && endsWithLoneLineFeed(path))
+        lines.removeLast();
+    list.appendMany(lines);
+    return true;
+}
+} // namespace
+
+int runExtractCommand(const ExtractArguments& arguments, int outFd)
+{
+    StdoutResultSink sink(outFd, !arguments.keepDuplicates);
+    StderrFailures failures([&sink] { sink.flush(); });
+    StderrErrorReport errors(failures);
+    StderrDialogs dialogs(failures);
+
+    // The lists the window's run would read. A query or list file that cannot be read ends the command
+    // before anything runs, as a missing pattern file does for grep.
+    ReportList queries;
+    for (const ExtractArguments::Query& query : arguments.queries) {
+        if (!query.fromFile)
+            queries.append(query.text);
+        else if (!appendLines(queries, query.text, failures))
+            return kExitFailure;
+    }
+    ReportList files;
+    for (const ExtractArguments::Input& input : arguments.inputs) {
+        // Folders (with an extension filter) would be expanded here.
+        if (!input.listFile)
+            files.append(input.path);
+        else if (!appendLines(files, input.path, failures))
+            return kExitFailure;
+    }
+
+    const bool keepDuplicates = arguments.keepDuplicates;
+    const bool withFileName = arguments.withFileName;
+    PlainPointer pointer;
+    ExtractionRun run(files, queries, sink,
+                      {[keepDuplicates] { return keepDuplicates; }, [withFileName] { return withFileName; }}, dialogs,
+                      errors, pointer, {});
+    run.PushButton8_Click();
+    // Further outputs of the rows (a text or workbook file) would be written here.
+
+    if (!sink.flush())
+        failures.fail(sink.writeError());
+    if (failures.count() > 0)
+        return kExitFailure;
+    return sink.rowsWritten() > 0 ? kExitRowsWritten : kExitNoRows;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// What the window would show in a box, the command line writes to standard error: every error report and
+// every message as one line "quarrow: <text>", and each counts as a failure for the exit status.
+
+#include "app/ErrorReport.h"
+#include "platform/Dialogs.h"
+
+#include <functional>
+
+class StderrFailures {
+public:
+    // beforeWrite runs before each line (the standard output is flushed there, so both streams stay in
+    // order on a terminal).
+    explicit StderrFailures(std::function<void()> beforeWrite = {});
+    // Writes one line; line breaks inside the text become spaces.
+    void fail(const QString& text);
+    int count() const { return m_count; }
+
+private:
+    std::function<void()> m_beforeWrite;
+    int m_count = 0;
+};
+
+// The common error report: the failure's description, the same words the window shows.
+class StderrErrorReport final : public ErrorReport {
+public:
+    explicit StderrErrorReport(StderrFailures& failures);
+    void report(const QString& description, const QString& location, int line) override;
+
+private:
+    StderrFailures& m_failures;
+};
+
+// Messages are written as failures; questions and dialogs answer as Cancel would.
+class StderrDialogs final : public Dialogs {
+public:
+    explicit StderrDialogs(StderrFailures& failures);
+    MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
+                             const QString& caption) override;
+    QString inputBox(const QString& prompt, const QString& caption, const QString& defaultAnswer) override;
+    QStringList openFiles(const FileDialogSetup& setup) override;
+    QString saveFile(const FileDialogSetup& setup) override;
+    QString browseFolder(const QString& title, const QString& startFolder) override;
+
+private:
+    StderrFailures& m_failures;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The results sink of the command line: each row is written to a file descriptor (standard output) as
+// UTF-8 followed by a line feed, through a large buffer. De-duplication keeps a set of the rows written.
+
+#include "cli/ByteStringSet.h"
+#include "extract/ResultSink.h"
+
+#include <string>
+
+class StdoutResultSink final : public ResultSink {
+public:
+    // With rememberRows off no set is kept: resultExists then always gives false, which is right only for a
+    // run that keeps duplicates and never asks.
+    StdoutResultSink(int fd, bool rememberRows);
+    ~StdoutResultSink() override;
+
+    bool resultExists(QStringView text) override;
+    void appendResult(QStringView text) override;
+    void appendResultIfNew(QStringView text) override;
+    void setHeading(const QString&) override {}
+    void setListUpdatesEnabled(bool) override {}
+
+    // Writes out what is buffered; false once a write has failed (later rows are dropped).
+    bool flush();
+    qint64 rowsWritten() const { return m_rows; }
+    // The reason writing failed, or empty.
+    const QString& writeError() const { return m_writeError; }
+
+private:
+    void encode(QStringView text);
+    void emitEncoded(QStringView text);
+    void finishRow();
+
+    int m_fd;
+    bool m_rememberRows;
+    ByteStringSet m_seen;
+    std::string m_encoded; // the row being written, lossless (a lone surrogate keeps its own code)
+    bool m_loneSurrogate = false;
+    std::string m_buffer;
+    qint64 m_rows = 0;
+    QString m_writeError;
+};
+
+// Appends text as UTF-8 to out. A lone surrogate becomes U+FFFD, or with lossless set its own three-byte
+// code, so that different texts never give the same bytes. Gives true when there was a lone surrogate.
+bool appendUtf8(QStringView text, std::string& out, bool lossless);

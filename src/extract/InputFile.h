@@ -1,0 +1,31 @@
+#pragma once
+// Read-only access to one regular file by its descriptor. Anything else (a folder, a FIFO, a device) is
+// refused before it is opened and checked again after, so a reader can never block on a pipe that has no
+// writer. Failures throw PlatformError with a description for the common error report.
+
+#include <QString>
+
+class InputFile {
+public:
+    InputFile() = default;
+    // Checks and opens path (throws as checkRegular and open do).
+    explicit InputFile(const QString& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Throws unless path names an existing regular file ("File not found: <path>", "Not a regular file:
+    // <path>").
+    static void checkRegular(const QString& path);
+    // Opens path for reading without waiting on it and makes sure the file opened is a regular one.
+    void open(const QString& path);
+    // Reads up to size bytes; 0 only at the end of the file.
+    qsizetype read(char* buffer, qsizetype size);
+    // Reads until size bytes are there or the file ends; gives how many were read.
+    qsizetype readFully(char* buffer, qsizetype size);
+    void close();
+
+private:
+    int m_fd = -1;
+    QString m_path;
+};

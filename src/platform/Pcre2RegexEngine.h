@@ -1,0 +1,51 @@
+#pragma once
+// The regular-expression engine: PCRE2's 16-bit library, JIT-compiled where the machine allows (the
+// interpreter otherwise), in code-unit mode so that a text cut between the halves of a surrogate pair is
+// still searched. One match-data block and one JIT stack serve every matcher of the engine.
+//
+// Two limits keep a runaway pattern from freezing the program: PCRE2's match limit stops a search that
+// backtracks too much from one start position (exponential patterns), and a budget of search time per text
+// stops one whose work grows with the square of the text (every start position scanning to the end).
+
+#include "platform/RegexEngine.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct pcre2_real_compile_context_16;
+struct pcre2_real_match_context_16;
+struct pcre2_real_match_data_16;
+struct pcre2_real_jit_stack_16;
+
+struct Pcre2Limits {
+    // Backtracking steps from one start position. Ordinary patterns stay far below it; a pattern that
+    // backtracks without end reaches it within tens of milliseconds under the JIT.
+    uint32_t matchLimit = 10'000'000;
+    // Search time one text may take, summed over the engine's calls (the caller's work between matches
+    // does not count).
+    int searchBudgetMs = 1000;
+    // The most memory a JIT search may use for its backtracking stack.
+    size_t jitStackMaxBytes = 8u * 1024 * 1024;
+    // The most heap memory, in KiB, an interpreted search may use for its backtracking frames.
+    uint32_t heapLimitKiB = 64 * 1024;
+    // Off: every pattern runs in the interpreter (tests compare the two).
+    bool useJit = true;
+};
+
+class Pcre2RegexEngine final : public RegexEngine {
+public:
+    explicit Pcre2RegexEngine(const Pcre2Limits& limits = {});
+    ~Pcre2RegexEngine() override;
+
+    Compiled compile(const QString& pattern) override;
+
+    // True when this build of PCRE2 can JIT-compile on this machine.
+    static bool jitSupported();
+
+private:
+    Pcre2Limits m_limits;
+    pcre2_real_compile_context_16* m_compileContext = nullptr;
+    pcre2_real_match_context_16* m_matchContext = nullptr;
+    pcre2_real_match_data_16* m_matchData = nullptr;
+    pcre2_real_jit_stack_16* m_jitStack = nullptr;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The results sink of the window: rows go to the results list (ListView2) and the heading to its first
+// column. The list's hash index answers ResultExists exactly as a full scan would, rows of earlier runs
+// and rows removed during a run included.
+
+#include "extract/ResultSink.h"
+
+class ReportList;
+
+class ResultsListSink final : public ResultSink {
+public:
+    // Switches the list's index on if it is off.
+    explicit ResultsListSink(ReportList& results);
+
+    bool resultExists(QStringView text) override;
+    void appendResult(QStringView text) override;
+    void appendResultIfNew(QStringView text) override;
+    void setHeading(const QString& heading) override;
+    void setListUpdatesEnabled(bool enabled) override;
+
+private:
+    ReportList& m_results;
+};

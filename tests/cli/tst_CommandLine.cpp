@@ -1,0 +1,218 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Runs the real program: what reaches standard output and standard error, and the exit status.
+namespace {
+struct Outcome {
+    QByteArray out;
+    QByteArray err;
+    int status = -1;
+};
+
+QStringList strings(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void extract_data();
+    void extract();
+    void informationalOptions_data();
+    void informationalOptions();
+    void manyRowsAreAllWritten();
+    void settingsAreNotTouched();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    void write(const QString& name, const QByteArray& content);
+    Outcome run(const QStringList& arguments, const QString& home = {});
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_home;
+};
+
+void TestCommandLine::write(const QString& name, const QByteArray& content)
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+Outcome TestCommandLine::run(const QStringList& arguments, const QString& home)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Without a display the window could not open; the command line must not need one.
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // system error texts in English
+    const QString settingsHome = home.isEmpty() ? m_home.path() : home;
+    environment.insert(QStringLiteral("HOME"), settingsHome);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsHome + QStringLiteral("/.config"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(QUARROW_BINARY), arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return outcome;
+    outcome.out = process.readAllStandardOutput();
+    outcome.err = process.readAllStandardError();
+    outcome.status = process.exitCode();
+    return outcome;
+}
+
+void TestCommandLine::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    write(QStringLiteral("a.txt"), "Hello there. How are you? Fine.\r\nCall 555-1234 or 555-9876.\r\n");
+    write(QStringLiteral("b.txt"), "Hello again! Caf\xE9 at 555-1234.");
+    write(QStringLiteral("empty.txt"), "");
+    write(QStringLiteral("queries.txt"), "[A-Z][a-z]+\n\\d{3}-\\d{4}\n"); // a final line feed, as editors write
+    write(QStringLiteral("queries-crlf.txt"), "[A-Z][a-z]+\r\n");
+    write(QStringLiteral("list.txt"), "a.txt\nb.txt\n");
+    write(QStringLiteral("list-with-blank.txt"), "a.txt\n\nb.txt");
+}
+
+// Arguments ("{dir}" is the fixture folder), then standard output, standard error and the exit status.
+void TestCommandLine::extract_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("rows, duplicates left out") << strings({"extract", "-e", "[A-Z][a-z]+", "a.txt", "b.txt"})
+                                               << QByteArray("Hello\nHow\nFine\nCall\nCaf\n") << QByteArray() << 0;
+    QTest::newRow("8-bit text written as UTF-8")
+        << strings({"extract", "-e", "C[a-z\\x{e9}]+", "b.txt"}) << QByteArray("Caf\xC3\xA9\n") << QByteArray() << 0;
+    QTest::newRow("duplicates kept") << strings({"extract", "--keep-duplicates", "-e", "555-\\d+", "a.txt", "b.txt"})
+                                     << QByteArray("555-1234\n555-9876\n555-1234\n") << QByteArray() << 0;
+    QTest::newRow("with file names") << strings({"extract", "--with-filename", "-e", "555-\\d+", "a.txt", "b.txt"})
+                                     << QByteArray("a.txt 555-1234\na.txt 555-9876\nb.txt 555-1234\n") << QByteArray()
+                                     << 0;
+    QTest::newRow("queries in query order, per file")
+        << strings({"extract", "-e", "\\d{3}-\\d{4}", "-e", "H[a-z]+", "a.txt", "b.txt"})
+        << QByteArray("555-1234\n555-9876\nHello\nHow\n") << QByteArray() << 0;
+    QTest::newRow("query and list files")
+        << strings({"extract", "-f", "queries.txt", "--files-from", "list.txt"})
+        << QByteArray("Hello\nHow\nFine\nCall\n555-1234\n555-9876\nCaf\n") << QByteArray() << 0;
+    QTest::newRow("query file with CR LF")
+        << strings({"extract", "-f", "queries-crlf.txt", "b.txt"}) << QByteArray("Hello\nCaf\n") << QByteArray() << 0;
+    QTest::newRow("an empty row is a row")
+        << strings({"extract", "-e", "x*", "empty.txt", "b.txt"}) << QByteArray("\n") << QByteArray() << 0;
+    QTest::newRow("no match") << strings({"extract", "-e", "zebra", "a.txt"}) << QByteArray() << QByteArray() << 1;
+    QTest::newRow("empty file only") << strings({"extract", "-e", "x*", "empty.txt"}) << QByteArray() << QByteArray()
+                                     << 1;
+    QTest::newRow("rejected pattern, once per chunk, the rest still runs")
+        << strings({"extract", "-e", "(ab", "-e", "Fine", "a.txt", "b.txt"}) << QByteArray("Fine\n")
+        << QByteArray("quarrow: Syntax error in regular expression at position 3: missing closing parenthesis; "
+                      "query: (ab\n")
+               .repeated(2)
+        << 2;
+    QTest::newRow("missing file") << strings({"extract", "-e", "Fine", "nope.txt", "a.txt"}) << QByteArray("Fine\n")
+                                  << QByteArray("quarrow: File not found: nope.txt\n") << 2;
+    QTest::newRow("a folder") << strings({"extract", "-e", "x", "."}) << QByteArray()
+                              << QByteArray("quarrow: Not a regular file: .\n") << 2;
+    QTest::newRow("blank line in a list file")
+        << strings({"extract", "-e", "Fine", "--files-from", "list-with-blank.txt"}) << QByteArray("Fine\n")
+        << QByteArray("quarrow: File not found: \n") << 2;
+    QTest::newRow("list file gives no files") << strings({"extract", "-e", "x", "--files-from", "empty.txt"})
+                                              << QByteArray() << QByteArray("quarrow: No files added.\n") << 2;
+    QTest::newRow("query file gives no queries") << strings({"extract", "-f", "empty.txt", "a.txt"}) << QByteArray()
+                                                 << QByteArray("quarrow: Add 'Regex Queries' first.\n") << 2;
+    QTest::newRow("query file missing")
+        << strings({"extract", "-f", "nope.txt", "a.txt"}) << QByteArray()
+        << QByteArray("quarrow: Cannot open the list file nope.txt: No such file or directory\n") << 2;
+    QTest::newRow("usage error") << strings({"extract", "--bogus", "-e", "x", "a.txt"}) << QByteArray()
+                                 << QByteArray("quarrow: unknown option --bogus\nTry 'quarrow --help' for more.\n")
+                                 << 2;
+    QTest::newRow("no query") << strings({"extract", "a.txt"}) << QByteArray()
+                              << QByteArray("quarrow: no query given (use -e PATTERN or -f QUERYFILE)\nTry 'quarrow "
+                                            "--help' for more.\n")
+                              << 2;
+}
+
+void TestCommandLine::extract()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(int, status);
+
+    const Outcome outcome = run(arguments);
+    QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.out, out);
+    QCOMPARE(outcome.status, status);
+}
+
+void TestCommandLine::informationalOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("start");
+
+    QTest::newRow("--version") << strings({"--version"}) << QByteArray("quarrow " QUARROW_VERSION "\n");
+    QTest::newRow("--help") << strings({"--help"}) << QByteArray("Usage: quarrow ");
+    QTest::newRow("-h") << strings({"-h"}) << QByteArray("Usage: quarrow ");
+    QTest::newRow("extract --help") << strings({"extract", "--help"}) << QByteArray("Usage: quarrow ");
+}
+
+void TestCommandLine::informationalOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, start);
+
+    const Outcome outcome = run(arguments);
+    QVERIFY2(outcome.out.startsWith(start), outcome.out.constData());
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    if (arguments.contains(QStringLiteral("--help")))
+        QVERIFY(outcome.out.contains("quarrow extract"));
+}
+
+// Rows from several chunks and far more than one output buffer, in order and complete.
+void TestCommandLine::manyRowsAreAllWritten()
+{
+    QByteArray text;
+    QByteArray expected;
+    for (int i = 0; i < 200000; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        text += "n" + number + ' ';
+        expected += "n" + number + '\n';
+    }
+    write(QStringLiteral("numbers.txt"), text);
+    // Chunks end every 65,536 characters, which can cut a number in two: the pieces are rows of their own.
+    QByteArray pieces;
+    for (qsizetype start = 0; start < text.size(); start += 65536)
+        for (const QByteArray& word : text.mid(start, 65536).split(' '))
+            if (!word.isEmpty() && word != "n") // a lone "n" is no match
+                pieces += word + '\n';
+    const Outcome outcome = run(strings({"extract", "--keep-duplicates", "-e", "n?\\d+", "numbers.txt"}));
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.out.size(), pieces.size());
+    QVERIFY(outcome.out == pieces);
+    QVERIFY(pieces != expected); // the fixture does cut words at chunk ends
+}
+
+void TestCommandLine::settingsAreNotTouched()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const Outcome outcome = run(strings({"extract", "-e", "Fine", "a.txt"}), home.path());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_CommandLine.moc"

@@ -1,0 +1,436 @@
+#include "app/MousePointer.h"
+#include "extract/ExtractionRun.h"
+#include "lists/ReportList.h"
+#include "platform/Pcre2RegexEngine.h"
+#include "results/ResultsListSink.h"
+#include "support/Fakes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kRunLocation = QStringLiteral("in Halvex2021/08/31.Form1.PushButton8_Click ");
+const QString kReaderLocation = QStringLiteral("in Halvex2021/08/31.Main.ReadFileToStringFSO ");
+
+// Forwards to the window's sink and keeps a trace of what the run did to the list besides appending.
+class TracingSink final : public ResultSink {
+public:
+    TracingSink(ReportList& results, QStringList& trace)
+        : m_sink(results)
+        , m_results(results)
+        , m_trace(trace)
+    {
+    }
+    bool resultExists(QStringView text) override { return m_sink.resultExists(text); }
+    void appendResult(QStringView text) override
+    {
+        QVERIFY(!m_results.updatesEnabled()); // rows arrive only while the list is switched off
+        m_sink.appendResult(text);
+    }
+    void appendResultIfNew(QStringView text) override
+    {
+        QVERIFY(!m_results.updatesEnabled());
+        m_sink.appendResultIfNew(text);
+    }
+    void setHeading(const QString& heading) override
+    {
+        m_trace << QStringLiteral("heading ") + heading;
+        m_sink.setHeading(heading);
+    }
+    void setListUpdatesEnabled(bool enabled) override
+    {
+        m_trace << (enabled ? QStringLiteral("updates on") : QStringLiteral("updates off"));
+        m_sink.setListUpdatesEnabled(enabled);
+    }
+
+private:
+    ResultsListSink m_sink;
+    ReportList& m_results;
+    QStringList& m_trace;
+};
+
+class TracingPointer final : public PointerHost {
+public:
+    explicit TracingPointer(QStringList& trace)
+        : m_trace(trace)
+    {
+    }
+    MousePointer mousePointer() const override { return m_pointer; }
+    void setMousePointer(MousePointer pointer) override
+    {
+        m_trace << (pointer == MousePointer::Hourglass ? QStringLiteral("hourglass") : QStringLiteral("default"));
+        m_pointer = pointer;
+    }
+
+private:
+    QStringList& m_trace;
+    MousePointer m_pointer = MousePointer::Default;
+};
+
+// The window's three lists, the fakes and one run over them; files are written into a temporary folder.
+struct Fixture {
+    Fixture()
+    {
+        results.addColumn(QStringLiteral("Results"));
+        results.setIndexed(true);
+    }
+
+    QString writeFile(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write the fixture file");
+        return path;
+    }
+    QString addFile(const QString& name, const QByteArray& content)
+    {
+        const QString path = writeFile(name, content);
+        files.append(path);
+        return path;
+    }
+    QString errorText(const ReportedError& error) const
+    {
+        return error.location + QStringLiteral("%1 ").arg(error.line) + error.description;
+    }
+    QStringList errorTexts() const
+    {
+        QStringList texts;
+        for (const ReportedError& error : errors.reports)
+            texts << errorText(error);
+        return texts;
+    }
+    QStringList rows() const
+    {
+        QStringList texts;
+        for (int row = 0; row < results.count(); ++row)
+            texts << results.text(row);
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    ReportList files;
+    ReportList queries;
+    ReportList results;
+    QStringList trace;
+    FakeDialogs dialogs;
+    RecordingErrorReport errors;
+    TracingPointer pointer{trace};
+    TracingSink sink{results, trace};
+    bool keepDuplicates = false; // Check1
+    bool withFileName = false;   // Check14
+    std::function<void()> onYield;
+    int yields = 0;
+    Pcre2Limits limits;
+    ExtractionRun run{files,
+                      queries,
+                      sink,
+                      {[this] { return keepDuplicates; }, [this] { return withFileName; }},
+                      dialogs,
+                      errors,
+                      pointer,
+                      [this] {
+                          ++yields;
+                          trace << QStringLiteral("yield");
+                          if (onYield)
+                              onYield();
+                      },
+                      [this] { return std::make_unique<Pcre2RegexEngine>(limits); }};
+};
+
+QStringList strings(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
+
+QStringList withPaths(QStringList texts, const QStringList& paths)
+{
+    for (QString& text : texts)
+        for (int i = 0; i < paths.size(); ++i)
+            text.replace(QStringLiteral("{%1}").arg(i), paths[i]);
+    return texts;
+}
+} // namespace
+
+class TestExtractionRun : public QObject {
+    Q_OBJECT
+private slots:
+    void rows_data();
+    void rows();
+    void traceOfARun();
+    void secondClickDuringARunDoesNothing();
+    void rowRemovedDuringARunCountsAsGone();
+    void changesDuringARunApplyFromTheNextMatch();
+    void queryRowRemovedDuringARun();
+};
+
+// Files (contents; "<missing>" names a file that is not there), queries, the two options, the rows already
+// listed, and what the run leaves: the rows, the messages and the error reports ("{i}" is the path of file i).
+void TestExtractionRun::rows_data()
+{
+    QTest::addColumn<QList<QByteArray>>("contents");
+    QTest::addColumn<QStringList>("queries");
+    QTest::addColumn<bool>("keepDuplicates");
+    QTest::addColumn<bool>("withFileName");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("errors");
+
+    const QStringList none;
+    using Files = QList<QByteArray>;
+    // Two chunks: 65,536 letters a, then "bb"; "b" opens the first chunk.
+    const QByteArray twoChunks = QByteArray("b") + QByteArray(65535, 'a') + QByteArray("bb");
+
+    QTest::newRow("same text from two queries, de-duplicated")
+        << Files{"abc xyz abc"} << strings({"abc", "a.c"}) << false << false << none << strings({"abc"}) << none
+        << none;
+    QTest::newRow("same text from two queries, kept")
+        << Files{"abc xyz abc"} << strings({"abc", "a.c"}) << true << false << none
+        << strings({"abc", "abc", "abc", "abc"}) << none << none;
+    QTest::newRow("same text in two files, de-duplicated")
+        << Files{"cat dog", "dog cat"} << strings({"[a-z]+"}) << false << false << none << strings({"cat", "dog"})
+        << none << none;
+    QTest::newRow("same text in two files, kept") << Files{"cat dog", "dog cat"} << strings({"[a-z]+"}) << true << false
+                                                  << none << strings({"cat", "dog", "dog", "cat"}) << none << none;
+    QTest::newRow("same text in two files, with file names")
+        << Files{"cat dog", "dog cat"} << strings({"[a-z]+"}) << false << true << none
+        << strings({"{0} cat", "{0} dog", "{1} dog", "{1} cat"}) << none << none;
+    QTest::newRow("rows of an earlier run count") << Files{"cat dog"} << strings({"[a-z]+"}) << false << false
+                                                  << strings({"cat"}) << strings({"cat", "dog"}) << none << none;
+    QTest::newRow("earlier rows repeated when kept")
+        << Files{"cat dog"} << strings({"[a-z]+"}) << true << false << strings({"cat"})
+        << strings({"cat", "cat", "dog"}) << none << none;
+    QTest::newRow("case matters") << Files{"Abc abc ABC"} << strings({"[Aa]bc"}) << false << false << none
+                                  << strings({"Abc", "abc"}) << none << none;
+    QTest::newRow("zero-length matches, de-duplicated")
+        << Files{"ab"} << strings({"x*"}) << false << false << none << strings({""}) << none << none;
+    QTest::newRow("zero-length matches, kept")
+        << Files{"ab"} << strings({"x*"}) << true << false << none << strings({"", "", ""}) << none << none;
+    QTest::newRow("zero-length match with file name")
+        << Files{"ab"} << strings({"x*"}) << false << true << none << strings({"{0} "}) << none << none;
+    QTest::newRow("spaces trimmed from both ends")
+        << Files{"a bb c"} << strings({"  b+  "}) << false << false << none << strings({"bb"}) << none << none;
+    QTest::newRow("tabs kept") << Files{"a\tbb"} << strings({"\tb+"}) << false << false << none << strings({"\tbb"})
+                               << none << none;
+    QTest::newRow("query of spaces only matches the empty text")
+        << Files{"ab"} << strings({"   "}) << false << false << none << strings({""}) << none << none;
+    QTest::newRow("rows by file, chunk, query, match")
+        << Files{twoChunks, "c1 b2"} << strings({"b+", "[a-z]\\d"}) << true << false << none
+        << strings({"b", "bb", "b", "c1", "b2"}) << none << none;
+    QTest::newRow("anchors at chunk boundaries, no match across them")
+        << Files{QByteArray(65534, 'a') + "xyz"} << strings({"^.", "xyz", ".$"}) << false << false << none
+        << strings({"a", "y", "z"}) << none << none;
+    QTest::newRow("rejected pattern reported on every chunk")
+        << Files{twoChunks, "c b"} << strings({"(ab", "b+"}) << false << false << none << strings({"b", "bb"}) << none
+        << QStringList(3, kRunLocation + QStringLiteral("132 Syntax error in regular expression at position 3: missing "
+                                                        "closing parenthesis; query: (ab"));
+    QTest::newRow("runaway pattern reported, the run goes on")
+        << Files{QByteArray(60000, 'a')} << strings({"(a|b)*[cd]", "a{5}"}) << false << false << none
+        << strings({"aaaaa"}) << none
+        << QStringList{kRunLocation + QStringLiteral("132 Matching gave up: time limit exceeded; query: (a|b)*[cd]")};
+    QTest::newRow("a search that gives up adds none of its matches")
+        << Files{"x" + QByteArray(40, 'a')} << strings({"x|(a|a)*[cd]"}) << false << false << none << none << none
+        << QStringList{kRunLocation +
+                       QStringLiteral("132 Matching gave up: match limit exceeded; query: x|(a|a)*[cd]")};
+    QTest::newRow("missing file reported by the reader")
+        << Files{"<missing>", "cat"} << strings({"[a-z]+"}) << false << false << none << strings({"cat"}) << none
+        << QStringList{kReaderLocation + QStringLiteral("100 File not found: {0}")};
+    QTest::newRow("empty file") << Files{"", "cat"} << strings({"[a-z]*"}) << false << false << none
+                                << strings({"cat", ""}) << none << none;
+    QTest::newRow("same file twice with file names")
+        << Files{"cat", "<same>"} << strings({"cat"}) << false << true << none << strings({"{0} cat"}) << none << none;
+    QTest::newRow("query that matches nothing")
+        << Files{"cat"} << strings({"dog"}) << false << false << strings({"old"}) << strings({"old"}) << none << none;
+    QTest::newRow("both lists empty") << Files{} << QStringList{} << false << false << strings({"old"})
+                                      << strings({"old"}) << strings({"No files added."}) << none;
+    QTest::newRow("files but no queries") << Files{"cat"} << QStringList{} << false << false << strings({"old"})
+                                          << strings({"old"}) << strings({"Add 'Regex Queries' first."}) << none;
+    QTest::newRow("queries but no files")
+        << Files{} << strings({"cat"}) << false << false << none << none << strings({"No files added."}) << none;
+}
+
+void TestExtractionRun::rows()
+{
+    QFETCH(QList<QByteArray>, contents);
+    QFETCH(QStringList, queries);
+    QFETCH(bool, keepDuplicates);
+    QFETCH(bool, withFileName);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, errors);
+
+    Fixture f;
+    f.limits.searchBudgetMs = 300;
+    QStringList paths;
+    for (int i = 0; i < contents.size(); ++i) {
+        QString path;
+        if (contents[i] == "<missing>") {
+            path = f.dir.filePath(QStringLiteral("missing.txt"));
+            f.files.append(path);
+        } else if (contents[i] == "<same>") {
+            path = paths.last();
+            f.files.append(path);
+        } else {
+            path = f.addFile(QStringLiteral("file%1.txt").arg(i), contents[i]);
+        }
+        paths << path;
+    }
+    for (const QString& query : std::as_const(queries))
+        f.queries.append(query);
+    f.results.appendMany(before);
+    f.keepDuplicates = keepDuplicates;
+    f.withFileName = withFileName;
+
+    f.run.PushButton8_Click();
+
+    QCOMPARE(f.rows(), withPaths(rows, paths));
+    QCOMPARE(f.dialogs.messageTexts(), messages);
+    QCOMPARE(f.errorTexts(), withPaths(errors, paths));
+    for (const ShownMessage& message : std::as_const(f.dialogs.messages)) {
+        QCOMPARE(message.buttons, MessageButtons::Ok);
+        QCOMPARE(message.icon, MessageIcon::None);
+    }
+    QVERIFY(!f.run.extractionRunning());
+    QCOMPARE(f.pointer.mousePointer(), MousePointer::Default);
+    QVERIFY(f.results.updatesEnabled());
+    QCOMPARE(f.results.rowCount(), f.results.count()); // every row is shown
+    // With no files the heading and the pointer are not touched at all.
+    if (contents.isEmpty())
+        QCOMPARE(f.trace, QStringList());
+    else
+        QCOMPARE(f.results.heading(0), QStringLiteral("Results"));
+    // The index answers as a scan of the rows would.
+    for (const QString& row : f.rows())
+        QVERIFY(f.results.containsText(row));
+}
+
+// Heading, pointer, yields and list updates in their order: a two-chunk file, an empty one, a missing one.
+void TestExtractionRun::traceOfARun()
+{
+    Fixture f;
+    const QString big = f.addFile(QStringLiteral("big.txt"), QByteArray(65537, 'a'));
+    const QString empty = f.addFile(QStringLiteral("empty.txt"), QByteArray());
+    const QString missing = f.dir.filePath(QStringLiteral("missing.txt"));
+    f.files.append(missing);
+    f.queries.append(QStringLiteral("a+"));
+    QStringList seenAtYield;
+    f.onYield = [&] {
+        seenAtYield << f.results.heading(0);
+        QVERIFY(f.pointer.isBusy());
+        QVERIFY(f.run.extractionRunning());
+    };
+
+    f.run.PushButton8_Click();
+
+    const QString looking = QStringLiteral("heading Results - Looking at: ");
+    QCOMPARE(f.trace, strings({"hourglass"}) << looking + big
+                                             << strings({"hourglass", "yield", "updates off", "updates on", "yield",
+                                                         "updates off", "updates on"})
+                                             << looking + empty << strings({"hourglass"}) << looking + missing
+                                             << strings({"hourglass", "default", "heading Results"}));
+    QCOMPARE(seenAtYield, (QStringList(2, QStringLiteral("Results - Looking at: ") + big)));
+    QCOMPARE(f.rows(), (QStringList{QString(65536, QLatin1Char('a')), QStringLiteral("a")}));
+    QCOMPARE(f.errors.reports.size(), 1);
+    QCOMPARE(f.errors.reports[0].location, kReaderLocation);
+}
+
+void TestExtractionRun::secondClickDuringARunDoesNothing()
+{
+    Fixture f;
+    f.addFile(QStringLiteral("one.txt"), "cat");
+    f.addFile(QStringLiteral("two.txt"), "dog");
+    f.queries.append(QStringLiteral("[a-z]+"));
+    f.keepDuplicates = true;
+    int clicks = 0;
+    f.onYield = [&] {
+        ++clicks;
+        const QStringList traceBefore = f.trace;
+        f.run.PushButton8_Click();
+        QCOMPARE(f.trace, traceBefore); // no pointer, heading or yield of its own
+        QVERIFY(f.run.extractionRunning());
+    };
+
+    f.run.PushButton8_Click();
+
+    QCOMPARE(clicks, 2);
+    QCOMPARE(f.yields, 2);
+    QCOMPARE(f.rows(), (strings({"cat", "dog"})));
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    QCOMPARE(f.errors.reports.size(), 0);
+    QVERIFY(!f.run.extractionRunning());
+
+    // After the run a click runs again.
+    f.onYield = nullptr;
+    f.run.PushButton8_Click();
+    QCOMPARE(f.rows(), (strings({"cat", "dog", "cat", "dog"})));
+}
+
+// The index must forget a row the user removes between chunks, and keep a text that is still listed.
+void TestExtractionRun::rowRemovedDuringARunCountsAsGone()
+{
+    Fixture f;
+    f.addFile(QStringLiteral("one.txt"), "cat");
+    f.addFile(QStringLiteral("two.txt"), "cat dog");
+    f.queries.append(QStringLiteral("[a-z]+"));
+    f.results.appendMany({QStringLiteral("dog"), QStringLiteral("dog")}); // two rows of an earlier run
+    f.onYield = [&] {
+        if (f.yields == 2) {
+            f.results.removeAt(f.results.count() - 1); // "cat", added from the first file
+            f.results.removeAt(0);                     // one of the two "dog" rows
+        }
+    };
+
+    f.run.PushButton8_Click();
+
+    QCOMPARE(f.rows(), (strings({"dog", "cat"})));
+}
+
+void TestExtractionRun::changesDuringARunApplyFromTheNextMatch()
+{
+    Fixture f;
+    f.addFile(QStringLiteral("one.txt"), "cat dog");
+    const QString two = f.addFile(QStringLiteral("two.txt"), "cat dog");
+    f.queries.append(QStringLiteral("cat"));
+    f.onYield = [&] {
+        if (f.yields == 2) {
+            f.queries.setText(0, QStringLiteral(" dog")); // compiled afresh for the new text
+            f.withFileName = true;
+        }
+    };
+
+    f.run.PushButton8_Click();
+
+    QCOMPARE(f.rows(), (QStringList{QStringLiteral("cat"), two + QStringLiteral(" dog")}));
+    QCOMPARE(f.errors.reports.size(), 0);
+}
+
+// The query count is fixed at the start; a row that is gone is reported on each chunk and the run goes on.
+void TestExtractionRun::queryRowRemovedDuringARun()
+{
+    Fixture f;
+    f.addFile(QStringLiteral("one.txt"), "cat dog");
+    f.addFile(QStringLiteral("two.txt"), "cow dog");
+    f.addFile(QStringLiteral("three.txt"), "cow ant");
+    f.queries.append(QStringLiteral("c[a-z]+"));
+    f.queries.append(QStringLiteral("d[a-z]+"));
+    f.onYield = [&] {
+        if (f.yields == 2)
+            f.queries.removeAt(1);
+    };
+
+    f.run.PushButton8_Click();
+
+    QCOMPARE(f.rows(), (strings({"cat", "dog", "cow"})));
+    QCOMPARE(f.errorTexts(),
+             QStringList(2, kRunLocation + QStringLiteral("130 Row 2 of the query list was removed during the run")));
+    QVERIFY(!f.run.extractionRunning());
+}
+
+QTEST_GUILESS_MAIN(TestExtractionRun)
+#include "tst_ExtractionRun.moc"
