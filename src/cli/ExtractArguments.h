@@ -4,6 +4,7 @@
 // To add an option (for example --save FILE, --xlsx FILE, or --ext EXT for folders), add its field below
 // and one row to the option table in ExtractArguments.cpp; ExtractCommand.cpp then acts on the field.
 
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,9 @@ struct ExtractArguments {
     // In command-line order.
     QList<Query> queries;
     QList<Input> inputs;
-    bool withFileName = false;   // --with-filename: the window's "Show source filename next to extracted text"
-    bool keepDuplicates = false; // --keep-duplicates: the window's "Remove duplicate results" cleared
+    bool withFileName = false;       // --with-filename: the window's "Show source filename next to extracted text"
+    bool keepDuplicates = false;     // --keep-duplicates: the window's "Remove duplicate results" cleared
+    std::optional<QString> saveFile; // --save: the rows go to this padded-column text file, not standard output
     bool help = false;
 };
 

@@ -7,6 +7,8 @@
 #include "filelist/ListFile.h"
 #include "lists/ReportList.h"
 #include "platform/PlatformError.h"
+#include "queries/ListTextExport.h"
+#include "results/ResultsListSink.h"
 
 #include <QFile>
 
@@ -42,7 +44,8 @@ bool appendLines(ReportList& list, const QString& path, StderrFailures& failures
 
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
 {
-    StdoutResultSink sink(outFd, !arguments.keepDuplicates);
+    const bool save = arguments.saveFile.has_value();
+    StdoutResultSink sink(outFd, !arguments.keepDuplicates && !save);
     StderrFailures failures([&sink] { sink.flush(); });
     StderrErrorReport errors(failures);
     StderrDialogs dialogs(failures);
@@ -67,16 +70,23 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
 
     const bool keepDuplicates = arguments.keepDuplicates;
     const bool withFileName = arguments.withFileName;
+    // --save: the rows go to a results list instead, written at the end as the window's text save writes it.
+    ReportList results;
+    results.addColumn(QStringLiteral("Results"));
+    ResultsListSink resultsSink(results);
+
     PlainPointer pointer;
-    ExtractionRun run(files, queries, sink,
+    ExtractionRun run(files, queries, save ? static_cast<ResultSink&>(resultsSink) : sink,
                       {[keepDuplicates] { return keepDuplicates; }, [withFileName] { return withFileName; }}, dialogs,
                       errors, pointer, {});
     run.PushButton8_Click();
-    // Further outputs of the rows (a text or workbook file) would be written here.
+    if (save)
+        SaveListviewProperlySpaced(results, *arguments.saveFile, nullptr, {}, errors);
 
     if (!sink.flush())
         failures.fail(sink.writeError());
     if (failures.count() > 0)
         return kExitFailure;
-    return sink.rowsWritten() > 0 ? kExitRowsWritten : kExitNoRows;
+    const qint64 rows = save ? results.count() : sink.rowsWritten();
+    return rows > 0 ? kExitRowsWritten : kExitNoRows;
 }

@@ -31,12 +31,18 @@ qsizetype cellLength(const ReportList& list, int row, int column)
     return column == 0 ? list.text(row).size() : list.subItem(row, column).size();
 }
 
+QString cannotWrite(const QString& fileName, const QIODevice& device)
+{
+    return QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + device.errorString();
+}
+
 // Builds padded lines and writes them to the device in blocks. After the first failed write it writes
 // nothing more, so a file that cannot be written gives one report, not one per line.
 class PaddedLineWriter {
 public:
-    explicit PaddedLineWriter(QIODevice& device)
+    PaddedLineWriter(QIODevice& device, const QString& fileName)
         : m_device(device)
+        , m_fileName(fileName)
     {
         m_buffer.reserve(kBlockCodeUnits + 4096);
     }
@@ -68,7 +74,7 @@ public:
         m_buffer.resize(0);
         if (m_device.write(bytes) != bytes.size()) {
             m_failed = true;
-            throw PlatformError(QStringLiteral("The file could not be written: ") + m_device.errorString());
+            throw PlatformError(cannotWrite(m_fileName, m_device));
         }
     }
 
@@ -76,6 +82,7 @@ public:
 
 private:
     QIODevice& m_device;
+    const QString& m_fileName;
     QString m_buffer;
     bool m_failed = false;
 };
@@ -92,8 +99,9 @@ public:
         , m_progress(progress)
         , m_yield(yield)
         , m_errors(errors)
+        , m_fileName(fileName)
         , m_writingText(QStringLiteral("Writing file: ") + progressFilePart(fileName))
-        , m_writer(device)
+        , m_writer(device, m_fileName)
     {
     }
 
@@ -170,9 +178,11 @@ private:
     void openDevice()
     {
         if (!m_device.isOpen() && !m_device.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw PlatformError(QStringLiteral("The file could not be created: ") + m_device.errorString());
+            throw PlatformError(QStringLiteral("Cannot create ") + m_fileName + QStringLiteral(": ") +
+                                m_device.errorString());
         if (!m_device.isWritable())
-            throw PlatformError(QStringLiteral("The file is not open for writing"));
+            throw PlatformError(QStringLiteral("Cannot write ") + m_fileName +
+                                QStringLiteral(": not open for writing"));
         m_open = true;
     }
 
@@ -229,7 +239,7 @@ private:
             const bool flushed = m_writer.failed() || m_plainFile->flush();
             m_plainFile->close();
             if (!flushed)
-                throw PlatformError(QStringLiteral("The file could not be written: ") + m_plainFile->errorString());
+                throw PlatformError(cannotWrite(m_fileName, *m_plainFile));
             return;
         }
         if (!m_saveFile)
@@ -240,7 +250,7 @@ private:
             return;
         }
         if (!m_saveFile->commit())
-            throw PlatformError(QStringLiteral("The file could not be written: ") + m_saveFile->errorString());
+            throw PlatformError(cannotWrite(m_fileName, *m_saveFile));
     }
 
     qsizetype width(int column) const
@@ -255,6 +265,7 @@ private:
     ProgressDisplay* m_progress;
     const YieldFunction& m_yield;
     ErrorReport& m_errors;
+    const QString m_fileName;
     const QString m_writingText;
     PaddedLineWriter m_writer;
     std::vector<qsizetype> m_widths;
