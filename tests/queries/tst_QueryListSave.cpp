@@ -1,6 +1,7 @@
 #include "app/AppTitle.h"
 #include "lists/ReportList.h"
 #include "queries/ListSaveDialog.h"
+#include "queries/QueryListActions.h"
 #include "queries/QueryListSave.h"
 #include "support/Fakes.h"
 #include "support/RecordingPointer.h"
@@ -56,6 +57,7 @@ private slots:
     void overwriteQuestion_data();
     void overwriteQuestion();
     void failedSaveStillSaysDone();
+    void savedFileLoadsBackWithItsPadding();
 
 private:
     std::unique_ptr<Fixture> m_f;
@@ -147,6 +149,29 @@ void TestQueryListSave::failedSaveStillSaysDone()
     QCOMPARE(m_f->fakes.dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
     QCOMPARE(m_f->pointer.changes, kBusyThenDefault);
     QCOMPARE(m_f->progress.states.last(), QStringLiteral("text Progress Bar"));
+}
+
+// Loaded back as a query list, the file gives its heading line as one more row, and every row keeps its
+// padding and its tab.
+void TestQueryListSave::savedFileLoadsBackWithItsPadding()
+{
+    const QString path = m_f->dir.filePath(QStringLiteral("queries.txt"));
+    m_f->fakes.dialogs.nextSaveFiles.enqueue(path);
+    m_f->save();
+
+    ReportList loaded;
+    loaded.addColumn(QStringLiteral("Regex Queries To Execute"));
+    m_f->fakes.dialogs.nextOpenFiles.enqueue({path});
+    QueryListActions(loaded, m_f->fakes.dialogs, m_f->fakes.settings, m_f->fakes.errors).loadRegexItems();
+
+    QStringList rows;
+    for (int row = 0; row < loaded.count(); ++row)
+        rows << loaded.text(row);
+    QCOMPARE(rows,
+             (QStringList{QStringLiteral("Regex Queries To Execute") + QString(9, QLatin1Char(' ')) + QLatin1Char('\t'),
+                          QStringLiteral("\\d+") + QString(30, QLatin1Char(' ')) + QLatin1Char('\t'),
+                          m_f->queries.text(1) + QLatin1Char('\t')}));
+    QVERIFY(m_f->fakes.errors.reports.isEmpty());
 }
 
 QTEST_MAIN(TestQueryListSave)
