@@ -165,6 +165,8 @@ private slots:
     void rows();
     void traceOfARun_data();
     void traceOfARun();
+    void lookAheadAgreesOverManyFiles_data();
+    void lookAheadAgreesOverManyFiles();
     void secondClickDuringARunDoesNothing();
     void rowRemovedDuringARunCountsAsGone();
     void changesDuringARunApplyFromTheNextMatch();
@@ -367,6 +369,58 @@ void TestExtractionRun::traceOfARun()
     QCOMPARE(f.rows(), (QStringList{QString(65536, QLatin1Char('a')), QStringLiteral("a")}));
     QCOMPARE(f.errors.reports.size(), 1);
     QCOMPARE(f.errors.reports[0].location, kReaderLocation);
+}
+
+// More chunks than the look-ahead queues at once, missing and empty files and a rejected query among them:
+// the rows and the reports come out as the window's run gives them.
+void TestExtractionRun::lookAheadAgreesOverManyFiles_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("keepDuplicates");
+    for (int threads : {1, 2, 5})
+        for (bool keep : {false, true})
+            QTest::addRow("%d threads, %s", threads, keep ? "kept" : "de-duplicated") << threads << keep;
+}
+
+void TestExtractionRun::lookAheadAgreesOverManyFiles()
+{
+    QFETCH(int, threads);
+    QFETCH(bool, keepDuplicates);
+
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 30; ++i) {
+        const QString path = dir.filePath(QStringLiteral("f%1.txt").arg(i));
+        paths << path;
+        if (i % 7 == 3)
+            continue; // missing
+        QByteArray text;
+        const qsizetype size = (i % 5) * 30000; // 0 to 120,000 characters: up to two chunks
+        for (int word = 0; text.size() < size; ++word)
+            text += "w" + QByteArray::number(word % (50 + i)) + "-" + QByteArray::number(i % 3) + " ";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const QStringList queries{QStringLiteral("w\\d+-\\d"), QStringLiteral("(bad"), QStringLiteral(" w1\\d* ")};
+    const auto runWith = [&](int lookAhead, QStringList& rows, QStringList& errors) {
+        Fixture f;
+        f.files.appendMany(paths);
+        f.queries.appendMany(queries);
+        f.keepDuplicates = keepDuplicates;
+        f.withFileName = !keepDuplicates;
+        f.run.setLookAheadThreads(lookAhead);
+        f.run.PushButton8_Click();
+        rows = f.rows();
+        errors = f.errorTexts();
+        errors << QStringLiteral("yields %1").arg(f.yields); // one per chunk in both
+    };
+    QStringList windowRows, windowErrors, lookAheadRows, lookAheadErrors;
+    runWith(0, windowRows, windowErrors);
+    runWith(threads, lookAheadRows, lookAheadErrors);
+    QVERIFY(windowRows.size() > 1000);
+    QCOMPARE(lookAheadRows, windowRows);
+    QCOMPARE(lookAheadErrors, windowErrors);
 }
 
 void TestExtractionRun::secondClickDuringARunDoesNothing()
