@@ -7,6 +7,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     fonts-liberation2 xvfb xauth
     clang-format
+    ripgrep time python3
 )
 missing=()
 for package in "${packages[@]}"; do

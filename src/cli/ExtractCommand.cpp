@@ -10,7 +10,9 @@
 #include "queries/ListTextExport.h"
 #include "results/ResultsListSink.h"
 
+#include <algorithm>
 #include <QFile>
+#include <QThread>
 
 namespace {
 // True when the file's last byte is a line feed that does not follow a carriage return.
@@ -79,6 +81,9 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     ExtractionRun run(files, queries, save ? static_cast<ResultSink&>(resultsSink) : sink,
                       {[keepDuplicates] { return keepDuplicates; }, [withFileName] { return withFileName; }}, dialogs,
                       errors, pointer, {});
+    // Nothing can change the lists or the options while the command runs, so files are read and matched
+    // ahead on every core; the rows still come out in the window's order.
+    run.setLookAheadThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
     run.PushButton8_Click();
     if (save)
         SaveListviewProperlySpaced(results, *arguments.saveFile, nullptr, {}, errors);
