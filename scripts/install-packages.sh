@@ -6,6 +6,7 @@ packages=(
     qt6-base-dev libgl-dev libpcre2-dev libxlsxwriter-dev
     googletest libgtest-dev libbenchmark-dev
     fonts-liberation2 xvfb xauth
+    unzip libreoffice-calc-nogui
     clang-format
     ripgrep time python3
 )

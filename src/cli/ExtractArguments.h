@@ -23,7 +23,8 @@ struct ExtractArguments {
     QList<Input> inputs;
     bool withFileName = false;       // --with-filename: the window's "Show source filename next to extracted text"
     bool keepDuplicates = false;     // --keep-duplicates: the window's "Remove duplicate results" cleared
-    std::optional<QString> saveFile; // --save: the rows go to this padded-column text file, not standard output
+    QString xlsxPath;                // --xlsx: the rows also written as a workbook at this path
+    std::optional<QString> saveFile; // --save: the rows also written as a padded-column text file at this path
     bool help = false;
 };
 

@@ -3,12 +3,12 @@
 #include "app/MousePointer.h"
 #include "cli/StderrReports.h"
 #include "cli/StdoutResultSink.h"
+#include "cli/WorkbookOutput.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/ListFile.h"
 #include "lists/ReportList.h"
 #include "platform/PlatformError.h"
 #include "queries/ListTextExport.h"
-#include "results/ResultsListSink.h"
 
 #include <algorithm>
 #include <QFile>
@@ -47,7 +47,8 @@ bool appendLines(ReportList& list, const QString& path, StderrFailures& failures
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
 {
     const bool save = arguments.saveFile.has_value();
-    StdoutResultSink sink(outFd, !arguments.keepDuplicates && !save);
+    StdoutResultSink sink(outFd, !arguments.keepDuplicates);
+    RowRecordingSink recordingSink(sink, !arguments.xlsxPath.isEmpty() || save);
     StderrFailures failures([&sink] { sink.flush(); });
     StderrErrorReport errors(failures);
     StderrDialogs dialogs(failures);
@@ -72,26 +73,27 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
 
     const bool keepDuplicates = arguments.keepDuplicates;
     const bool withFileName = arguments.withFileName;
-    // --save: the rows go to a results list instead, written at the end as the window's text save writes it.
-    ReportList results;
-    results.addColumn(QStringLiteral("Results"));
-    ResultsListSink resultsSink(results);
-
     PlainPointer pointer;
-    ExtractionRun run(files, queries, save ? static_cast<ResultSink&>(resultsSink) : sink,
+    ExtractionRun run(files, queries, recordingSink,
                       {[keepDuplicates] { return keepDuplicates; }, [withFileName] { return withFileName; }}, dialogs,
                       errors, pointer, {});
     // Nothing can change the lists or the options while the command runs, so files are read and matched
     // ahead on every core; the rows still come out in the window's order.
     run.setLookAheadThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
     run.PushButton8_Click();
-    if (save)
+    if (!arguments.xlsxPath.isEmpty())
+        writeRowsWorkbook(recordingSink.rows(), arguments.xlsxPath, failures);
+    if (save) {
+        // Written as the window's "Save Results As Text File" writes its results list.
+        ReportList results;
+        results.addColumn(QStringLiteral("Results"));
+        results.appendMany(recordingSink.rows());
         SaveListviewProperlySpaced(results, *arguments.saveFile, nullptr, {}, errors);
+    }
 
     if (!sink.flush())
         failures.fail(sink.writeError());
     if (failures.count() > 0)
         return kExitFailure;
-    const qint64 rows = save ? results.count() : sink.rowsWritten();
-    return rows > 0 ? kExitRowsWritten : kExitNoRows;
+    return sink.rowsWritten() > 0 ? kExitRowsWritten : kExitNoRows;
 }

@@ -5,10 +5,12 @@
 #include "app/Skin.h"
 #include "app/Steps.h"
 #include "app/widgets/CursorLoader.h"
+#include "filelist/FileListActions.h"
 #include "lists/ReportList.h"
 #include "lists/widgets/ReportListView.h"
 #include "platform/FileExists.h"
 #include "platform/SettingsStore.h"
+#include "queries/QueryListActions.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -46,6 +48,7 @@ Form1::Form1(Services services, QWidget* parent)
     setFixedSize(twips(15960), twips(8160));
     setMouseTracking(true);
     createControls();
+    connectActions();
 }
 
 Form1::~Form1() = default;
@@ -129,6 +132,33 @@ void Form1::createControls()
     connect(m_listView3, &ReportListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
 }
 
+void Form1::onClick(const char* buttonName, std::function<void()> action)
+{
+    auto* button = findChild<QPushButton*>(QString::fromLatin1(buttonName));
+    Q_ASSERT(button);
+    connect(button, &QPushButton::clicked, this, std::move(action));
+}
+
+void Form1::connectActions()
+{
+    Services& s = m_services;
+    m_fileActions = std::make_unique<FileListActions>(*m_files, s.dialogs, s.errors, *this);
+    m_queryActions = std::make_unique<QueryListActions>(*m_queries, s.dialogs, s.settings, s.errors);
+
+    onClick("PushButton1", [this] { m_fileActions->addFiles(); });
+    onClick("PushButton14", [this] { m_fileActions->clearList(); });
+    onClick("PushButton3", [this] { m_fileActions->removeContaining(); });
+    onClick("PushButton11", [this] { m_fileActions->removeNotContaining(); });
+    onClick("PushButton21", [this] { m_fileActions->loadListFiles(); });
+    connect(m_listView1, &QAbstractItemView::doubleClicked, this, [this] { m_fileActions->removeSelectedRow(); });
+    connect(m_listView1, &ReportListView::deleteKeyPressed, this, [this] { m_fileActions->keyDown(Qt::Key_Delete); });
+
+    onClick("PushButton2", [this] { m_queryActions->addRegexItem(); });
+    onClick("PushButton4", [this] { m_queryActions->removeSelectedRegexItem(); });
+    onClick("PushButton7", [this] { m_queryActions->clearAllItems(); });
+    onClick("PushButton10", [this] { m_queryActions->loadRegexItems(); });
+}
+
 void Form1::Form_Load()
 {
     Steps step(m_services.errors, locationText(QStringLiteral("Form1.Form_Load")));
@@ -158,6 +188,7 @@ void Form1::Form_Load()
         m_queries->addColumn(QStringLiteral("Regex Queries To Execute"));
         m_queries->setColumnWidthTwips(0, 7300);
     });
+    step(124, [&] { m_queryActions->restoreRegexList(); });
 }
 
 void Form1::ApplySkin()

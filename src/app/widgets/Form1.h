@@ -7,10 +7,14 @@
 #include "app/ProgressDisplay.h"
 #include "app/Services.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <QCursor>
 #include <QWidget>
 
+class FileListActions;
+class QueryListActions;
 class QCheckBox;
 class QGroupBox;
 class QProgressBar;
@@ -48,6 +52,8 @@ protected:
 
 private:
     void createControls();
+    void connectActions();
+    void onClick(const char* buttonName, std::function<void()> action);
     QPushButton* addButton(const char* name, const QString& caption, int left, int top, int width, int height);
     void ApplySkin();
     void loadCustomPointer();
@@ -66,6 +72,9 @@ private:
     QCheckBox* m_check1 = nullptr;
     QCheckBox* m_check14 = nullptr;
     QProgressBar* m_progressBar1 = nullptr;
+
+    std::unique_ptr<FileListActions> m_fileActions;
+    std::unique_ptr<QueryListActions> m_queryActions;
 
     MousePointer m_pointer = MousePointer::Default;
     std::optional<QCursor> m_customCursor;

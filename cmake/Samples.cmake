@@ -1,0 +1,16 @@
+# The sample text files lie in "Samples" beside the executable, in the build tree as in the installed tree,
+# so "Load Sample/Example Files" works from either. Each file is copied again whenever it changes.
+file(GLOB QUARROW_SAMPLE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/Samples/*)
+set(QUARROW_SAMPLE_COPIES)
+foreach(sample IN LISTS QUARROW_SAMPLE_FILES)
+    get_filename_component(sample_name ${sample} NAME)
+    set(sample_copy ${PROJECT_BINARY_DIR}/Samples/${sample_name})
+    add_custom_command(OUTPUT ${sample_copy}
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sample} ${sample_copy}
+                       DEPENDS ${sample}
+                       COMMENT "Copying sample file ${sample_name}")
+    list(APPEND QUARROW_SAMPLE_COPIES ${sample_copy})
+endforeach()
+add_custom_target(quarrow_samples ALL DEPENDS ${QUARROW_SAMPLE_COPIES})
+add_dependencies(quarrow quarrow_samples)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/Samples/ DESTINATION bin/Samples)

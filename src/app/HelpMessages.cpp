@@ -1,0 +1,54 @@
+#include "app/HelpMessages.h"
+
+#include "app/Steps.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
+#include "platform/Shell.h"
+
+QString generalHelpText(const QString& contactPage)
+{
+    return QStringLiteral("Questions? Please contact Team Dervane at ") + contactPage;
+}
+
+QString regexLibraryHint()
+{
+    return QStringLiteral("Please use Regex Library button if you would like to load some examples.");
+}
+
+QString regexHelpQuestion()
+{
+    const QString lineBreak = QStringLiteral("\r\n");
+    return QStringLiteral("Regular expressions are strings like:") + lineBreak + lineBreak +
+           QStringLiteral("(^|([\\.!\\?] +))([a-zA-Z]+)   -   extracts the first word from each sentence") + lineBreak +
+           QStringLiteral("[a-z]+(?=[\\.!\\?])   -   extracts the last word in each sentence") + lineBreak +
+           QStringLiteral("^\\s*([a-zA-Z0-9]+)   -   extracts the first word from each line") + lineBreak + lineBreak +
+           QStringLiteral("Would you like this software to open the website with regular expressions description?");
+}
+
+HelpMessages::HelpMessages(Services services)
+    : m_services(std::move(services))
+{
+}
+
+QString HelpMessages::contactPage() const
+{
+    const QString page =
+        m_services.settings.read(QString::fromUtf16(kContactPageSetting), QString::fromUtf16(kDefaultContactPage));
+    return page.isEmpty() ? QString::fromUtf16(kDefaultContactPage) : page;
+}
+
+void HelpMessages::PushButton22_Click()
+{
+    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton22_Click")));
+    step(100, [&] { m_services.dialogs.tell(generalHelpText(contactPage())); });
+}
+
+void HelpMessages::PushButton15_Click()
+{
+    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton15_Click")));
+    step(100, [&] { m_services.dialogs.tell(regexLibraryHint()); });
+    step(102, [&] {
+        if (m_services.dialogs.ask(regexHelpQuestion(), MessageIcon::None))
+            m_services.shell.open(QString::fromUtf16(kRegexHelpPage));
+    });
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The two help buttons of the main window: the general help names the contact page, and the regular-expression
+// help points at the library window and offers to open a page that describes the pattern syntax.
+
+#include "app/Services.h"
+
+#include <QString>
+
+inline constexpr char16_t kContactPageSetting[] = u"ContactPage";
+inline constexpr char16_t kDefaultContactPage[] = u"https://quarrow.example/contact";
+// The pattern syntax of the engine the extraction run uses.
+inline constexpr char16_t kRegexHelpPage[] = u"https://www.pcre.org/current/doc/html/pcre2pattern.html";
+
+QString generalHelpText(const QString& contactPage);
+QString regexLibraryHint();
+QString regexHelpQuestion();
+
+class HelpMessages {
+public:
+    explicit HelpMessages(Services services);
+
+    // The contact page: the setting "ContactPage", or the project's page when absent or empty.
+    QString contactPage() const;
+
+    // General "Help".
+    void PushButton22_Click();
+    // Regular-expression "Help".
+    void PushButton15_Click();
+
+private:
+    Services m_services;
+};

@@ -1,0 +1,91 @@
+#include "app/SampleFiles.h"
+
+#include "app/Steps.h"
+#include "app/TextScrambler.h"
+#include "lists/ReportList.h"
+#include "platform/Dialogs.h"
+#include "platform/FileExists.h"
+#include "platform/SettingsStore.h"
+#include "platform/Shell.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString sampleFolderQuestion()
+{
+    return QStringLiteral("Would you like this software to open the folder where these sample files are stored (so "
+                          "that you can view them before working with them)?");
+}
+
+QStringList listSampleFileNames(const QString& folder)
+{
+    QStringList names;
+    // By name without regard to case, as the folder import lists a folder, so the samples come in a stable,
+    // readable order whatever order the file system keeps.
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& info : entries) {
+        if (info.isFile())
+            names << info.fileName();
+    }
+    return names;
+}
+
+SampleFiles::SampleFiles(Services services)
+    : m_services(std::move(services))
+{
+}
+
+QString SampleFiles::samplesFolder() const
+{
+    return m_services.appFolder + QStringLiteral("/Samples");
+}
+
+QString SampleFiles::scrambleKey() const
+{
+    const QString key =
+        m_services.settings.read(QString::fromUtf16(kScrambleKeySetting), QString::fromUtf16(kDefaultScrambleKey));
+    // An empty key cannot scramble anything.
+    return key.isEmpty() ? QString::fromUtf16(kDefaultScrambleKey) : key;
+}
+
+void SampleFiles::storeSampleListWhenEmpty()
+{
+    if (m_services.settings.read(QString::fromUtf16(kSnapshotSetting), QString()).isEmpty())
+        StoreSampleList();
+}
+
+void SampleFiles::StoreSampleList()
+{
+    QStringList paths;
+    for (const QString& name : listSampleFileNames(samplesFolder()))
+        paths << samplesFolder() + QLatin1Char('/') + name;
+    const QString joined = paths.join(QLatin1Char('|'));
+    m_services.settings.store(QString::fromUtf16(kSnapshotSetting),
+                              ScrambleText(joined, scrambleKey(), m_services.yield));
+}
+
+void SampleFiles::LoadSampleFiles(ReportList& list)
+{
+    const QString stored = m_services.settings.read(QString::fromUtf16(kSnapshotSetting), QStringLiteral("False"));
+    const QString paths = UnscrambleText(stored, scrambleKey(), m_services.yield);
+    if (!paths.isEmpty()) {
+        for (const QString& path : paths.split(QLatin1Char('|'))) {
+            if (FileExists(path) && !list.containsText(path))
+                list.append(path);
+        }
+    }
+    if (m_services.dialogs.ask(sampleFolderQuestion(), MessageIcon::None))
+        m_services.shell.open(samplesFolder() + QLatin1Char('/'));
+}
+
+void SampleFiles::PushButton23_Click(ReportList& files, ReportList& queries)
+{
+    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton23_Click")));
+    step(100, [&] { LoadSampleFiles(files); });
+    step(102, [&] {
+        const QString query = QString::fromUtf16(kSampleQuery);
+        if (!queries.containsText(query))
+            queries.append(query);
+    });
+}

@@ -1,0 +1,196 @@
+#include "queries/widgets/Form2.h"
+
+#include "app/Steps.h"
+#include "app/widgets/CursorLoader.h"
+#include "lists/ReportList.h"
+#include "lists/widgets/ReportListView.h"
+#include "platform/FileExists.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+// Twips to pixels at 96 dots per inch.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+QFont arialBold(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+} // namespace
+
+Form2::Form2(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
+             ErrorReport& errors, QString appFolder, QWidget* parent)
+    : QWidget(parent)
+    , m_libraryList(new ReportList(this))
+    , m_library(std::make_unique<RegexLibrary>(*m_libraryList, queries, errors, std::move(storeRegexList)))
+    , m_appClosing(std::move(appClosing))
+    , m_errors(errors)
+    , m_appFolder(std::move(appFolder))
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Load Sample/Example Regex Items"));
+    setFont(arialBold(9));
+    setFixedSize(px(8040), px(5130));
+    setMouseTracking(true);
+    createControls();
+}
+
+Form2::~Form2() = default;
+
+void Form2::createControls()
+{
+    // Created in tab order.
+    m_listView1 = new ReportListView(*m_libraryList, this);
+    m_listView1->setObjectName(QStringLiteral("ListView1"));
+    m_listView1->setGeometry(px(120), px(120), px(7800), px(3165));
+    m_listView1->viewport()->installEventFilter(this);
+    connect(m_listView1, &ReportListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
+
+    const auto addButton = [this](const char* name, const QString& caption, int left, int top, int width) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFont(arialBold(11.25));
+        button->setGeometry(px(left), px(top), px(width), px(405));
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+        return button;
+    };
+    QPushButton* addSelected = addButton("PushButton1", QStringLiteral("Add Selected Regex Item"), 120, 4170, 3840);
+    QPushButton* addAll = addButton("PushButton3", QStringLiteral("Add All Regex Items"), 4080, 4170, 3840);
+    QPushButton* exit = addButton("PushButton2", QStringLiteral("Exit"), 120, 4680, 7800);
+    connect(addSelected, &QPushButton::clicked, this, [this] { m_library->PushButton1_Click(); });
+    connect(addAll, &QPushButton::clicked, this, [this] { m_library->PushButton3_Click(); });
+    connect(exit, &QPushButton::clicked, this, &Form2::PushButton2_Click);
+
+    m_frame1 = new QGroupBox(QStringLiteral("Description Of Selected Option"), this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(px(120), px(3330), px(7800), px(735));
+    m_frame1->setMouseTracking(true);
+    m_frame1->installEventFilter(this);
+
+    m_label1 = new QLabel(m_library->description(), m_frame1);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(px(240), px(300), px(7410), px(270));
+}
+
+void Form2::Form_Load()
+{
+    Steps step(m_errors, locationText(QStringLiteral("Form2.Form_Load")));
+    step(100, [&] { applyButtonFace(); });
+    step(102, [&] { setWindowIcon(QIcon(QStringLiteral(":/quarrow.png"))); });
+    step(104, [&] { loadCustomPointer(); });
+    step(106, [&] { m_library->addColumns(); });
+    step(108, [&] { m_library->LoadSampleRegexp(); });
+    step(110, [&] {
+        QPalette white = m_label1->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        m_label1->setPalette(white);
+        m_label1->setAutoFillBackground(true);
+    });
+    step(112, [&] {
+        m_library->showFirstDescription();
+        showDescription();
+    });
+}
+
+void Form2::applyButtonFace()
+{
+    const QColor buttonFace = palette().color(QPalette::Button);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(m_frame1), static_cast<QWidget*>(m_label1)}) {
+        QPalette face = widget->palette();
+        face.setColor(QPalette::Window, buttonFace);
+        widget->setPalette(face);
+        widget->setAutoFillBackground(true);
+    }
+}
+
+void Form2::loadCustomPointer()
+{
+    m_customCursor.reset();
+    const QString path = m_appFolder + QStringLiteral("/HAND-M.CUR");
+    if (FileExists(path))
+        m_customCursor = loadCursorFile(path);
+}
+
+void Form2::showDescription()
+{
+    m_label1->setText(m_library->description());
+}
+
+void Form2::setMousePointer(MousePointer pointer)
+{
+    m_pointer = pointer;
+    switch (pointer) {
+    case MousePointer::Hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    case MousePointer::Custom:
+        if (m_customCursor)
+            setCursor(*m_customCursor);
+        else
+            setCursor(Qt::ArrowCursor);
+        break;
+    case MousePointer::Default:
+        unsetCursor();
+        break;
+    }
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_listView1->viewport()) {
+        // Only a mouse click shows a description; moving the selection with the keys does not.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_library->ListView1_Click();
+            showDescription();
+        }
+    } else if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        if (qobject_cast<QPushButton*>(watched))
+            hover(MousePointer::Custom);
+        else if (watched == m_frame1)
+            hover(MousePointer::Default);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form2::mouseMoveEvent(QMouseEvent* event)
+{
+    hover(MousePointer::Default);
+    QWidget::mouseMoveEvent(event);
+}
+
+void Form2::PushButton2_Click()
+{
+    Steps step(m_errors, locationText(QStringLiteral("Form2.PushButton2_Click")));
+    step(100, [&] { close(); });
+}
+
+void Form2::closeEvent(QCloseEvent* event)
+{
+    if (Form_QueryUnload()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    hide();
+}
+
+bool Form2::Form_QueryUnload()
+{
+    bool mayClose = true;
+    Steps step(m_errors, locationText(QStringLiteral("Form2.Form_QueryUnload")));
+    // Until the main window closes, the window keeps its list, selection and description for the next opening.
+    step(100, [&] { mayClose = m_appClosing(); });
+    return mayClose;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The library window: eight example queries with their descriptions, two buttons that copy them to the main
+// window's query list, and Exit. It is no child of the main window and not modal; closing it only hides it,
+// with its state, until the main window has begun to close. The logic lives in RegexLibrary.
+
+#include "app/MousePointer.h"
+#include "queries/RegexLibrary.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QCursor>
+#include <QWidget>
+
+class ErrorReport;
+class QGroupBox;
+class QLabel;
+class ReportList;
+class ReportListView;
+
+class Form2 final : public QWidget, public PointerHost {
+    Q_OBJECT
+public:
+    // storeRegexList writes the query list to the settings; appClosing tells whether the main window closes.
+    Form2(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
+          ErrorReport& errors, QString appFolder, QWidget* parent = nullptr);
+    ~Form2() override;
+
+    // Runs once, when the window is first created.
+    void Form_Load();
+
+    RegexLibrary& library() const { return *m_library; }
+
+    // PointerHost
+    MousePointer mousePointer() const override { return m_pointer; }
+    void setMousePointer(MousePointer pointer) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void createControls();
+    void applyButtonFace();
+    void loadCustomPointer();
+    void showDescription();
+    // Exit.
+    void PushButton2_Click();
+    // True when the close request may go through.
+    bool Form_QueryUnload();
+
+    ReportList* m_libraryList;
+    std::unique_ptr<RegexLibrary> m_library;
+    std::function<bool()> m_appClosing;
+    ErrorReport& m_errors;
+    QString m_appFolder;
+
+    ReportListView* m_listView1 = nullptr;
+    QGroupBox* m_frame1 = nullptr;
+    QLabel* m_label1 = nullptr;
+
+    MousePointer m_pointer = MousePointer::Default;
+    std::optional<QCursor> m_customCursor;
+};

@@ -1,0 +1,93 @@
+#include "results/ExcelExport.h"
+
+#include "app/Steps.h"
+#include "lists/ReportList.h"
+#include "platform/Dialogs.h"
+#include "platform/PlatformError.h"
+#include "platform/SpreadsheetApp.h"
+#include "results/Workbook.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+
+QString spreadsheetMissingTestMessage()
+{
+    return QStringLiteral(
+        "Excel is not installed on this computer. You need to have it installed to use this software without error.");
+}
+
+QString spreadsheetMissingFeatureMessage()
+{
+    return QStringLiteral(
+        "Excel is not installed on this computer. You need to have it installed to use this feature.");
+}
+
+QString defaultWorkbookFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return QDir::tempPath();
+}
+
+QString workbookBaseName()
+{
+    return QStringLiteral("Quarrow Results ") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+}
+
+ExcelExport::ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
+                         QString workbookFolder)
+    : m_results(results)
+    , m_services(std::move(services))
+    , m_spreadsheet(spreadsheet)
+    , m_pointer(pointer)
+    , m_workbookFolder(std::move(workbookFolder))
+{
+}
+
+bool ExcelExport::SaveResultsAsExcelFileIsExcelInstalled()
+{
+    if (m_spreadsheet.isInstalled())
+        return true;
+    try {
+        m_services.dialogs.tell(spreadsheetMissingTestMessage());
+    } catch (const std::exception&) {
+        // This test reports nothing of its own; its answer is all that counts.
+    }
+    return false;
+}
+
+void ExcelExport::PushButton12_Click()
+{
+    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton12_Click")));
+    m_lastWorkbook.clear();
+    bool installed = false;
+    step(100, [&] { installed = SaveResultsAsExcelFileIsExcelInstalled(); });
+    if (!installed) {
+        step(102, [&] { m_services.dialogs.tell(spreadsheetMissingFeatureMessage()); });
+        return;
+    }
+    if (m_results.count() == 0)
+        return;
+    step(106, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
+    Sheet sheet;
+    step(108, [&] { sheet = sheetFromList(m_results, m_services.yield); });
+    QString written;
+    WorkbookNotes notes;
+    step(110, [&] {
+        const QString folder = m_workbookFolder.isEmpty() ? defaultWorkbookFolder() : m_workbookFolder;
+        written = writeNewWorkbook(sheet, folder, workbookBaseName(), &notes);
+        m_lastWorkbook = written;
+    });
+    step(112, [&] {
+        if (!notes.isEmpty())
+            throw PlatformError(notes.text());
+    });
+    step(114, [&] {
+        if (!written.isEmpty())
+            m_spreadsheet.open(written);
+    });
+    step(116, [&] { m_pointer.setMousePointer(MousePointer::Default); });
+}

@@ -1,0 +1,42 @@
+#pragma once
+// "Save Results As Excel File": the results list goes out as a new workbook file in the user's documents
+// folder, which the user's spreadsheet program then shows. Nothing is written when no spreadsheet program is
+// installed or the list is empty; each press writes a file of its own.
+
+#include "app/MousePointer.h"
+#include "app/Services.h"
+
+#include <QString>
+
+class ReportList;
+class SpreadsheetApp;
+
+QString spreadsheetMissingTestMessage();
+QString spreadsheetMissingFeatureMessage();
+
+// The user's documents folder, or the temporary folder when there is none that can be made.
+QString defaultWorkbookFolder();
+// "Quarrow Results 2024-05-01 13.45.07": the name of a workbook written now, before its extension.
+QString workbookBaseName();
+
+class ExcelExport {
+public:
+    // An empty folder means the default workbook folder at the time of each press.
+    ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
+                QString workbookFolder = {});
+
+    // True when a spreadsheet program is installed; tells the user when not. Reports nothing.
+    bool SaveResultsAsExcelFileIsExcelInstalled();
+    void PushButton12_Click();
+
+    // The workbook the last press wrote, or empty.
+    const QString& lastWorkbook() const { return m_lastWorkbook; }
+
+private:
+    ReportList& m_results;
+    Services m_services;
+    SpreadsheetApp& m_spreadsheet;
+    PointerHost& m_pointer;
+    QString m_workbookFolder;
+    QString m_lastWorkbook;
+};

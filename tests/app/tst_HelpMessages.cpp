@@ -1,0 +1,101 @@
+// The two help buttons: their exact texts, buttons, icons and captions, and the pages they open.
+
+#include "app/HelpMessages.h"
+#include "support/Fakes.h"
+
+#include <QTest>
+
+class TestHelpMessages : public QObject {
+    Q_OBJECT
+private slots:
+    void generalHelpNamesTheContactPage_data();
+    void generalHelpNamesTheContactPage();
+    void regexHelpShowsTwoMessages();
+    void regexHelpOpensThePatternPageOnYesOnly_data();
+    void regexHelpOpensThePatternPageOnYesOnly();
+    void aShellFailureIsReported();
+};
+
+void TestHelpMessages::generalHelpNamesTheContactPage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("default") << QString() << QStringLiteral("https://quarrow.example/contact");
+    QTest::newRow("setting") << QStringLiteral("https://example.org/help")
+                             << QStringLiteral("https://example.org/help");
+}
+
+void TestHelpMessages::generalHelpNamesTheContactPage()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, page);
+    FakeServices fakes;
+    if (!stored.isEmpty())
+        fakes.settings.values[QStringLiteral("ContactPage")] = stored;
+    HelpMessages(fakes.services()).PushButton22_Click();
+    QCOMPARE(fakes.dialogs.messages.size(), 1);
+    const ShownMessage& shown = fakes.dialogs.messages[0];
+    QCOMPARE(shown.text, QStringLiteral("Questions? Please contact Team Dervane at ") + page);
+    QCOMPARE(shown.buttons, MessageButtons::Ok);
+    QCOMPARE(shown.icon, MessageIcon::None);
+    QCOMPARE(shown.caption, QStringLiteral("Quarrow"));
+    QVERIFY(fakes.shell.opened.isEmpty());
+}
+
+void TestHelpMessages::regexHelpShowsTwoMessages()
+{
+    FakeServices fakes;
+    HelpMessages(fakes.services()).PushButton15_Click();
+    QCOMPARE(fakes.dialogs.messages.size(), 2);
+    const ShownMessage& hint = fakes.dialogs.messages[0];
+    QCOMPARE(hint.text, QStringLiteral("Please use Regex Library button if you would like to load some examples."));
+    QCOMPARE(hint.buttons, MessageButtons::Ok);
+    QCOMPARE(hint.icon, MessageIcon::None);
+    QCOMPARE(hint.caption, QStringLiteral("Quarrow"));
+
+    const ShownMessage& question = fakes.dialogs.messages[1];
+    const QString expected =
+        QStringLiteral("Regular expressions are strings like:\r\n\r\n"
+                       "(^|([\\.!\\?] +))([a-zA-Z]+)   -   extracts the first word from each sentence\r\n"
+                       "[a-z]+(?=[\\.!\\?])   -   extracts the last word in each sentence\r\n"
+                       "^\\s*([a-zA-Z0-9]+)   -   extracts the first word from each line\r\n\r\n"
+                       "Would you like this software to open the website with regular expressions description?");
+    QCOMPARE(question.text, expected);
+    QCOMPARE(question.buttons, MessageButtons::YesNo);
+    QCOMPARE(question.icon, MessageIcon::None);
+    QCOMPARE(question.caption, QStringLiteral("Quarrow"));
+}
+
+void TestHelpMessages::regexHelpOpensThePatternPageOnYesOnly_data()
+{
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("yes") << MessageAnswer::Yes
+                         << QStringList{QStringLiteral("https://www.pcre.org/current/doc/html/pcre2pattern.html")};
+    QTest::newRow("no") << MessageAnswer::No << QStringList{};
+}
+
+void TestHelpMessages::regexHelpOpensThePatternPageOnYesOnly()
+{
+    QFETCH(MessageAnswer, answer);
+    QFETCH(QStringList, opened);
+    FakeServices fakes;
+    fakes.dialogs.nextAnswers.enqueue(answer);
+    HelpMessages(fakes.services()).PushButton15_Click();
+    QCOMPARE(fakes.shell.opened, opened);
+    QVERIFY(fakes.errors.reports.isEmpty());
+}
+
+void TestHelpMessages::aShellFailureIsReported()
+{
+    FakeServices fakes;
+    fakes.shell.fail = true;
+    fakes.dialogs.nextAnswers.enqueue(MessageAnswer::Yes);
+    HelpMessages(fakes.services()).PushButton15_Click();
+    QCOMPARE(fakes.errors.reports.size(), 1);
+    QCOMPARE(fakes.errors.reports[0].location, QStringLiteral("in Halvex2021/08/31.Form1.PushButton15_Click "));
+    QCOMPARE(fakes.errors.reports[0].line, 102);
+}
+
+QTEST_GUILESS_MAIN(TestHelpMessages)
+#include "tst_HelpMessages.moc"

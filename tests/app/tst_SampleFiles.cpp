@@ -1,0 +1,303 @@
+// The sample files: the stored, scrambled list taken at start-up, "Load Sample/Example Files" adding each
+// file and the example query once, the question about opening the folder, and the failures on the way.
+
+#include "app/SampleFiles.h"
+#include "app/TextScrambler.h"
+#include "lists/ReportList.h"
+#include "platform/QtSettingsStore.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes = "text")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString unscrambled(const QString& stored, const QString& key = QStringLiteral("marigold"))
+{
+    return UnscrambleText(stored, key, {});
+}
+
+QStringList rows(const ReportList& list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts << list.text(row);
+    return texts;
+}
+} // namespace
+
+class TestSampleFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void storesTheScrambledPathsOfEveryFile();
+    void anEmptyOrMissingFolderStoresTheEmptyString_data();
+    void anEmptyOrMissingFolderStoresTheEmptyString();
+    void startUpKeepsAStoredListAndRebuildsAnEmptyOne();
+    void usesTheKeySetting();
+    void pressingTwiceAddsEveryFileAndTheQueryOnce();
+    void asksAboutTheFolderAndOpensItOnYes();
+    void membershipIsExactAndCaseSensitive();
+    void skipsFilesThatAreGone();
+    void noStoredListAddsOnlyTheQuery();
+    void aStoredListSurvivesTheRealSettingsFile();
+    void failuresAreReportedAndTheQueryIsStillAdded_data();
+    void failuresAreReportedAndTheQueryIsStillAdded();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_appFolder;
+    std::unique_ptr<FakeServices> m_fakes;
+    QString samples() const { return m_appFolder->path() + QStringLiteral("/Samples"); }
+    QStringList makeSamples();
+};
+
+void TestSampleFiles::init()
+{
+    m_appFolder = std::make_unique<QTemporaryDir>();
+    m_fakes = std::make_unique<FakeServices>();
+    m_fakes->appFolder = m_appFolder->path();
+}
+
+QStringList TestSampleFiles::makeSamples()
+{
+    const QStringList paths{samples() + QStringLiteral("/harbour.txt"), samples() + QStringLiteral("/garden notes.txt"),
+                            samples() + QStringLiteral("/.hidden"), samples() + QStringLiteral("/zoë.txt")};
+    for (const QString& path : paths)
+        writeFile(path);
+    QDir().mkpath(samples() + QStringLiteral("/a folder")); // folders are not sample files
+    return paths;
+}
+
+void TestSampleFiles::storesTheScrambledPathsOfEveryFile()
+{
+    makeSamples();
+    SampleFiles(m_fakes->services()).StoreSampleList();
+
+    const QString stored = m_fakes->settings.values.value(QStringLiteral("Snapshot"));
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(!stored.contains(QStringLiteral("harbour")));
+    const QString list = unscrambled(stored);
+    QVERIFY(!list.startsWith(QLatin1Char('|')));
+    QVERIFY(!list.endsWith(QLatin1Char('|')));
+    const QStringList pieces = list.split(QLatin1Char('|'));
+    QCOMPARE(pieces,
+             (QStringList{samples() + QStringLiteral("/.hidden"), samples() + QStringLiteral("/garden notes.txt"),
+                          samples() + QStringLiteral("/harbour.txt"), samples() + QStringLiteral("/zoë.txt")}));
+    QCOMPARE(m_fakes->settings.writes.size(), 1);
+}
+
+void TestSampleFiles::anEmptyOrMissingFolderStoresTheEmptyString_data()
+{
+    QTest::addColumn<bool>("makeFolder");
+    QTest::newRow("empty folder") << true;
+    QTest::newRow("missing folder") << false;
+}
+
+void TestSampleFiles::anEmptyOrMissingFolderStoresTheEmptyString()
+{
+    QFETCH(bool, makeFolder);
+    if (makeFolder)
+        QDir().mkpath(samples());
+    SampleFiles(m_fakes->services()).storeSampleListWhenEmpty();
+    QCOMPARE(m_fakes->settings.writes, QStringList{QStringLiteral("Snapshot=")});
+
+    // The button then adds no file, but still the query, and still asks.
+    ReportList files;
+    ReportList queries;
+    SampleFiles(m_fakes->services()).PushButton23_Click(files, queries);
+    QCOMPARE(files.count(), 0);
+    QCOMPARE(rows(queries), QStringList{QString::fromUtf16(kSampleQuery)});
+    QCOMPARE(m_fakes->dialogs.messageTexts(), QStringList{sampleFolderQuestion()});
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+}
+
+void TestSampleFiles::startUpKeepsAStoredListAndRebuildsAnEmptyOne()
+{
+    makeSamples();
+    m_fakes->settings.values[QStringLiteral("Snapshot")] = QStringLiteral("kept");
+    SampleFiles(m_fakes->services()).storeSampleListWhenEmpty();
+    QVERIFY(m_fakes->settings.writes.isEmpty());
+
+    m_fakes->settings.values[QStringLiteral("Snapshot")] = QString();
+    SampleFiles(m_fakes->services()).storeSampleListWhenEmpty();
+    QCOMPARE(m_fakes->settings.writes.size(), 1);
+    QCOMPARE(unscrambled(m_fakes->settings.values.value(QStringLiteral("Snapshot"))).split(QLatin1Char('|')).size(), 4);
+}
+
+void TestSampleFiles::usesTheKeySetting()
+{
+    writeFile(samples() + QStringLiteral("/one.txt"));
+    m_fakes->settings.values[QStringLiteral("ScrambleKey")] = QStringLiteral("juniper");
+    SampleFiles samplesOp(m_fakes->services());
+    QCOMPARE(samplesOp.scrambleKey(), QStringLiteral("juniper"));
+    samplesOp.StoreSampleList();
+    const QString stored = m_fakes->settings.values.value(QStringLiteral("Snapshot"));
+    QCOMPARE(unscrambled(stored, QStringLiteral("juniper")), samples() + QStringLiteral("/one.txt"));
+    QVERIFY(unscrambled(stored) != samples() + QStringLiteral("/one.txt"));
+
+    ReportList files;
+    samplesOp.LoadSampleFiles(files);
+    QCOMPARE(rows(files), QStringList{samples() + QStringLiteral("/one.txt")});
+
+    // An empty key cannot scramble: the built-in one stands in.
+    m_fakes->settings.values[QStringLiteral("ScrambleKey")] = QString();
+    QCOMPARE(samplesOp.scrambleKey(), QStringLiteral("marigold"));
+}
+
+void TestSampleFiles::pressingTwiceAddsEveryFileAndTheQueryOnce()
+{
+    const QStringList paths = makeSamples();
+    SampleFiles samplesOp(m_fakes->services());
+    samplesOp.StoreSampleList();
+    ReportList files;
+    ReportList queries;
+    queries.append(QStringLiteral("\\d+"));
+
+    samplesOp.PushButton23_Click(files, queries);
+    samplesOp.PushButton23_Click(files, queries);
+
+    const QStringList added = rows(files);
+    QCOMPARE(added.size(), paths.size());
+    QCOMPARE(QSet<QString>(added.begin(), added.end()), QSet<QString>(paths.begin(), paths.end()));
+    // In the stored order.
+    QCOMPARE(added.join(QLatin1Char('|')), unscrambled(m_fakes->settings.values.value(QStringLiteral("Snapshot"))));
+    QCOMPARE(rows(queries), (QStringList{QStringLiteral("\\d+"), QString::fromUtf16(kSampleQuery)}));
+    QCOMPARE(m_fakes->dialogs.messages.size(), 2);
+    // The query list is not stored by this button.
+    QVERIFY(!m_fakes->settings.values.contains(QStringLiteral("ComboReg")));
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+}
+
+void TestSampleFiles::asksAboutTheFolderAndOpensItOnYes()
+{
+    makeSamples();
+    SampleFiles samplesOp(m_fakes->services());
+    samplesOp.StoreSampleList();
+    ReportList files;
+    ReportList queries;
+
+    m_fakes->dialogs.nextAnswers.enqueue(MessageAnswer::No);
+    samplesOp.PushButton23_Click(files, queries);
+    QVERIFY(m_fakes->shell.opened.isEmpty());
+
+    m_fakes->dialogs.nextAnswers.enqueue(MessageAnswer::Yes);
+    samplesOp.PushButton23_Click(files, queries);
+    QCOMPARE(m_fakes->shell.opened, QStringList{samples() + QLatin1Char('/')});
+
+    const ShownMessage& question = m_fakes->dialogs.messages.last();
+    QCOMPARE(question.text, QStringLiteral("Would you like this software to open the folder where these sample files "
+                                           "are stored (so that you can view them before working with them)?"));
+    QCOMPARE(question.buttons, MessageButtons::YesNo);
+    QCOMPARE(question.icon, MessageIcon::None);
+    QCOMPARE(question.caption, QStringLiteral("Quarrow"));
+}
+
+void TestSampleFiles::membershipIsExactAndCaseSensitive()
+{
+    writeFile(samples() + QStringLiteral("/Notes.txt"));
+    SampleFiles samplesOp(m_fakes->services());
+    samplesOp.StoreSampleList();
+    const QString path = samples() + QStringLiteral("/Notes.txt");
+    ReportList files;
+    files.append(path.toUpper());
+    ReportList queries;
+    queries.append(QString::fromUtf16(kSampleQuery).toUpper());
+
+    samplesOp.PushButton23_Click(files, queries);
+    QCOMPARE(rows(files), (QStringList{path.toUpper(), path}));
+    QCOMPARE(queries.count(), 2);
+}
+
+void TestSampleFiles::skipsFilesThatAreGone()
+{
+    makeSamples();
+    SampleFiles samplesOp(m_fakes->services());
+    samplesOp.StoreSampleList();
+    QVERIFY(QFile::remove(samples() + QStringLiteral("/harbour.txt")));
+    ReportList files;
+    samplesOp.LoadSampleFiles(files);
+    QCOMPARE(files.count(), 3);
+    QVERIFY(!files.containsText(samples() + QStringLiteral("/harbour.txt")));
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+}
+
+void TestSampleFiles::noStoredListAddsOnlyTheQuery()
+{
+    makeSamples(); // on disk, but never listed
+    ReportList files;
+    ReportList queries;
+    SampleFiles(m_fakes->services()).PushButton23_Click(files, queries);
+    QCOMPARE(files.count(), 0);
+    QCOMPARE(queries.count(), 1);
+    QCOMPARE(m_fakes->dialogs.messages.size(), 1);
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+}
+
+void TestSampleFiles::aStoredListSurvivesTheRealSettingsFile()
+{
+    const QStringList paths = makeSamples();
+    QTemporaryDir settingsFolder;
+    const QString ini = settingsFolder.path() + QStringLiteral("/quarrow.ini");
+    {
+        QtSettingsStore settings(ini);
+        Services services = m_fakes->services();
+        Services real{services.dialogs, settings,           services.clipboard, services.shell,
+                      services.errors,  services.appFolder, services.yield};
+        SampleFiles(real).StoreSampleList();
+    }
+    QtSettingsStore settings(ini);
+    Services services = m_fakes->services();
+    Services real{services.dialogs, settings,           services.clipboard, services.shell,
+                  services.errors,  services.appFolder, services.yield};
+    ReportList files;
+    SampleFiles(real).LoadSampleFiles(files);
+    const QStringList added = rows(files);
+    QCOMPARE(QSet<QString>(added.begin(), added.end()), QSet<QString>(paths.begin(), paths.end()));
+}
+
+void TestSampleFiles::failuresAreReportedAndTheQueryIsStillAdded_data()
+{
+    QTest::addColumn<QString>("snapshot");
+    QTest::addColumn<bool>("shellFails");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("damaged stored list") << QStringLiteral("abc\u0100") << false << 0;
+    QTest::newRow("the shell cannot open the folder") << QString() << true << 1;
+}
+
+void TestSampleFiles::failuresAreReportedAndTheQueryIsStillAdded()
+{
+    QFETCH(QString, snapshot);
+    QFETCH(bool, shellFails);
+    QFETCH(int, messages);
+    makeSamples();
+    SampleFiles samplesOp(m_fakes->services());
+    if (snapshot.isEmpty())
+        samplesOp.StoreSampleList();
+    else
+        m_fakes->settings.values[QStringLiteral("Snapshot")] = snapshot;
+    m_fakes->shell.fail = shellFails;
+    m_fakes->dialogs.nextAnswers.enqueue(MessageAnswer::Yes);
+    ReportList files;
+    ReportList queries;
+
+    samplesOp.PushButton23_Click(files, queries);
+
+    QCOMPARE(m_fakes->errors.reports.size(), 1);
+    QCOMPARE(m_fakes->errors.reports[0].location, QStringLiteral("in Halvex2021/08/31.Form1.PushButton23_Click "));
+    QCOMPARE(m_fakes->errors.reports[0].line, 100);
+    QCOMPARE(m_fakes->dialogs.messages.size(), messages);
+    QCOMPARE(rows(queries), QStringList{QString::fromUtf16(kSampleQuery)});
+}
+
+QTEST_GUILESS_MAIN(TestSampleFiles)
+#include "tst_SampleFiles.moc"

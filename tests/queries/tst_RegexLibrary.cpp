@@ -1,0 +1,228 @@
+// The library of example queries without its window: the eight rows and their descriptions, the description
+// of the clicked row, and the two add operations with the store that follows them.
+
+#include "lists/ReportList.h"
+#include "platform/PlatformError.h"
+#include "queries/RegexLibrary.h"
+#include "support/Fakes.h"
+
+#include <QTest>
+
+namespace {
+QStringList rows(const ReportList& list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts << list.text(row);
+    return texts;
+}
+
+// Stands in for the query list's store: remembers what it would write.
+struct StoreRecorder {
+    const ReportList* queries = nullptr;
+    QStringList stored;
+    bool fail = false;
+    std::function<void()> function()
+    {
+        return [this] {
+            if (fail)
+                throw PlatformError(QStringLiteral("Cannot write the setting"));
+            stored << rows(*queries).join(QStringLiteral("!!!GRAVO!!!"));
+        };
+    }
+};
+
+struct Fixture {
+    ReportList library;
+    ReportList queries;
+    RecordingErrorReport errors;
+    StoreRecorder store;
+    std::unique_ptr<RegexLibrary> core;
+    Fixture()
+    {
+        store.queries = &queries;
+        core = std::make_unique<RegexLibrary>(library, queries, errors, store.function());
+    }
+    void load()
+    {
+        core->addColumns();
+        core->LoadSampleRegexp();
+        core->showFirstDescription();
+    }
+};
+} // namespace
+
+class TestRegexLibrary : public QObject {
+    Q_OBJECT
+private slots:
+    void holdsTheEightExamplesInOrder_data();
+    void holdsTheEightExamplesInOrder();
+    void hasAVisiblePatternColumnAndAHiddenDescriptionColumn();
+    void showsTheFirstDescriptionAfterLoading();
+    void aClickShowsTheSelectedRowsDescription();
+    void addSelectedAppendsThatPatternAndStores();
+    void addSelectedWithoutSelectionDoesNothing();
+    void addAllTwiceOnThreeRowsGivesNineteen();
+    void anEmptyLibraryAddsAndStoresNothing();
+    void aFailingStoreIsReportedAfterTheRowsAreAdded_data();
+    void aFailingStoreIsReportedAfterTheRowsAreAdded();
+};
+
+void TestRegexLibrary::holdsTheEightExamplesInOrder_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("1") << 0 << QStringLiteral("(^|([\\.!\\?] +))([a-zA-Z]+)") << 26
+                       << QStringLiteral("first word from each sentence");
+    QTest::newRow("2") << 1 << QStringLiteral("[a-z]+(?=[\\.!\\?])") << 17
+                       << QStringLiteral("last word in each sentence");
+    QTest::newRow("3") << 2 << QStringLiteral("^\\s*([a-zA-Z0-9]+)") << 18
+                       << QStringLiteral("first word from each line");
+    QTest::newRow("4") << 3 << QStringLiteral("<([A-Z][A-Z0-9]*)\\b[^>]*>(.*?)</\\1>") << 35
+                       << QStringLiteral("the opening and closing pair of any HTML tag");
+    QTest::newRow("5") << 4 << QStringLiteral("^(0[1-9]|1[012])[- /.](0[1-9]|[12][0-9]|3[01])[- /.](19|20)\\d\\d$")
+                       << 64 << QStringLiteral("date in mm/dd/yyyy format");
+    QTest::newRow("6") << 5 << QStringLiteral("^[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}$") << 39
+                       << QStringLiteral("an Email Address");
+    QTest::newRow("7") << 6 << QStringLiteral("^([0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])$") << 52
+                       << QStringLiteral("Numeric Ranges");
+    QTest::newRow("8") << 7 << QStringLiteral("^[-+]?[0-9]*\\.?[0-9]+([eE][-+]?[0-9]+)?$") << 40
+                       << QStringLiteral("floating point numbers");
+}
+
+void TestRegexLibrary::holdsTheEightExamplesInOrder()
+{
+    QFETCH(int, row);
+    QFETCH(QString, pattern);
+    QFETCH(int, length);
+    QFETCH(QString, description);
+    Fixture fixture;
+    fixture.load();
+    QCOMPARE(fixture.library.count(), 8);
+    QCOMPARE(fixture.library.text(row), pattern);
+    QCOMPARE(fixture.library.text(row).size(), length);
+    QCOMPARE(fixture.library.subItem(row, 1), description);
+}
+
+void TestRegexLibrary::hasAVisiblePatternColumnAndAHiddenDescriptionColumn()
+{
+    Fixture fixture;
+    fixture.load();
+    QCOMPARE(fixture.library.columnTotal(), 2);
+    QCOMPARE(fixture.library.heading(0), QStringLiteral("Sample/Example Regex Items"));
+    QCOMPARE(fixture.library.columnWidthTwips(0), 7300);
+    QCOMPARE(fixture.library.heading(1), QString());
+    QCOMPARE(fixture.library.columnWidthTwips(1), 0);
+}
+
+void TestRegexLibrary::showsTheFirstDescriptionAfterLoading()
+{
+    Fixture fixture;
+    QCOMPARE(fixture.core->description(), QStringLiteral("Label1"));
+    fixture.load();
+    QCOMPARE(fixture.core->description(), QStringLiteral("Extract first word from each sentence"));
+    QCOMPARE(fixture.library.selectedRow(), 0);
+}
+
+void TestRegexLibrary::aClickShowsTheSelectedRowsDescription()
+{
+    Fixture fixture;
+    fixture.load();
+    fixture.library.setSelectedRow(4);
+    QCOMPARE(fixture.core->description(), QStringLiteral("Extract first word from each sentence"));
+    fixture.core->ListView1_Click();
+    QCOMPARE(fixture.core->description(), QStringLiteral("Extract date in mm/dd/yyyy format"));
+
+    fixture.library.setSelectedRow(-1);
+    fixture.core->ListView1_Click();
+    QCOMPARE(fixture.core->description(), QStringLiteral("Extract date in mm/dd/yyyy format"));
+}
+
+void TestRegexLibrary::addSelectedAppendsThatPatternAndStores()
+{
+    Fixture fixture;
+    fixture.load();
+    fixture.queries.append(QStringLiteral("from a text file"));
+    fixture.library.setSelectedRow(1);
+    fixture.core->PushButton1_Click();
+    QCOMPARE(rows(fixture.queries),
+             (QStringList{QStringLiteral("from a text file"), QStringLiteral("[a-z]+(?=[\\.!\\?])")}));
+    QCOMPARE(fixture.store.stored, QStringList{QStringLiteral("from a text file!!!GRAVO!!![a-z]+(?=[\\.!\\?])")});
+    QCOMPARE(fixture.library.selectedRow(), 1);
+    QVERIFY(fixture.errors.reports.isEmpty());
+}
+
+void TestRegexLibrary::addSelectedWithoutSelectionDoesNothing()
+{
+    Fixture fixture;
+    fixture.load();
+    fixture.library.setSelectedRow(-1);
+    fixture.core->PushButton1_Click();
+    QCOMPARE(fixture.queries.count(), 0);
+    QVERIFY(fixture.store.stored.isEmpty());
+}
+
+void TestRegexLibrary::addAllTwiceOnThreeRowsGivesNineteen()
+{
+    Fixture fixture;
+    fixture.load();
+    const QStringList before{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    for (const QString& text : before)
+        fixture.queries.append(text);
+    const QStringList library = rows(fixture.library);
+
+    fixture.core->PushButton3_Click();
+    QCOMPARE(fixture.queries.count(), 11);
+    QCOMPARE(rows(fixture.queries), before + library);
+    QCOMPARE(fixture.store.stored.size(), 1);
+
+    fixture.core->PushButton3_Click();
+    QCOMPARE(fixture.queries.count(), 19);
+    QCOMPARE(rows(fixture.queries), before + library + library);
+    QCOMPARE(fixture.store.stored.size(), 2);
+    QCOMPARE(fixture.store.stored.last(), rows(fixture.queries).join(QStringLiteral("!!!GRAVO!!!")));
+    QCOMPARE(fixture.library.count(), 8);
+}
+
+void TestRegexLibrary::anEmptyLibraryAddsAndStoresNothing()
+{
+    Fixture fixture;
+    fixture.core->PushButton3_Click();
+    fixture.core->PushButton1_Click();
+    fixture.core->ListView1_Click();
+    QCOMPARE(fixture.queries.count(), 0);
+    QVERIFY(fixture.store.stored.isEmpty());
+    QCOMPARE(fixture.core->description(), QStringLiteral("Label1"));
+}
+
+void TestRegexLibrary::aFailingStoreIsReportedAfterTheRowsAreAdded_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("location");
+    QTest::newRow("add selected") << false << 1 << QStringLiteral("in Halvex2021/08/31.Form2.PushButton1_Click ");
+    QTest::newRow("add all") << true << 8 << QStringLiteral("in Halvex2021/08/31.Form2.PushButton3_Click ");
+}
+
+void TestRegexLibrary::aFailingStoreIsReportedAfterTheRowsAreAdded()
+{
+    QFETCH(bool, all);
+    QFETCH(int, added);
+    QFETCH(QString, location);
+    Fixture fixture;
+    fixture.load();
+    fixture.store.fail = true;
+    if (all)
+        fixture.core->PushButton3_Click();
+    else
+        fixture.core->PushButton1_Click();
+    QCOMPARE(fixture.queries.count(), added);
+    QCOMPARE(fixture.errors.reports.size(), 1);
+    QCOMPARE(fixture.errors.reports[0].location, location);
+    QCOMPARE(fixture.errors.reports[0].line, 104);
+}
+
+QTEST_GUILESS_MAIN(TestRegexLibrary)
+#include "tst_RegexLibrary.moc"

@@ -1,0 +1,255 @@
+// "Save Results As Excel File" with a stand-in spreadsheet program: the two messages when none is installed,
+// nothing for an empty list, a new workbook per press handed to the program, the busy pointer around the
+// writing, the rows of a list that changes meanwhile, and the failures that are reported.
+
+#include "lists/ReportList.h"
+#include "platform/PlatformError.h"
+#include "platform/SpreadsheetApp.h"
+#include "results/ExcelExport.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+class FakeSpreadsheetApp final : public SpreadsheetApp {
+public:
+    bool isInstalled() const override
+    {
+        ++installChecks;
+        return installed;
+    }
+    void open(const QString& workbookPath) override
+    {
+        if (failOpen)
+            throw PlatformError(QStringLiteral("No program could open ") + workbookPath);
+        opened << workbookPath;
+    }
+    bool installed = true;
+    bool failOpen = false;
+    mutable int installChecks = 0;
+    QStringList opened;
+};
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Column A of the workbook's sheet, read through its shared strings in row order.
+QStringList columnA(const QString& xlsx)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml")});
+    unzip.waitForFinished(30000);
+    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    QStringList texts;
+    qsizetype at = 0;
+    while ((at = xml.indexOf(QStringLiteral("<t>"), at)) >= 0) {
+        const qsizetype end = xml.indexOf(QStringLiteral("</t>"), at);
+        texts << xml.mid(at + 3, end - at - 3);
+        at = end;
+    }
+    return texts;
+}
+} // namespace
+
+class TestExcelExport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void withoutASpreadsheetProgramShowsTwoMessagesAndWritesNothing_data();
+    void withoutASpreadsheetProgramShowsTwoMessagesAndWritesNothing();
+    void anEmptyListWritesNothing();
+    void writesANewWorkbookAndHandsItToTheProgram();
+    void eachPressWritesItsOwnFile();
+    void showsTheHourglassWhileWriting();
+    void rowsAppendedMeanwhileAreNotExported();
+    void aClearedListEndsTheRowsWithoutHarm();
+    void aWorkbookThatCannotBeWrittenIsReportedOnce();
+    void aProgramThatCannotOpenItIsReported();
+    void theDefaultFolderExists();
+
+private:
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<FakeSpreadsheetApp> m_app;
+    std::unique_ptr<PlainPointer> m_pointer;
+    std::unique_ptr<ReportList> m_results;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<ExcelExport> m_export;
+};
+
+void TestExcelExport::init()
+{
+    m_fakes = std::make_unique<FakeServices>();
+    m_app = std::make_unique<FakeSpreadsheetApp>();
+    m_pointer = std::make_unique<PlainPointer>();
+    m_results = std::make_unique<ReportList>();
+    m_results->addColumn(QStringLiteral("Results"));
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_export = std::make_unique<ExcelExport>(*m_results, m_fakes->services(), *m_app, *m_pointer, m_folder->path());
+}
+
+void TestExcelExport::withoutASpreadsheetProgramShowsTwoMessagesAndWritesNothing_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("with rows") << 2;
+    QTest::newRow("empty list") << 0;
+}
+
+void TestExcelExport::withoutASpreadsheetProgramShowsTwoMessagesAndWritesNothing()
+{
+    QFETCH(int, rows);
+    for (int row = 0; row < rows; ++row)
+        m_results->append(QString::number(row));
+    m_app->installed = false;
+    m_export->PushButton12_Click();
+
+    QCOMPARE(m_fakes->dialogs.messageTexts(),
+             (QStringList{QStringLiteral("Excel is not installed on this computer. You need to have it installed to "
+                                         "use this software without error."),
+                          QStringLiteral("Excel is not installed on this computer. You need to have it installed to "
+                                         "use this feature.")}));
+    for (const ShownMessage& message : m_fakes->dialogs.messages) {
+        QCOMPARE(message.buttons, MessageButtons::Ok);
+        QCOMPARE(message.icon, MessageIcon::None);
+        QCOMPARE(message.caption, QStringLiteral("Quarrow"));
+    }
+    QCOMPARE(filesIn(m_folder->path()), QStringList{});
+    QVERIFY(m_app->opened.isEmpty());
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+    QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
+}
+
+void TestExcelExport::anEmptyListWritesNothing()
+{
+    m_export->PushButton12_Click();
+    QCOMPARE(m_app->installChecks, 1);
+    QVERIFY(m_fakes->dialogs.messages.isEmpty());
+    QCOMPARE(filesIn(m_folder->path()), QStringList{});
+    QVERIFY(m_app->opened.isEmpty());
+    QCOMPARE(m_fakes->yields, 0);
+}
+
+void TestExcelExport::writesANewWorkbookAndHandsItToTheProgram()
+{
+    const QStringList rows{QStringLiteral("x"), QStringLiteral("=1+1"), QStringLiteral("y")};
+    for (const QString& row : rows)
+        m_results->append(row);
+    m_export->PushButton12_Click();
+
+    const QStringList files = filesIn(m_folder->path());
+    QCOMPARE(files.size(), 1);
+    QVERIFY(files[0].startsWith(QStringLiteral("Quarrow Results ")));
+    QVERIFY(files[0].endsWith(QStringLiteral(".xlsx")));
+    QCOMPARE(m_export->lastWorkbook(), m_folder->filePath(files[0]));
+    QCOMPARE(m_app->opened, QStringList{m_export->lastWorkbook()});
+    QCOMPARE(columnA(m_export->lastWorkbook()), QStringList{QStringLiteral("Results")} + rows);
+    QVERIFY(m_fakes->dialogs.messages.isEmpty());
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+    QCOMPARE(m_results->count(), 3);
+}
+
+void TestExcelExport::eachPressWritesItsOwnFile()
+{
+    m_results->append(QStringLiteral("first"));
+    m_export->PushButton12_Click();
+    m_results->append(QStringLiteral("second"));
+    m_export->PushButton12_Click();
+    QCOMPARE(filesIn(m_folder->path()).size(), 2);
+    QCOMPARE(m_app->opened.size(), 2);
+    QVERIFY(m_app->opened[0] != m_app->opened[1]);
+    QCOMPARE(columnA(m_app->opened[0]), (QStringList{QStringLiteral("Results"), QStringLiteral("first")}));
+    QCOMPARE(columnA(m_app->opened[1]),
+             (QStringList{QStringLiteral("Results"), QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+void TestExcelExport::showsTheHourglassWhileWriting()
+{
+    m_results->append(QStringLiteral("x"));
+    QList<MousePointer> seen;
+    m_fakes->onYield = [&] { seen << m_pointer->mousePointer(); };
+    m_export->PushButton12_Click();
+    QCOMPARE(seen.size(), 3); // the heading, the row, its cell
+    for (MousePointer pointer : seen)
+        QCOMPARE(pointer, MousePointer::Hourglass);
+    QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
+}
+
+void TestExcelExport::rowsAppendedMeanwhileAreNotExported()
+{
+    m_results->append(QStringLiteral("a"));
+    m_results->append(QStringLiteral("b"));
+    // The row count is taken when the rows start, after the heading.
+    int yields = 0;
+    m_fakes->onYield = [&] {
+        if (++yields >= 2 && m_results->count() < 5)
+            m_results->append(QStringLiteral("late"));
+    };
+    m_export->PushButton12_Click();
+    QCOMPARE(columnA(m_export->lastWorkbook()),
+             (QStringList{QStringLiteral("Results"), QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+void TestExcelExport::aClearedListEndsTheRowsWithoutHarm()
+{
+    for (const char* text : {"a", "b", "c"})
+        m_results->append(QString::fromLatin1(text));
+    int yields = 0;
+    m_fakes->onYield = [&] {
+        if (++yields == 4) // after row a, before row b
+            m_results->clear();
+    };
+    m_export->PushButton12_Click();
+    QCOMPARE(columnA(m_export->lastWorkbook()), (QStringList{QStringLiteral("Results"), QStringLiteral("a")}));
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+    QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
+}
+
+void TestExcelExport::aWorkbookThatCannotBeWrittenIsReportedOnce()
+{
+    const QString missing = m_folder->filePath(QStringLiteral("gone"));
+    ExcelExport exporter(*m_results, m_fakes->services(), *m_app, *m_pointer, missing);
+    m_results->append(QStringLiteral("x"));
+    exporter.PushButton12_Click();
+    QCOMPARE(m_fakes->errors.reports.size(), 1);
+    QCOMPARE(m_fakes->errors.reports[0].location, QStringLiteral("in Halvex2021/08/31.Form1.PushButton12_Click "));
+    QCOMPARE(m_fakes->errors.reports[0].line, 110);
+    QVERIFY(m_app->opened.isEmpty());
+    QVERIFY(exporter.lastWorkbook().isEmpty());
+    QCOMPARE(filesIn(m_folder->path()), QStringList{});
+    QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
+}
+
+void TestExcelExport::aProgramThatCannotOpenItIsReported()
+{
+    m_app->failOpen = true;
+    m_results->append(QStringLiteral("x"));
+    m_export->PushButton12_Click();
+    QCOMPARE(m_fakes->errors.reports.size(), 1);
+    QCOMPARE(m_fakes->errors.reports[0].line, 114);
+    QCOMPARE(filesIn(m_folder->path()).size(), 1); // the workbook stays for the user
+    QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
+}
+
+void TestExcelExport::theDefaultFolderExists()
+{
+    // A home of its own, so the real one is not touched.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString folder = defaultWorkbookFolder();
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isEmpty())
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(folder, home.filePath(QStringLiteral("Documents")));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(workbookBaseName().startsWith(QStringLiteral("Quarrow Results 20")));
+}
+
+QTEST_GUILESS_MAIN(TestExcelExport)
+#include "tst_ExcelExport.moc"
