@@ -8,6 +8,7 @@ packages=(
     fonts-liberation2 xvfb xauth
     unzip libreoffice-calc-nogui
     clang-format
+    ripgrep time python3
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -24,6 +24,7 @@ const OptionSpec kOptions[] = {
      }},
     {u"with-filename", QChar(), false, [](ExtractArguments& a, const QString&) { a.withFileName = true; }},
     {u"keep-duplicates", QChar(), false, [](ExtractArguments& a, const QString&) { a.keepDuplicates = true; }},
+    {u"save", QChar(), true, [](ExtractArguments& a, const QString& v) { a.saveFile = v; }},
     {u"xlsx", QChar(), true, [](ExtractArguments& a, const QString& v) { a.xlsxPath = v; }},
     {u"ext", QChar(), true, [](ExtractArguments& a, const QString& v) { a.extension = v; }},
     {u"help", QLatin1Char('h'), false, [](ExtractArguments& a, const QString&) { a.help = true; }},
@@ -127,6 +128,9 @@ QString usageText()
         "      --keep-duplicates      write every match; by default a line already written is left out\n"
         "      --xlsx=FILE            also write the rows as a spreadsheet workbook (.xlsx) at FILE, every cell\n"
         "                             as text under the heading \"Results\"; a file there is replaced\n"
+        "      --save=FILE            also write the rows to FILE as \"Save Results As Text File\" does:\n"
+        "                             the heading \"Results\" and one line per row, padded with blanks to\n"
+        "                             the longest, each ended by a tab and CR LF\n"
         "  -h, --help                 show this text\n"
         "      --                     the arguments after it are files\n"
         "\n"

@@ -1,9 +1,10 @@
 #pragma once
 // The arguments of "quarrow extract", parsed into what the command asks for; no file is read here.
 //
-// To add an option (for example --save FILE or --xlsx FILE), add its field below
+// To add an option, add its field below
 // and one row to the option table in ExtractArguments.cpp; ExtractCommand.cpp then acts on the field.
 
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,9 +21,10 @@ struct ExtractArguments {
     // In command-line order.
     QList<Query> queries;
     QList<Input> inputs;
-    bool withFileName = false;   // --with-filename: the window's "Show source filename next to extracted text"
-    bool keepDuplicates = false; // --keep-duplicates: the window's "Remove duplicate results" cleared
-    QString xlsxPath;            // --xlsx: the rows also written as a workbook at this path
+    bool withFileName = false;       // --with-filename: the window's "Show source filename next to extracted text"
+    bool keepDuplicates = false;     // --keep-duplicates: the window's "Remove duplicate results" cleared
+    QString xlsxPath;                // --xlsx: the rows also written as a workbook at this path
+    std::optional<QString> saveFile; // --save: the rows also written as a padded-column text file at this path
     QString extension = QStringLiteral("*"); // --ext: the extension a folder's files must have, as typed in the window
     bool help = false;
 };

@@ -12,8 +12,11 @@
 #include "filelist/ListFile.h"
 #include "lists/ReportList.h"
 #include "platform/PlatformError.h"
+#include "queries/ListTextExport.h"
 
+#include <algorithm>
 #include <QFile>
+#include <QThread>
 
 namespace {
 // True when the file's last byte is a line feed that does not follow a carriage return.
@@ -56,8 +59,9 @@ void appendFolderFiles(ReportList& files, const QString& folder, const QString& 
 
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
 {
+    const bool save = arguments.saveFile.has_value();
     StdoutResultSink sink(outFd, !arguments.keepDuplicates);
-    RowRecordingSink recordingSink(sink, !arguments.xlsxPath.isEmpty());
+    RowRecordingSink recordingSink(sink, !arguments.xlsxPath.isEmpty() || save);
     StderrFailures failures([&sink] { sink.flush(); });
     StderrErrorReport errors(failures);
     StderrDialogs dialogs(failures);
@@ -89,10 +93,19 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     ExtractionRun run(files, queries, recordingSink,
                       {[keepDuplicates] { return keepDuplicates; }, [withFileName] { return withFileName; }}, dialogs,
                       errors, pointer, {});
+    // Nothing can change the lists or the options while the command runs, so files are read and matched
+    // ahead on every core; the rows still come out in the window's order.
+    run.setLookAheadThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
     run.PushButton8_Click();
-    // Further outputs of the rows (a text or workbook file) would be written here.
     if (!arguments.xlsxPath.isEmpty())
         writeRowsWorkbook(recordingSink.rows(), arguments.xlsxPath, failures);
+    if (save) {
+        // Written as the window's "Save Results As Text File" writes its results list.
+        ReportList results;
+        results.addColumn(QStringLiteral("Results"));
+        results.appendMany(recordingSink.rows());
+        SaveListviewProperlySpaced(results, *arguments.saveFile, nullptr, {}, errors);
+    }
 
     if (!sink.flush())
         failures.fail(sink.writeError());

@@ -4,17 +4,17 @@
 #include "app/MousePointer.h"
 #include "app/Steps.h"
 #include "extract/FileChunks.h"
+#include "extract/MatchLookAhead.h"
 #include "extract/ResultSink.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
-#include "platform/Pcre2RegexEngine.h"
 #include "platform/PlatformError.h"
 
 // The run's numbered steps, as the error report names them.
 //   100  is the file list empty?           102  "No files added."
 //   104  hourglass                         106  the query count Q
 //   108  default pointer                   110  "Add 'Regex Queries' first."
-//   112  create the engine                 114  the file count F
+//   112  create the engine (or look-ahead)  114  the file count F
 //   116  read the path of file row i       118  heading "Results - Looking at: " + path
 //   120  hourglass again                   122  open the file
 //   124  read its next chunk               126  let the window process its messages
@@ -65,10 +65,7 @@ ExtractionRun::ExtractionRun(ReportList& files, ReportList& queries, ResultSink&
     , m_pointer(pointer)
     , m_yield(std::move(yield))
     , m_engineFactory(std::move(engineFactory))
-    , m_collect([this](qsizetype start, qsizetype length) { m_matches.emplace_back(start, length); })
 {
-    if (!m_engineFactory)
-        m_engineFactory = [] { return std::make_unique<Pcre2RegexEngine>(); };
 }
 
 ExtractionRun::~ExtractionRun() = default;
@@ -96,7 +93,12 @@ void ExtractionRun::PushButton8_Click()
         finish();
         return;
     }
-    step(112, [&] { m_engine = m_engineFactory(); });
+    step(112, [&] {
+        if (m_lookAheadThreads > 0)
+            startLookAhead(m_files.count(), queryCount);
+        else
+            m_matcher = std::make_unique<QueryMatcher>(m_engineFactory());
+    });
     int fileCount = 0;
     step(114, [&] { fileCount = m_files.count(); });
     for (int fileRow = 0; fileRow < fileCount; ++fileRow)
@@ -112,6 +114,15 @@ void ExtractionRun::runFile(int fileRow, int queryCount)
         return;
     step(118, [&] { m_results.setHeading(QStringLiteral("Results - Looking at: ") + path); });
     step(120, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
+    if (m_lookAhead)
+        takeLookAhead(fileRow, path, queryCount);
+    else
+        readAndMatch(path, queryCount);
+}
+
+void ExtractionRun::readAndMatch(const QString& path, int queryCount)
+{
+    Steps step(m_errors, locationText(kLocation));
     // The reader reports its own failures (a missing, unreadable or special file) and then gives no chunks.
     std::unique_ptr<FileChunks> reader;
     if (!step(122, [&] { reader = std::make_unique<FileChunks>(path, m_errors); }))
@@ -138,36 +149,60 @@ void ExtractionRun::runQuery(const QString& path, QStringView chunk, int queryRo
     QString pattern;
     if (!step(130, [&] { pattern = trimSpaces(rowText(m_queries, queryRow, u"query list")); }))
         return;
-    if (!step(132, [&] { findMatches(chunk, pattern); }))
-        return;
-    step(134, [&] { appendRows(path, chunk); });
+    const bool found = step(132, [&] {
+        const QString failure =
+            m_matcher ? m_matcher->find(chunk, pattern, m_matches) : QStringLiteral("No regular-expression engine");
+        if (!failure.isEmpty())
+            throw PlatformError(failure);
+    });
+    if (found)
+        step(134, [&] { appendRows(path, chunk, m_matches); });
 }
 
-void ExtractionRun::findMatches(QStringView chunk, const QString& pattern)
+// The same steps as readAndMatch, with the reading and matching done ahead.
+void ExtractionRun::takeLookAhead(int fileRow, const QString& path, int queryCount)
 {
-    m_matches.clear();
-    if (!m_engine)
-        throw PlatformError(QStringLiteral("No regular-expression engine"));
-    // Each distinct text is compiled once per run; a rejected one keeps its error and is reported on every
-    // chunk, as executing it again would.
-    auto found = m_patterns.find(pattern);
-    if (found == m_patterns.end())
-        found = m_patterns.emplace(pattern, m_engine->compile(pattern)).first;
-    const RegexEngine::Compiled& compiled = found->second;
-    if (!compiled.matcher)
-        throw PlatformError(compiled.error + QStringLiteral("; query: ") + pattern);
-    const QString failure = compiled.matcher->forEachMatch(chunk, m_collect);
-    if (!failure.isEmpty()) {
-        // A search that gave up gives no rows at all for this chunk, like a failed execution.
-        m_matches.clear();
-        throw PlatformError(failure + QStringLiteral("; query: ") + pattern);
+    Steps step(m_errors, locationText(kLocation));
+    for (;;) {
+        LookAheadItem item;
+        if (!step(124, [&] { item = m_lookAhead->next(fileRow); }) || item.kind == LookAheadItem::Kind::End)
+            break;
+        if (item.kind == LookAheadItem::Kind::Report) {
+            m_errors.report(item.description, item.location, item.line);
+            continue;
+        }
+        step(126, [&] {
+            if (m_yield)
+                m_yield();
+        });
+        step(128, [&] { m_results.setListUpdatesEnabled(false); });
+        for (int queryRow = 0; queryRow < queryCount; ++queryRow) {
+            const size_t k = static_cast<size_t>(queryRow);
+            if (step(132, [&] {
+                    if (!item.failures[queryRow].isEmpty())
+                        throw PlatformError(item.failures[queryRow]);
+                }))
+                step(134, [&] { appendRows(path, item.chunk, item.matches[k]); });
+        }
+        step(136, [&] { m_results.setListUpdatesEnabled(true); });
     }
 }
 
-void ExtractionRun::appendRows(const QString& path, QStringView chunk)
+void ExtractionRun::startLookAhead(int fileCount, int queryCount)
 {
-    for (const auto& [start, length] : m_matches) {
-        const QStringView match = chunk.sliced(start, length);
+    QStringList paths;
+    for (int row = 0; row < fileCount; ++row)
+        paths.append(m_files.text(row));
+    QStringList patterns;
+    for (int row = 0; row < queryCount; ++row)
+        patterns.append(trimSpaces(m_queries.text(row)));
+    m_lookAhead = std::make_unique<MatchLookAhead>(paths, patterns, m_lookAheadThreads, m_engineFactory);
+}
+
+void ExtractionRun::appendRows(const QString& path, QStringView chunk, const std::vector<MatchSpan>& matches)
+{
+    for (const MatchSpan& span : matches) {
+        const QStringView match = chunk.sliced(span.start, span.length);
         QStringView row = match;
         if (isSet(m_options.withFileName)) {
             m_row.truncate(0);
@@ -179,15 +214,14 @@ void ExtractionRun::appendRows(const QString& path, QStringView chunk)
         else
             m_results.appendResultIfNew(row);
     }
-    m_matches.clear();
 }
 
 void ExtractionRun::finish()
 {
     Steps step(m_errors, locationText(kLocation));
     step(138, [&] {
-        m_patterns.clear();
-        m_engine.reset();
+        m_lookAhead.reset();
+        m_matcher.reset();
     });
     step(140, [&] { m_pointer.setMousePointer(MousePointer::Default); });
     step(142, [&] { m_results.setHeading(QStringLiteral("Results")); });

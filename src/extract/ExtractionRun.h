@@ -7,18 +7,16 @@
 // ResultSink (rows out), Dialogs, ErrorReport, PointerHost and the yield function of the front end.
 
 #include "app/Yield.h"
-#include "platform/RegexEngine.h"
+#include "extract/QueryMatcher.h"
 
 #include <functional>
 #include <memory>
-#include <QHashFunctions>
 #include <QString>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 class Dialogs;
 class ErrorReport;
+class MatchLookAhead;
 class PointerHost;
 class ReportList;
 class ResultSink;
@@ -29,14 +27,11 @@ struct ExtractionOptions {
     std::function<bool()> withFileName;   // Check14 checked: the row is path + " " + match
 };
 
-// Makes the engine of one run; the default is PCRE2 with its standard limits.
-using RegexEngineFactory = std::function<std::unique_ptr<RegexEngine>()>;
-
 class ExtractionRun {
 public:
     ExtractionRun(ReportList& files, ReportList& queries, ResultSink& results, ExtractionOptions options,
                   Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer, YieldFunction yield,
-                  RegexEngineFactory engineFactory = {});
+                  RegexEngineFactory engineFactory = makeDefaultRegexEngine);
     ~ExtractionRun();
     ExtractionRun(const ExtractionRun&) = delete;
     ExtractionRun& operator=(const ExtractionRun&) = delete;
@@ -47,11 +42,18 @@ public:
     // ExtractionRunning: true while a run is in progress.
     bool extractionRunning() const { return m_running; }
 
+    // Reading and matching ahead on this many worker threads (0, the default: none). Only for a front end
+    // whose file list, query list and options cannot change during a run (the command line): the query
+    // texts are then read once at the start.
+    void setLookAheadThreads(int threads) { m_lookAheadThreads = threads; }
+
 private:
     void runFile(int fileRow, int queryCount);
+    void readAndMatch(const QString& path, int queryCount);
+    void takeLookAhead(int fileRow, const QString& path, int queryCount);
     void runQuery(const QString& path, QStringView chunk, int queryRow);
-    void findMatches(QStringView chunk, const QString& pattern);
-    void appendRows(const QString& path, QStringView chunk);
+    void appendRows(const QString& path, QStringView chunk, const std::vector<MatchSpan>& matches);
+    void startLookAhead(int fileCount, int queryCount);
     void finish();
 
     ReportList& m_files;
@@ -63,17 +65,14 @@ private:
     PointerHost& m_pointer;
     YieldFunction m_yield;
     RegexEngineFactory m_engineFactory;
+    int m_lookAheadThreads = 0;
     bool m_running = false;
 
-    // One run's engine and its compiled patterns, keyed by the trimmed query text.
-    std::unique_ptr<RegexEngine> m_engine;
-    struct TextHash {
-        size_t operator()(const QString& text) const { return qHash(text); }
-    };
-    std::unordered_map<QString, RegexEngine::Compiled, TextHash> m_patterns;
-    std::vector<std::pair<qsizetype, qsizetype>> m_matches; // start and length in the chunk
-    MatchCallback m_collect;                                // appends to m_matches
-    QString m_row;                                          // path + " " + match, built in place
+    // One run's engine with its compiled patterns, or its look-ahead.
+    std::unique_ptr<QueryMatcher> m_matcher;
+    std::unique_ptr<MatchLookAhead> m_lookAhead;
+    std::vector<MatchSpan> m_matches;
+    QString m_row; // path + " " + match, built in place
 };
 
 // The query text as the engine gets it: spaces (only U+0020) removed from both ends.

@@ -142,6 +142,10 @@ void ReportList::removeRows(std::vector<int> positions)
     publishPending();
     // One reset instead of a signal per row: a filter may drop most of a million rows.
     beginResetModel();
+    // Dropping most rows one by one from the index costs more than indexing the rows that stay.
+    const bool reindex = m_indexed && positions.size() * 2 > m_rows.size();
+    if (reindex)
+        m_index.clear();
     const int oldSelected = m_selected;
     int newSelected = -1;
     size_t next = 0;
@@ -149,7 +153,7 @@ void ReportList::removeRows(std::vector<int> positions)
     for (size_t read = 0; read < m_rows.size(); ++read) {
         if (next < positions.size() && static_cast<size_t>(positions[next]) == read) {
             ++next;
-            if (m_indexed)
+            if (m_indexed && !reindex)
                 indexRemove(m_rows[read].text);
             continue;
         }
@@ -160,6 +164,8 @@ void ReportList::removeRows(std::vector<int> positions)
         ++write;
     }
     m_rows.resize(write);
+    if (reindex)
+        rebuildIndex();
     m_published = count();
     m_selected = newSelected;
     endResetModel();
@@ -169,9 +175,11 @@ void ReportList::removeRows(std::vector<int> positions)
 void ReportList::clear()
 {
     beginResetModel();
+    // The index first: the rows then free their texts in the order they were made, which is much quicker
+    // for the allocator than the hash's order.
+    m_index.clear();
     m_rows.clear();
     m_rows.shrink_to_fit();
-    m_index.clear();
     m_published = 0;
     m_selected = -1;
     endResetModel();

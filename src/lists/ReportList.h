@@ -36,6 +36,7 @@ public:
     const QString& text(int row) const { return m_rows[static_cast<size_t>(row)].text; }
     // Sub-item 1 is the second cell; a missing sub-item reads as the empty string.
     QString subItem(int row, int index) const;
+    int subItemCount(int row) const { return static_cast<int>(m_rows[static_cast<size_t>(row)].subItems.size()); }
     void append(const QString& text);
     void append(const QString& text, const QStringList& subItems);
     void appendMany(const QStringList& texts);

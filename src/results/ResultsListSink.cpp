@@ -9,9 +9,17 @@ ResultsListSink::ResultsListSink(ReportList& results)
         m_results.setIndexed(true);
 }
 
+namespace {
+// The text as a QString without a copy: enough for a look-up, which keeps nothing.
+QString borrowed(QStringView text)
+{
+    return QString::fromRawData(text.data(), text.size());
+}
+} // namespace
+
 bool ResultsListSink::resultExists(QStringView text)
 {
-    return m_results.containsText(text.toString());
+    return m_results.containsText(borrowed(text));
 }
 
 void ResultsListSink::appendResult(QStringView text)
@@ -21,10 +29,9 @@ void ResultsListSink::appendResult(QStringView text)
 
 void ResultsListSink::appendResultIfNew(QStringView text)
 {
-    // One copy serves the look-up and, when new, the row itself.
-    QString row = text.toString();
-    if (!m_results.containsText(row))
-        m_results.append(row);
+    // Most matches of a run are repeats: only a new row is copied.
+    if (!m_results.containsText(borrowed(text)))
+        m_results.append(text.toString());
 }
 
 void ResultsListSink::setHeading(const QString& heading)

@@ -66,8 +66,8 @@ void TestExtractArguments::parse_data()
                              << QStringLiteral("no file given (name files or use --files-from LISTFILE)");
     QTest::newRow("nothing at all") << QStringList() << QString()
                                     << QStringLiteral("no query given (use -e PATTERN or -f QUERYFILE)");
-    QTest::newRow("unknown long option") << strings({"--save", "x", "-e", "a", "f"}) << QString()
-                                         << QStringLiteral("unknown option --save");
+    QTest::newRow("unknown long option") << strings({"--bogus", "x", "-e", "a", "f"}) << QString()
+                                         << QStringLiteral("unknown option --bogus");
     QTest::newRow("unknown short option")
         << strings({"-x", "-e", "a", "f"}) << QString() << QStringLiteral("unknown option -x");
     QTest::newRow("value missing") << strings({"f", "-e"}) << QString() << QStringLiteral("option -e needs a value");

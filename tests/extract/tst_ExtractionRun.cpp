@@ -158,10 +158,15 @@ QStringList withPaths(QStringList texts, const QStringList& paths)
 
 class TestExtractionRun : public QObject {
     Q_OBJECT
+private:
+    void addRowCases(int lookAhead);
 private slots:
     void rows_data();
     void rows();
+    void traceOfARun_data();
     void traceOfARun();
+    void lookAheadAgreesOverManyFiles_data();
+    void lookAheadAgreesOverManyFiles();
     void secondClickDuringARunDoesNothing();
     void rowRemovedDuringARunCountsAsGone();
     void changesDuringARunApplyFromTheNextMatch();
@@ -180,78 +185,93 @@ void TestExtractionRun::rows_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<int>("lookAhead");
+
+    // Every case runs as the window runs it and with the command line's look-ahead, which must agree.
+    for (int lookAhead : {0, 2})
+        addRowCases(lookAhead);
+}
+
+void TestExtractionRun::addRowCases(int lookAhead)
+{
+    const auto newRow = [lookAhead](const char* name) -> QTestData& {
+        return QTest::addRow("%s%s", name, lookAhead ? ", look-ahead" : "");
+    };
 
     const QStringList none;
     using Files = QList<QByteArray>;
     // Two chunks: 65,536 letters a, then "bb"; "b" opens the first chunk.
     const QByteArray twoChunks = QByteArray("b") + QByteArray(65535, 'a') + QByteArray("bb");
 
-    QTest::newRow("same text from two queries, de-duplicated")
-        << Files{"abc xyz abc"} << strings({"abc", "a.c"}) << false << false << none << strings({"abc"}) << none
-        << none;
-    QTest::newRow("same text from two queries, kept")
+    newRow("same text from two queries, de-duplicated")
+        << Files{"abc xyz abc"} << strings({"abc", "a.c"}) << false << false << none << strings({"abc"}) << none << none
+        << lookAhead;
+    newRow("same text from two queries, kept")
         << Files{"abc xyz abc"} << strings({"abc", "a.c"}) << true << false << none
-        << strings({"abc", "abc", "abc", "abc"}) << none << none;
-    QTest::newRow("same text in two files, de-duplicated")
+        << strings({"abc", "abc", "abc", "abc"}) << none << none << lookAhead;
+    newRow("same text in two files, de-duplicated")
         << Files{"cat dog", "dog cat"} << strings({"[a-z]+"}) << false << false << none << strings({"cat", "dog"})
-        << none << none;
-    QTest::newRow("same text in two files, kept") << Files{"cat dog", "dog cat"} << strings({"[a-z]+"}) << true << false
-                                                  << none << strings({"cat", "dog", "dog", "cat"}) << none << none;
-    QTest::newRow("same text in two files, with file names")
+        << none << none << lookAhead;
+    newRow("same text in two files, kept")
+        << Files{"cat dog", "dog cat"} << strings({"[a-z]+"}) << true << false << none
+        << strings({"cat", "dog", "dog", "cat"}) << none << none << lookAhead;
+    newRow("same text in two files, with file names")
         << Files{"cat dog", "dog cat"} << strings({"[a-z]+"}) << false << true << none
-        << strings({"{0} cat", "{0} dog", "{1} dog", "{1} cat"}) << none << none;
-    QTest::newRow("rows of an earlier run count") << Files{"cat dog"} << strings({"[a-z]+"}) << false << false
-                                                  << strings({"cat"}) << strings({"cat", "dog"}) << none << none;
-    QTest::newRow("earlier rows repeated when kept")
+        << strings({"{0} cat", "{0} dog", "{1} dog", "{1} cat"}) << none << none << lookAhead;
+    newRow("rows of an earlier run count") << Files{"cat dog"} << strings({"[a-z]+"}) << false << false
+                                           << strings({"cat"}) << strings({"cat", "dog"}) << none << none << lookAhead;
+    newRow("earlier rows repeated when kept")
         << Files{"cat dog"} << strings({"[a-z]+"}) << true << false << strings({"cat"})
-        << strings({"cat", "cat", "dog"}) << none << none;
-    QTest::newRow("case matters") << Files{"Abc abc ABC"} << strings({"[Aa]bc"}) << false << false << none
-                                  << strings({"Abc", "abc"}) << none << none;
-    QTest::newRow("zero-length matches, de-duplicated")
-        << Files{"ab"} << strings({"x*"}) << false << false << none << strings({""}) << none << none;
-    QTest::newRow("zero-length matches, kept")
-        << Files{"ab"} << strings({"x*"}) << true << false << none << strings({"", "", ""}) << none << none;
-    QTest::newRow("zero-length match with file name")
-        << Files{"ab"} << strings({"x*"}) << false << true << none << strings({"{0} "}) << none << none;
-    QTest::newRow("spaces trimmed from both ends")
-        << Files{"a bb c"} << strings({"  b+  "}) << false << false << none << strings({"bb"}) << none << none;
-    QTest::newRow("tabs kept") << Files{"a\tbb"} << strings({"\tb+"}) << false << false << none << strings({"\tbb"})
-                               << none << none;
-    QTest::newRow("query of spaces only matches the empty text")
-        << Files{"ab"} << strings({"   "}) << false << false << none << strings({""}) << none << none;
-    QTest::newRow("rows by file, chunk, query, match")
+        << strings({"cat", "cat", "dog"}) << none << none << lookAhead;
+    newRow("case matters") << Files{"Abc abc ABC"} << strings({"[Aa]bc"}) << false << false << none
+                           << strings({"Abc", "abc"}) << none << none << lookAhead;
+    newRow("zero-length matches, de-duplicated")
+        << Files{"ab"} << strings({"x*"}) << false << false << none << strings({""}) << none << none << lookAhead;
+    newRow("zero-length matches, kept") << Files{"ab"} << strings({"x*"}) << true << false << none
+                                        << strings({"", "", ""}) << none << none << lookAhead;
+    newRow("zero-length match with file name")
+        << Files{"ab"} << strings({"x*"}) << false << true << none << strings({"{0} "}) << none << none << lookAhead;
+    newRow("spaces trimmed from both ends") << Files{"a bb c"} << strings({"  b+  "}) << false << false << none
+                                            << strings({"bb"}) << none << none << lookAhead;
+    newRow("tabs kept") << Files{"a\tbb"} << strings({"\tb+"}) << false << false << none << strings({"\tbb"}) << none
+                        << none << lookAhead;
+    newRow("query of spaces only matches the empty text")
+        << Files{"ab"} << strings({"   "}) << false << false << none << strings({""}) << none << none << lookAhead;
+    newRow("rows by file, chunk, query, match")
         << Files{twoChunks, "c1 b2"} << strings({"b+", "[a-z]\\d"}) << true << false << none
-        << strings({"b", "bb", "b", "c1", "b2"}) << none << none;
-    QTest::newRow("anchors at chunk boundaries, no match across them")
+        << strings({"b", "bb", "b", "c1", "b2"}) << none << none << lookAhead;
+    newRow("anchors at chunk boundaries, no match across them")
         << Files{QByteArray(65534, 'a') + "xyz"} << strings({"^.", "xyz", ".$"}) << false << false << none
-        << strings({"a", "y", "z"}) << none << none;
-    QTest::newRow("rejected pattern reported on every chunk")
+        << strings({"a", "y", "z"}) << none << none << lookAhead;
+    newRow("rejected pattern reported on every chunk")
         << Files{twoChunks, "c b"} << strings({"(ab", "b+"}) << false << false << none << strings({"b", "bb"}) << none
         << QStringList(3, kRunLocation + QStringLiteral("132 Syntax error in regular expression at position 3: missing "
-                                                        "closing parenthesis; query: (ab"));
-    QTest::newRow("runaway pattern reported, the run goes on")
+                                                        "closing parenthesis; query: (ab"))
+        << lookAhead;
+    newRow("runaway pattern reported, the run goes on")
         << Files{QByteArray(60000, 'a')} << strings({"(a|b)*[cd]", "a{5}"}) << false << false << none
         << strings({"aaaaa"}) << none
-        << QStringList{kRunLocation + QStringLiteral("132 Matching gave up: time limit exceeded; query: (a|b)*[cd]")};
-    QTest::newRow("a search that gives up adds none of its matches")
+        << QStringList{kRunLocation + QStringLiteral("132 Matching gave up: time limit exceeded; query: (a|b)*[cd]")}
+        << lookAhead;
+    newRow("a search that gives up adds none of its matches")
         << Files{"x" + QByteArray(40, 'a')} << strings({"x|(a|a)*[cd]"}) << false << false << none << none << none
-        << QStringList{kRunLocation +
-                       QStringLiteral("132 Matching gave up: match limit exceeded; query: x|(a|a)*[cd]")};
-    QTest::newRow("missing file reported by the reader")
+        << QStringList{kRunLocation + QStringLiteral("132 Matching gave up: match limit exceeded; query: x|(a|a)*[cd]")}
+        << lookAhead;
+    newRow("missing file reported by the reader")
         << Files{"<missing>", "cat"} << strings({"[a-z]+"}) << false << false << none << strings({"cat"}) << none
-        << QStringList{kReaderLocation + QStringLiteral("100 File not found: {0}")};
-    QTest::newRow("empty file") << Files{"", "cat"} << strings({"[a-z]*"}) << false << false << none
-                                << strings({"cat", ""}) << none << none;
-    QTest::newRow("same file twice with file names")
-        << Files{"cat", "<same>"} << strings({"cat"}) << false << true << none << strings({"{0} cat"}) << none << none;
-    QTest::newRow("query that matches nothing")
-        << Files{"cat"} << strings({"dog"}) << false << false << strings({"old"}) << strings({"old"}) << none << none;
-    QTest::newRow("both lists empty") << Files{} << QStringList{} << false << false << strings({"old"})
-                                      << strings({"old"}) << strings({"No files added."}) << none;
-    QTest::newRow("files but no queries") << Files{"cat"} << QStringList{} << false << false << strings({"old"})
-                                          << strings({"old"}) << strings({"Add 'Regex Queries' first."}) << none;
-    QTest::newRow("queries but no files")
-        << Files{} << strings({"cat"}) << false << false << none << none << strings({"No files added."}) << none;
+        << QStringList{kReaderLocation + QStringLiteral("100 File not found: {0}")} << lookAhead;
+    newRow("empty file") << Files{"", "cat"} << strings({"[a-z]*"}) << false << false << none << strings({"cat", ""})
+                         << none << none << lookAhead;
+    newRow("same file twice with file names") << Files{"cat", "<same>"} << strings({"cat"}) << false << true << none
+                                              << strings({"{0} cat"}) << none << none << lookAhead;
+    newRow("query that matches nothing") << Files{"cat"} << strings({"dog"}) << false << false << strings({"old"})
+                                         << strings({"old"}) << none << none << lookAhead;
+    newRow("both lists empty") << Files{} << QStringList{} << false << false << strings({"old"}) << strings({"old"})
+                               << strings({"No files added."}) << none << lookAhead;
+    newRow("files but no queries") << Files{"cat"} << QStringList{} << false << false << strings({"old"})
+                                   << strings({"old"}) << strings({"Add 'Regex Queries' first."}) << none << lookAhead;
+    newRow("queries but no files") << Files{} << strings({"cat"}) << false << false << none << none
+                                   << strings({"No files added."}) << none << lookAhead;
 }
 
 void TestExtractionRun::rows()
@@ -264,8 +284,10 @@ void TestExtractionRun::rows()
     QFETCH(QStringList, rows);
     QFETCH(QStringList, messages);
     QFETCH(QStringList, errors);
+    QFETCH(int, lookAhead);
 
     Fixture f;
+    f.run.setLookAheadThreads(lookAhead);
     f.limits.searchBudgetMs = 300;
     QStringList paths;
     for (int i = 0; i < contents.size(); ++i) {
@@ -311,9 +333,18 @@ void TestExtractionRun::rows()
 }
 
 // Heading, pointer, yields and list updates in their order: a two-chunk file, an empty one, a missing one.
+void TestExtractionRun::traceOfARun_data()
+{
+    QTest::addColumn<int>("lookAhead");
+    QTest::newRow("window") << 0;
+    QTest::newRow("look-ahead") << 2;
+}
+
 void TestExtractionRun::traceOfARun()
 {
+    QFETCH(int, lookAhead);
     Fixture f;
+    f.run.setLookAheadThreads(lookAhead);
     const QString big = f.addFile(QStringLiteral("big.txt"), QByteArray(65537, 'a'));
     const QString empty = f.addFile(QStringLiteral("empty.txt"), QByteArray());
     const QString missing = f.dir.filePath(QStringLiteral("missing.txt"));
@@ -338,6 +369,58 @@ void TestExtractionRun::traceOfARun()
     QCOMPARE(f.rows(), (QStringList{QString(65536, QLatin1Char('a')), QStringLiteral("a")}));
     QCOMPARE(f.errors.reports.size(), 1);
     QCOMPARE(f.errors.reports[0].location, kReaderLocation);
+}
+
+// More chunks than the look-ahead queues at once, missing and empty files and a rejected query among them:
+// the rows and the reports come out as the window's run gives them.
+void TestExtractionRun::lookAheadAgreesOverManyFiles_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("keepDuplicates");
+    for (int threads : {1, 2, 5})
+        for (bool keep : {false, true})
+            QTest::addRow("%d threads, %s", threads, keep ? "kept" : "de-duplicated") << threads << keep;
+}
+
+void TestExtractionRun::lookAheadAgreesOverManyFiles()
+{
+    QFETCH(int, threads);
+    QFETCH(bool, keepDuplicates);
+
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 30; ++i) {
+        const QString path = dir.filePath(QStringLiteral("f%1.txt").arg(i));
+        paths << path;
+        if (i % 7 == 3)
+            continue; // missing
+        QByteArray text;
+        const qsizetype size = (i % 5) * 30000; // 0 to 120,000 characters: up to two chunks
+        for (int word = 0; text.size() < size; ++word)
+            text += "w" + QByteArray::number(word % (50 + i)) + "-" + QByteArray::number(i % 3) + " ";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const QStringList queries{QStringLiteral("w\\d+-\\d"), QStringLiteral("(bad"), QStringLiteral(" w1\\d* ")};
+    const auto runWith = [&](int lookAhead, QStringList& rows, QStringList& errors) {
+        Fixture f;
+        f.files.appendMany(paths);
+        f.queries.appendMany(queries);
+        f.keepDuplicates = keepDuplicates;
+        f.withFileName = !keepDuplicates;
+        f.run.setLookAheadThreads(lookAhead);
+        f.run.PushButton8_Click();
+        rows = f.rows();
+        errors = f.errorTexts();
+        errors << QStringLiteral("yields %1").arg(f.yields); // one per chunk in both
+    };
+    QStringList windowRows, windowErrors, lookAheadRows, lookAheadErrors;
+    runWith(0, windowRows, windowErrors);
+    runWith(threads, lookAheadRows, lookAheadErrors);
+    QVERIFY(windowRows.size() > 1000);
+    QCOMPARE(lookAheadRows, windowRows);
+    QCOMPARE(lookAheadErrors, windowErrors);
 }
 
 void TestExtractionRun::secondClickDuringARunDoesNothing()

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The extraction benchmark: on one generated corpus (about 200 MB in 2,000 files), times
+#   quarrow extract -e P FILES...                   against  rg -o -P P FILES... | awk '!seen[$0]++'
+#   quarrow extract --keep-duplicates -e P FILES...  against  rg -o -P P FILES...
+# for each pattern, and prints the ratio of wall times (quarrow / rg; at most 1.0 is the goal) and the peak
+# memory of each side (rg and awk added, as both run at once). Then it times the window's run of the same
+# work (bench_extraction_window: the run over the results list, offscreen).
+#
+# usage: bench/run-extraction-bench.sh [CORPUS_FOLDER]
+#   QUARROW_BUILD_DIR  the build folder (default: build/ beside bench/)
+#   REPEAT             runs per figure, the median is shown (default 3)
+#   WINDOW             0 leaves out the window's runs (default 1)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUARROW_BUILD_DIR:-$top/build}
+corpus=${1:-${TMPDIR:-/tmp}/quarrow-bench-corpus}
+repeat=${REPEAT:-3}
+window=${WINDOW:-1}
+quarrow=$build/quarrow
+window_bench=$build/bench/bench_extraction_window
+
+for tool in rg awk python3 /usr/bin/time; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "missing $tool: run scripts/install-packages.sh (as root)" >&2
+        exit 1
+    fi
+done
+if [ ! -x "$quarrow" ]; then
+    echo "no $quarrow: build first (cmake --build $build --target quarrow bench_extraction_window)" >&2
+    exit 1
+fi
+
+if [ ! -f "$corpus/files.list" ]; then
+    echo "writing the corpus to $corpus ..."
+    python3 "$top/bench/make-corpus.py" "$corpus"
+fi
+mapfile -t files < "$corpus/files.list"
+cat "${files[@]}" > /dev/null # into the page cache: both sides read from memory
+
+patterns=(
+    '(^|([\.!\?] +))([a-zA-Z]+)'
+    '(0[1-9]|1[012])[- /.](0[1-9]|[12][0-9]|3[01])[- /.](19|20)\d\d'
+    '[a-z]+(?=[\.!\?])'
+    '[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}'
+)
+names=("first word of a sentence" "date, no anchors" "last word of a sentence" "e-mail, no anchors")
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+now() { echo "$EPOCHREALTIME"; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+max() { printf '%s\n' "$@" | sort -g | tail -1; }
+megabytes() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
+
+# Each runs one side once and leaves "seconds peak-KB" in $scratch/result.
+quarrow_side() { # keep(0|1) pattern
+    local keep=() start end
+    [ "$1" = 1 ] && keep=(--keep-duplicates)
+    start=$(now)
+    /usr/bin/time -f %M -o "$scratch/q.mem" "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" > /dev/null || true
+    end=$(now)
+    echo "$(seconds "$start" "$end") $(cat "$scratch/q.mem")" > "$scratch/result"
+}
+rg_side() { # keep(0|1) pattern
+    local start end
+    start=$(now)
+    if [ "$1" = 1 ]; then
+        /usr/bin/time -f %M -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" "${files[@]}" \
+            > /dev/null || true
+        echo 0 > "$scratch/awk.mem"
+    else
+        /usr/bin/time -f %M -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" "${files[@]}" |
+            /usr/bin/time -f %M -o "$scratch/awk.mem" awk '!seen[$0]++' > /dev/null || true
+    fi
+    end=$(now)
+    echo "$(seconds "$start" "$end") $(($(cat "$scratch/rg.mem") + $(cat "$scratch/awk.mem")))" > "$scratch/result"
+}
+rows() { # keep(0|1) pattern: quarrow's rows and rg's rows
+    local keep=()
+    [ "$1" = 1 ] && keep=(--keep-duplicates)
+    local q r
+    q=$("$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" | wc -l)
+    if [ "$1" = 1 ]; then
+        r=$(rg -o -P --no-filename --no-line-number -- "$2" "${files[@]}" | wc -l)
+    else
+        r=$(rg -o -P --no-filename --no-line-number -- "$2" "${files[@]}" | awk '!seen[$0]++' | wc -l)
+    fi
+    echo "$q $r"
+}
+
+echo "corpus: $corpus, ${#files[@]} files, $(du -sh "$corpus" | cut -f1); $(nproc) cores; median of $repeat runs"
+echo "quarrow: $("$quarrow" --version); $(rg --version | head -1)"
+printf '\n%-26s %-10s %9s %9s %7s %10s %10s %10s %10s\n' pattern mode "quarrow s" "rg s" ratio "quarrow MB" \
+    "rg MB" "quarrow rows" "rg rows"
+for i in "${!patterns[@]}"; do
+    pattern=${patterns[$i]}
+    for keep in 0 1; do
+        qt=() qm=() rt=() rm=()
+        for _ in $(seq "$repeat"); do
+            quarrow_side "$keep" "$pattern"
+            read -r t m < "$scratch/result"
+            qt+=("$t") qm+=("$m")
+            rg_side "$keep" "$pattern"
+            read -r t m < "$scratch/result"
+            rt+=("$t") rm+=("$m")
+        done
+        q=$(median "${qt[@]}")
+        r=$(median "${rt[@]}")
+        read -r qrows rrows < <(rows "$keep" "$pattern")
+        mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
+        printf '%-26s %-10s %9s %9s %7s %10s %10s %10s %10s\n' "${names[$i]}" "$mode" "$q" "$r" \
+            "$(awk -v a="$q" -v b="$r" 'BEGIN { printf "%.2f", a / b }')" "$(megabytes "$(max "${qm[@]}")")" \
+            "$(megabytes "$(max "${rm[@]}")")" "$qrows" "$rrows"
+    done
+done
+echo "(rg side: rg + awk for unique, rg alone for keep; rg matches line by line, so ^ also matches after each"
+echo " line break, while quarrow's ^ matches only at the start of a 65,536-character chunk)"
+
+if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
+    printf '\nThe window'"'"'s run (offscreen), first pattern:\n'
+    for args in "" "--no-view" "--keep-duplicates --no-view" "--keep-duplicates"; do
+        # shellcheck disable=SC2086
+        /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" $args "${patterns[0]}" "$corpus/files.list" \
+            > "$scratch/w.out" 2> /dev/null
+        printf '  %-30s %s, peak %s MB\n' "${args:-(unique, with the list view)}" "$(cat "$scratch/w.out")" \
+            "$(megabytes "$(cat "$scratch/w.mem")")"
+    done
+fi

@@ -1,0 +1,20 @@
+#pragma once
+// What the two "Save ... To Text File" buttons share: the save dialog, the overwrite question, the export
+// under the busy pointer and the closing "Done.".
+
+#include <QString>
+
+class PointerHost;
+class ProgressDisplay;
+class ReportList;
+struct FileDialogSetup;
+struct Services;
+
+// The save dialog as both buttons show it: title "Save", text files or all files, no initial name.
+FileDialogSetup textFileSaveDialog();
+
+// Runs the whole button for one list. `handler` names the button in error reports ("Form1.PushButton6_Click").
+// A cancelled dialog or an overwrite answered No ends quietly; otherwise the list is written (a failed write
+// is reported by the export) and "Done." is shown.
+void saveListAsTextFile(const ReportList& list, const QString& handler, const Services& services, PointerHost& pointer,
+                        ProgressDisplay& progress);

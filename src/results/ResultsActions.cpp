@@ -1,0 +1,96 @@
+#include "results/ResultsActions.h"
+
+#include "app/MousePointer.h"
+#include "app/ProgressDisplay.h"
+#include "app/Steps.h"
+#include "filelist/ListFilters.h"
+#include "lists/ReportList.h"
+#include "platform/Dialogs.h"
+#include "queries/ListSaveDialog.h"
+#include "results/ClipboardCopy.h"
+
+ResultsActions::ResultsActions(ReportList& results, Services services, PointerHost& pointer, ProgressDisplay& progress)
+    : m_results(results)
+    , m_services(std::move(services))
+    , m_pointer(pointer)
+    , m_progress(progress)
+{
+}
+
+void ResultsActions::clearList()
+{
+    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton9_Click")));
+    step(100, [&] { m_results.clear(); });
+}
+
+void ResultsActions::removeSelectedRow()
+{
+    if (m_pointer.isBusy())
+        return;
+    const int selected = m_results.selectedRow();
+    if (m_results.count() == 0 || selected < 0)
+        return;
+    m_results.removeAt(selected);
+}
+
+void ResultsActions::removeResultsContaining()
+{
+    filterResults(QStringLiteral("Form1.PushButton19_Click"), QStringLiteral("Remove results containing this text: "),
+                  Keep::WithoutText);
+}
+
+void ResultsActions::removeResultsNotContaining()
+{
+    filterResults(QStringLiteral("Form1.PushButton20_Click"),
+                  QStringLiteral("Remove results not containing this text: "), Keep::WithText);
+}
+
+void ResultsActions::filterResults(const QString& handler, const QString& prompt, Keep keep)
+{
+    Steps step(m_services.errors, locationText(handler));
+    QString answer;
+    step(100, [&] { answer = m_services.dialogs.prompt(prompt); });
+    if (answer.isEmpty())
+        return;
+    step(102, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
+    const bool hasRows = m_results.count() > 0;
+    if (hasRows) {
+        // The first row's sub-items say which cell the filter looks at; the extraction run adds none.
+        step(104, [&] {
+            const int subItems = m_results.subItemCount(0);
+            if (subItems == 0) {
+                if (keep == Keep::WithoutText)
+                    RemoveItemsContaining(m_results, answer);
+                else
+                    RemoveItemsNotContaining(m_results, answer);
+            } else if (subItems == 1) {
+                if (keep == Keep::WithoutText)
+                    RemoveSubItemsContaining(m_results, answer);
+                else
+                    RemoveSubItemsNotContaining(m_results, answer);
+            }
+        });
+    } else {
+        step(106, [&] { m_services.dialogs.tell(QStringLiteral("There are no results to remove.")); });
+    }
+    step(108, [&] { m_pointer.setMousePointer(MousePointer::Default); });
+}
+
+void ResultsActions::saveResultsAsTextFile()
+{
+    saveListAsTextFile(m_results, QStringLiteral("Form1.PushButton6_Click"), m_services, m_pointer, m_progress);
+}
+
+void ResultsActions::copyResultsToClipboard()
+{
+    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton18_Click")));
+    step(100, [&] { m_progress.setProgressText(QStringLiteral("Copying text to clipboard.. please wait..")); });
+    step(102, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
+    step(104, [&] { CopyListviewToClipboard(m_results, m_services.clipboard, m_services.yield); });
+    step(106, [&] {
+        m_services.dialogs.tell(QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area where "
+                                               "you normally type and press Ctrl+V to paste the clipboard."));
+    });
+    step(108, [&] { m_pointer.setMousePointer(MousePointer::Default); });
+    step(110, [&] { m_progress.setProgressText(QStringLiteral("Progress Bar")); });
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What the user can do with the results list besides the spreadsheet export: clear it, remove a row by
+// double-click, prune it by a typed text, save it as a padded-column text file and copy it to the clipboard.
+// Uses the list filters, the shared text export and the clipboard helpers; talks to the user through Dialogs.
+
+#include "app/Services.h"
+
+#include <QString>
+
+class PointerHost;
+class ProgressDisplay;
+class ReportList;
+
+class ResultsActions {
+public:
+    ResultsActions(ReportList& results, Services services, PointerHost& pointer, ProgressDisplay& progress);
+
+    // PushButton9 "Clear List": every row goes, with no question.
+    void clearList();
+    // Double-click on the results list: removes the selected row, unless the busy pointer shows.
+    void removeSelectedRow();
+    // PushButton19 "Remove Results Containing X".
+    void removeResultsContaining();
+    // PushButton20 "Remove Results Not Containing X".
+    void removeResultsNotContaining();
+    // PushButton6 "Save Results As Text File".
+    void saveResultsAsTextFile();
+    // PushButton18 "Copy Results To Clipboard".
+    void copyResultsToClipboard();
+
+private:
+    enum class Keep { WithoutText, WithText };
+    void filterResults(const QString& handler, const QString& prompt, Keep keep);
+
+    ReportList& m_results;
+    Services m_services;
+    PointerHost& m_pointer;
+    ProgressDisplay& m_progress;
+};
