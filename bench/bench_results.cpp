@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
+#include "platform/SpreadsheetApp.h"
 #include "platform/widgets/QtClipboard.h"
 #include "queries/ListTextExport.h"
 #include "results/ResultsActions.h"
@@ -90,6 +91,12 @@ public:
     void store(const QString&, const QString&) override {}
 };
 
+class NoSpreadsheet final : public SpreadsheetApp {
+public:
+    bool isInstalled() const override { return false; }
+    void open(const QString&) override {}
+};
+
 class NoShell final : public Shell {
 public:
     void open(const QString&) override {}
@@ -122,8 +129,9 @@ struct Window {
     }
     ResultsActions actions()
     {
-        return ResultsActions(results, Services{dialogs, settings, clipboard, shell, errors, {}, [this] { yield(); }},
-                              pointer, progress);
+        return ResultsActions(
+            results, Services{dialogs, settings, clipboard, shell, spreadsheet, errors, {}, [this] { yield(); }},
+            pointer, progress);
     }
 
     BenchDialogs dialogs;
@@ -132,6 +140,7 @@ struct Window {
     QtClipboard qtClipboard;
     Clipboard& clipboard;
     NoShell shell;
+    NoSpreadsheet spreadsheet;
     CountingErrors errors;
     PlainPointer pointer;
     BarProgress progress;

@@ -96,8 +96,8 @@ void TestClipboardCopy::copyButtonUsesTheSystemClipboard()
     RecordingPointer pointer;
     RecordingProgress progress;
     ResultsActions(results,
-                   Services{services.dialogs, services.settings, clipboard, services.shell, services.errors,
-                            services.appFolder, services.yield},
+                   Services{services.dialogs, services.settings, clipboard, services.shell, services.spreadsheet,
+                            services.errors, services.appFolder, services.yield},
                    pointer, progress)
         .copyResultsToClipboard();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc\r\n x\r\n"));
