@@ -18,9 +18,11 @@
 #include "platform/FileExists.h"
 #include "platform/SettingsStore.h"
 #include "queries/QueryListActions.h"
+#include "queries/QueryListSave.h"
 #include "queries/widgets/Form2.h"
 #include "queries/widgets/RegexLibraryOpener.h"
 #include "results/ExcelExport.h"
+#include "results/ResultsActions.h"
 #include "results/ResultsListSink.h"
 
 #include <QCheckBox>
@@ -155,6 +157,16 @@ void Form1::connectActions()
     Services& s = m_services;
     m_fileActions = std::make_unique<FileListActions>(*m_files, s.dialogs, s.errors, *this);
     m_queryActions = std::make_unique<QueryListActions>(*m_queries, s.dialogs, s.settings, s.errors);
+
+    m_resultsActions = std::make_unique<ResultsActions>(*m_results, s, *this, *this);
+    m_querySave = std::make_unique<QueryListSave>(*m_queries, s, *this, *this);
+    onClick("PushButton9", [this] { m_resultsActions->clearList(); });
+    onClick("PushButton19", [this] { m_resultsActions->removeResultsContaining(); });
+    onClick("PushButton20", [this] { m_resultsActions->removeResultsNotContaining(); });
+    onClick("PushButton6", [this] { m_resultsActions->saveResultsAsTextFile(); });
+    onClick("PushButton18", [this] { m_resultsActions->copyResultsToClipboard(); });
+    onClick("PushButton16", [this] { m_querySave->saveRegexItemsToTextFile(); });
+    connect(m_listView2, &QAbstractItemView::doubleClicked, this, [this] { m_resultsActions->removeSelectedRow(); });
 
     m_resultsSink = std::make_unique<ResultsListSink>(*m_results);
     ExtractionOptions options{[this] { return m_check1->isChecked(); }, [this] { return m_check14->isChecked(); }};

@@ -14,6 +14,8 @@
 #include <QWidget>
 
 class ExcelExport;
+class QueryListSave;
+class ResultsActions;
 class ExtractionRun;
 class ResultsListSink;
 class FileDrop;
@@ -89,6 +91,8 @@ private:
     std::unique_ptr<HelpMessages> m_help;
     std::unique_ptr<RegexLibraryOpener> m_library;
     std::unique_ptr<ExcelExport> m_excel;
+    std::unique_ptr<ResultsActions> m_resultsActions;
+    std::unique_ptr<QueryListSave> m_querySave;
     std::unique_ptr<ResultsListSink> m_resultsSink;
     std::unique_ptr<ExtractionRun> m_extraction;
     std::unique_ptr<FileDrop> m_fileDrop;
