@@ -1,16 +1,20 @@
-// The file and query lists driven through the real window: buttons, the dialog fakes, the keyboard and
-// the mouse, and the query list surviving a restart.
+// A user's work through the real window: files and queries in, Start Extracting, then pruning, saving
+// and copying the results, the keyboard and mouse on the lists, and the query list surviving a restart.
 
 #include "app/widgets/Form1.h"
 #include "lists/ReportList.h"
 #include "support/Fakes.h"
 
 #include <memory>
+#include <QCheckBox>
+#include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
-class TestMainWindowLists : public QObject {
+class TestMainWindowWorkflow : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<FakeServices> m_fakesOwner;
@@ -78,6 +82,72 @@ private slots:
         QVERIFY(fakes().dialogs.messages.isEmpty());
     }
 
+    void extractingFillsTheResultsAndTheyCanBePrunedSavedAndCopied()
+    {
+        QTemporaryDir folder;
+        const auto write = [&folder](const char* name, const QByteArray& text) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+                qFatal("cannot write the fixture");
+            return file.fileName();
+        };
+        const QString a = write("a.txt", "mail ann@example.org and bob@example.net\r\nagain ann@example.org\r\n");
+        const QString b = write("b.txt", "caf\xe9 owner: zoe@example.com, ann@example.org");
+        auto window = openWindow();
+        fakes().dialogs.nextOpenFiles.enqueue({a, b});
+        click(*window, "PushButton1");
+        fakes().dialogs.nextInputs << QStringLiteral("  [a-z]+@[a-z]+\\.[a-z]+ ");
+        click(*window, "PushButton2");
+
+        click(*window, "PushButton8");
+        const QStringList expected{QStringLiteral("ann@example.org"), QStringLiteral("bob@example.net"),
+                                   QStringLiteral("zoe@example.com")};
+        QCOMPARE(texts(window->resultsList()), expected);
+        QCOMPARE(window->resultsList().heading(0), QStringLiteral("Results"));
+        QCOMPARE(window->mousePointer(), MousePointer::Default);
+        QVERIFY(fakes().dialogs.messages.isEmpty());
+        QVERIFY(fakes().errors.reports.isEmpty());
+
+        // A second run adds nothing while duplicates are removed; with the box checked it adds every match.
+        click(*window, "PushButton8");
+        QCOMPARE(window->resultsList().count(), 3);
+        window->findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+        click(*window, "PushButton8");
+        QCOMPARE(window->resultsList().count(), 3 + 5);
+
+        fakes().dialogs.nextInputs << QStringLiteral("EXAMPLE.ORG");
+        click(*window, "PushButton19");
+        QCOMPARE(texts(window->resultsList()),
+                 (QStringList{QStringLiteral("bob@example.net"), QStringLiteral("zoe@example.com"),
+                              QStringLiteral("bob@example.net"), QStringLiteral("zoe@example.com")}));
+
+        const QString saved = folder.filePath(QStringLiteral("results.txt"));
+        fakes().dialogs.nextSaveFiles << saved;
+        click(*window, "PushButton6");
+        QFile savedFile(saved);
+        QVERIFY(savedFile.open(QIODevice::ReadOnly));
+        QCOMPARE(savedFile.readAll(), QByteArray("Results        \t\r\nbob@example.net\t\r\nzoe@example.com\t\r\n"
+                                                 "bob@example.net\t\r\nzoe@example.com\t\r\n"));
+
+        click(*window, "PushButton18");
+        QCOMPARE(fakes().clipboard.contents,
+                 QStringLiteral("bob@example.net\r\nzoe@example.com\r\nbob@example.net\r\nzoe@example.com\r\n"));
+        QCOMPARE(window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->text(),
+                 QStringLiteral("Progress Bar"));
+    }
+
+    void emptyListsGiveTheirMessages()
+    {
+        auto window = openWindow();
+        click(*window, "PushButton8");
+        QCOMPARE(fakes().dialogs.messageTexts(), QStringList{QStringLiteral("No files added.")});
+        window->fileList().append(QStringLiteral("/nowhere/x.txt"));
+        click(*window, "PushButton8");
+        QCOMPARE(fakes().dialogs.messageTexts().last(), QStringLiteral("Add 'Regex Queries' first."));
+        QCOMPARE(window->resultsList().count(), 0);
+        QCOMPARE(window->mousePointer(), MousePointer::Default);
+    }
+
     void queryListSurvivesARestart()
     {
         {
@@ -103,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowLists)
-#include "tst_MainWindowLists.moc"
+QTEST_MAIN(TestMainWindowWorkflow)
+#include "tst_MainWindowWorkflow.moc"
