@@ -6,7 +6,6 @@
 #include "app/SampleFiles.h"
 #include "app/Skin.h"
 #include "app/Steps.h"
-#include "app/widgets/CursorLoader.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/FileDrop.h"
 #include "filelist/FileListActions.h"
@@ -209,7 +208,7 @@ void Form1::Form_Load()
     Steps step(m_services.errors, locationText(QStringLiteral("Form1.Form_Load")));
     step(100, [&] { ApplySkin(); });
     step(102, [&] { m_appClosing = false; });
-    step(104, [&] { loadCustomPointer(); });
+    step(104, [&] { m_windowPointer.loadCustomPointer(m_services.appFolder); });
     step(106, [&] { m_samples->storeSampleListWhenEmpty(); });
     step(108, [&] { setWindowTitle(QString::fromUtf16(kProductName)); });
     step(110, [&] { setWindowIcon(QIcon(QStringLiteral(":/quarrow.png"))); });
@@ -254,34 +253,6 @@ void Form1::ApplySkin()
         child->setAutoFillBackground(true);
     }
     setStyleSheet(readSkinStyleSheet(*skinFile));
-}
-
-void Form1::loadCustomPointer()
-{
-    m_customCursor.reset();
-    const QString path = m_services.appFolder + QStringLiteral("/HAND-M.CUR");
-    if (!FileExists(path))
-        return;
-    m_customCursor = loadCursorFile(path);
-}
-
-void Form1::setMousePointer(MousePointer pointer)
-{
-    m_pointer = pointer;
-    switch (pointer) {
-    case MousePointer::Hourglass:
-        setCursor(Qt::WaitCursor);
-        break;
-    case MousePointer::Custom:
-        if (m_customCursor)
-            setCursor(*m_customCursor);
-        else
-            setCursor(Qt::ArrowCursor);
-        break;
-    case MousePointer::Default:
-        unsetCursor();
-        break;
-    }
 }
 
 QWidget* Form1::libraryWindow() const

@@ -6,11 +6,11 @@
 #include "app/MousePointer.h"
 #include "app/ProgressDisplay.h"
 #include "app/Services.h"
+#include "app/widgets/WindowPointer.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QCursor>
 #include <QWidget>
 
 class ExcelExport;
@@ -42,8 +42,8 @@ public:
     void Form_Load();
 
     // PointerHost
-    MousePointer mousePointer() const override { return m_pointer; }
-    void setMousePointer(MousePointer pointer) override;
+    MousePointer mousePointer() const override { return m_windowPointer.pointer(); }
+    void setMousePointer(MousePointer pointer) override { m_windowPointer.setPointer(pointer); }
 
     // ProgressDisplay: the progress bar ProgressBar1.
     void setProgressValue(int value) override;
@@ -68,7 +68,6 @@ private:
     void onClick(const char* buttonName, std::function<void()> action);
     QPushButton* addButton(const char* name, const QString& caption, int left, int top, int width, int height);
     void ApplySkin();
-    void loadCustomPointer();
     void Form_QueryUnload();
     void Check1_Click();
     void Check14_Click();
@@ -98,8 +97,7 @@ private:
     std::unique_ptr<FileDrop> m_fileDrop;
     std::unique_ptr<ReorderDrag> m_reorderDrag;
 
-    MousePointer m_pointer = MousePointer::Default;
-    std::optional<QCursor> m_customCursor;
+    WindowPointer m_windowPointer{*this};
     bool m_appClosing = false;
 };
 

@@ -1,7 +1,6 @@
 #include "queries/widgets/Form2.h"
 
 #include "app/Steps.h"
-#include "app/widgets/CursorLoader.h"
 #include "lists/ReportList.h"
 #include "lists/widgets/ReportListView.h"
 #include "platform/FileExists.h"
@@ -88,7 +87,7 @@ void Form2::Form_Load()
     Steps step(m_errors, locationText(QStringLiteral("Form2.Form_Load")));
     step(100, [&] { applyButtonFace(); });
     step(102, [&] { setWindowIcon(QIcon(QStringLiteral(":/quarrow.png"))); });
-    step(104, [&] { loadCustomPointer(); });
+    step(104, [&] { m_windowPointer.loadCustomPointer(m_appFolder); });
     step(106, [&] { m_library->addColumns(); });
     step(108, [&] { m_library->LoadSampleRegexp(); });
     step(110, [&] {
@@ -115,36 +114,9 @@ void Form2::applyButtonFace()
     }
 }
 
-void Form2::loadCustomPointer()
-{
-    m_customCursor.reset();
-    const QString path = m_appFolder + QStringLiteral("/HAND-M.CUR");
-    if (FileExists(path))
-        m_customCursor = loadCursorFile(path);
-}
-
 void Form2::showDescription()
 {
     m_label1->setText(m_library->description());
-}
-
-void Form2::setMousePointer(MousePointer pointer)
-{
-    m_pointer = pointer;
-    switch (pointer) {
-    case MousePointer::Hourglass:
-        setCursor(Qt::WaitCursor);
-        break;
-    case MousePointer::Custom:
-        if (m_customCursor)
-            setCursor(*m_customCursor);
-        else
-            setCursor(Qt::ArrowCursor);
-        break;
-    case MousePointer::Default:
-        unsetCursor();
-        break;
-    }
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)

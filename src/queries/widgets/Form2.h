@@ -4,12 +4,12 @@
 // with its state, until the main window has begun to close. The logic lives in RegexLibrary.
 
 #include "app/MousePointer.h"
+#include "app/widgets/WindowPointer.h"
 #include "queries/RegexLibrary.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QCursor>
 #include <QWidget>
 
 class ErrorReport;
@@ -32,8 +32,8 @@ public:
     RegexLibrary& library() const { return *m_library; }
 
     // PointerHost
-    MousePointer mousePointer() const override { return m_pointer; }
-    void setMousePointer(MousePointer pointer) override;
+    MousePointer mousePointer() const override { return m_windowPointer.pointer(); }
+    void setMousePointer(MousePointer pointer) override { m_windowPointer.setPointer(pointer); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -43,7 +43,6 @@ protected:
 private:
     void createControls();
     void applyButtonFace();
-    void loadCustomPointer();
     void showDescription();
     // Exit.
     void PushButton2_Click();
@@ -60,6 +59,5 @@ private:
     QGroupBox* m_frame1 = nullptr;
     QLabel* m_label1 = nullptr;
 
-    MousePointer m_pointer = MousePointer::Default;
-    std::optional<QCursor> m_customCursor;
+    WindowPointer m_windowPointer{*this};
 };

@@ -1,0 +1,35 @@
+#include "app/widgets/WindowPointer.h"
+
+#include "app/widgets/CursorLoader.h"
+#include "platform/FileExists.h"
+
+#include <QWidget>
+
+WindowPointer::WindowPointer(QWidget& window)
+    : m_window(window)
+{
+}
+
+void WindowPointer::loadCustomPointer(const QString& appFolder)
+{
+    m_customCursor.reset();
+    const QString path = appFolder + QStringLiteral("/HAND-M.CUR");
+    if (FileExists(path))
+        m_customCursor = loadCursorFile(path);
+}
+
+void WindowPointer::setPointer(MousePointer pointer)
+{
+    m_pointer = pointer;
+    switch (pointer) {
+    case MousePointer::Hourglass:
+        m_window.setCursor(Qt::WaitCursor);
+        break;
+    case MousePointer::Custom:
+        m_window.setCursor(m_customCursor ? *m_customCursor : QCursor(Qt::ArrowCursor));
+        break;
+    case MousePointer::Default:
+        m_window.unsetCursor();
+        break;
+    }
+}

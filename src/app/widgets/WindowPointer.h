@@ -1,0 +1,26 @@
+#pragma once
+// A window's mouse pointer: the default arrow, the hourglass, or the custom hand loaded from "HAND-M.CUR"
+// in the application folder (the ordinary arrow when there is none). Both windows keep theirs here.
+
+#include "app/MousePointer.h"
+
+#include <optional>
+#include <QCursor>
+
+class QWidget;
+
+class WindowPointer {
+public:
+    explicit WindowPointer(QWidget& window);
+
+    // Loads the custom pointer when the file exists; throws PlatformError when it is not a picture.
+    void loadCustomPointer(const QString& appFolder);
+
+    MousePointer pointer() const { return m_pointer; }
+    void setPointer(MousePointer pointer);
+
+private:
+    QWidget& m_window;
+    MousePointer m_pointer = MousePointer::Default;
+    std::optional<QCursor> m_customCursor;
+};
