@@ -188,6 +188,7 @@ void ExtractionRun::takeLookAhead(int fileRow, const QString& path, int queryCou
                 step(134, [&] { appendRows(path, item.chunk, item.matches[k]); });
         }
         step(136, [&] { m_results.setListUpdatesEnabled(true); });
+        m_lookAhead->recycle(std::move(item));
     }
 }
 
