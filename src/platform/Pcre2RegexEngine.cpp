@@ -204,7 +204,9 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
     // The offset limit lets a search be cut into stretches of start positions (see search()).
     const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_USE_OFFSET_LIMIT;
     const auto compileWith = [&](uint32_t extra, int& errorCode, PCRE2_SIZE& errorOffset) {
-        return pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.utf16()),
+        // constData(), not utf16(): utf16() reallocates a literal's text to end it with a null, which would
+        // change a QString that the look-ahead threads share.
+        return pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.constData()),
                                 static_cast<PCRE2_SIZE>(pattern.size()), options | extra, &errorCode, &errorOffset,
                                 m_compileContext);
     };
