@@ -3,7 +3,6 @@
 #include <pcre2.h>
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <new>
 
@@ -48,10 +47,9 @@ struct Code {
     Code& operator=(const Code&) = delete;
 
     pcre2_code_16* code;
-    bool jitted;   // a pattern the JIT cannot take (too large, no JIT here) runs in the interpreter
-    bool anchored; // one start position per call, so no stretches are needed
-    int64_t trialNs = 0;
-    int64_t trialUnits = 0;
+    bool jitted;               // a pattern the JIT cannot take (too large, no JIT here) runs in the interpreter
+    bool anchored;             // one start position per call, so no stretches are needed
+    double bestNsPerUnit = -1; // the quickest trial search, per code unit searched
 };
 
 // Whether a pattern may also run without PCRE2's start-up optimisations. Where a start bitmap lets most of
@@ -71,10 +69,12 @@ bool worthTryingWithoutStartOptimisation(const QString& pattern, pcre2_code_16* 
     return firstType == 0 && lastType == 0 && bitmap && !pattern.contains(QStringLiteral("(*"));
 }
 
-int64_t steadyNowNs()
+// Processor time of the calling thread: a trial is not thrown off when the thread is preempted.
+int64_t threadCpuNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 class Pcre2Matcher final : public RegexMatcher {
@@ -93,17 +93,16 @@ public:
     {
         if (!m_alternative)
             return search(*m_code, text, onMatch);
-        // Trial: the two forms take turns, then the quicker one per code unit stays.
+        // Trial: the two forms take turns, then the quicker one stays. The best of each form's searches
+        // counts, so that a search slowed by something else does not decide.
         Code& code = m_trials % 2 == 0 ? *m_code : *m_alternative;
-        const int64_t before = steadyNowNs();
+        const int64_t before = threadCpuNs();
         QString failure = search(code, text, onMatch);
-        code.trialNs += steadyNowNs() - before;
-        code.trialUnits += text.size() + 1;
+        const double nsPerUnit = static_cast<double>(threadCpuNs() - before) / static_cast<double>(text.size() + 1);
+        if (code.bestNsPerUnit < 0 || nsPerUnit < code.bestNsPerUnit)
+            code.bestNsPerUnit = nsPerUnit;
         if (++m_trials == kTrials) {
-            const double own = static_cast<double>(m_code->trialNs) / static_cast<double>(m_code->trialUnits);
-            const double other =
-                static_cast<double>(m_alternative->trialNs) / static_cast<double>(m_alternative->trialUnits);
-            if (other < own)
+            if (m_alternative->bestNsPerUnit < m_code->bestNsPerUnit)
                 m_code.swap(m_alternative);
             m_alternative.reset();
         }
@@ -111,7 +110,7 @@ public:
     }
 
 private:
-    static constexpr int kTrials = 8;
+    static constexpr int kTrials = 12;
 
     QString search(const Code& code, QStringView text, const MatchCallback& onMatch)
     {
