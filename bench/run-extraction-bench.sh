@@ -43,7 +43,7 @@ patterns=(
     '[a-z]+(?=[\.!\?])'
     '[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}'
 )
-names=("first word of a sentence" "date, no anchors" "last word of a sentence" "e-mail, no anchors")
+names=("first word of sentence" "date, no anchors" "last word of sentence" "e-mail, no anchors")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -53,29 +53,36 @@ seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 max() { printf '%s\n' "$@" | sort -g | tail -1; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# Each runs one side once and leaves "seconds peak-KB" in $scratch/result.
+# Each runs one side once and leaves "seconds peak-KB cpu-seconds" in $scratch/result. The processor time
+# (user and system, rg and awk added) is printed too: on a busy machine it varies less than the wall time.
 quarrow_side() { # keep(0|1) pattern
     local keep=() start end
     [ "$1" = 1 ] && keep=(--keep-duplicates)
     start=$(now)
-    /usr/bin/time -f %M -o "$scratch/q.mem" "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" > /dev/null || true
+    /usr/bin/time -f '%M %U %S' -o "$scratch/q.mem" "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" \
+        > /dev/null || true
     end=$(now)
-    echo "$(seconds "$start" "$end") $(cat "$scratch/q.mem")" > "$scratch/result"
+    read -r kb user system < "$scratch/q.mem"
+    echo "$(seconds "$start" "$end") $kb $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" > "$scratch/result"
 }
 rg_side() { # keep(0|1) pattern
     local start end
     start=$(now)
     if [ "$1" = 1 ]; then
-        /usr/bin/time -f %M -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" "${files[@]}" \
-            > /dev/null || true
-        echo 0 > "$scratch/awk.mem"
+        /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" \
+            "${files[@]}" > /dev/null || true
+        echo 0 0 0 > "$scratch/awk.mem"
     else
-        /usr/bin/time -f %M -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" "${files[@]}" |
-            /usr/bin/time -f %M -o "$scratch/awk.mem" awk '!seen[$0]++' > /dev/null || true
+        /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" \
+            "${files[@]}" | /usr/bin/time -f '%M %U %S' -o "$scratch/awk.mem" awk '!seen[$0]++' > /dev/null || true
     fi
     end=$(now)
-    echo "$(seconds "$start" "$end") $(($(cat "$scratch/rg.mem") + $(cat "$scratch/awk.mem")))" > "$scratch/result"
+    read -r kb1 user1 system1 < "$scratch/rg.mem"
+    read -r kb2 user2 system2 < "$scratch/awk.mem"
+    echo "$(seconds "$start" "$end") $((kb1 + kb2)) $(awk -v a="$user1" -v b="$system1" -v c="$user2" -v d="$system2" \
+        'BEGIN { print a + b + c + d }')" > "$scratch/result"
 }
 rows() { # keep(0|1) pattern: quarrow's rows and rg's rows
     local keep=()
@@ -92,27 +99,32 @@ rows() { # keep(0|1) pattern: quarrow's rows and rg's rows
 
 echo "corpus: $corpus, ${#files[@]} files, $(du -sh "$corpus" | cut -f1); $(nproc) cores; median of $repeat runs"
 echo "quarrow: $("$quarrow" --version); $(rg --version | head -1)"
-printf '\n%-26s %-10s %9s %9s %7s %10s %10s %10s %10s\n' pattern mode "quarrow s" "rg s" ratio "quarrow MB" \
-    "rg MB" "quarrow rows" "rg rows"
+format='%-25s %-6s %9s %7s %6s %11s %8s %9s %6s %10s %8s %8s\n'
+# shellcheck disable=SC2059
+printf "\n$format" pattern mode "quarrow s" "rg s" ratio "quarrow cpu" "rg cpu" "cpu ratio" "q MB" "rg MB" \
+    "q rows" "rg rows"
 for i in "${!patterns[@]}"; do
     pattern=${patterns[$i]}
     for keep in 0 1; do
-        qt=() qm=() rt=() rm=()
+        qt=() qm=() qc=() rt=() rm=() rc=()
         for _ in $(seq "$repeat"); do
             quarrow_side "$keep" "$pattern"
-            read -r t m < "$scratch/result"
-            qt+=("$t") qm+=("$m")
+            read -r t m c < "$scratch/result"
+            qt+=("$t") qm+=("$m") qc+=("$c")
             rg_side "$keep" "$pattern"
-            read -r t m < "$scratch/result"
-            rt+=("$t") rm+=("$m")
+            read -r t m c < "$scratch/result"
+            rt+=("$t") rm+=("$m") rc+=("$c")
         done
         q=$(median "${qt[@]}")
         r=$(median "${rt[@]}")
+        qcpu=$(median "${qc[@]}")
+        rcpu=$(median "${rc[@]}")
         read -r qrows rrows < <(rows "$keep" "$pattern")
         mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
-        printf '%-26s %-10s %9s %9s %7s %10s %10s %10s %10s\n' "${names[$i]}" "$mode" "$q" "$r" \
-            "$(awk -v a="$q" -v b="$r" 'BEGIN { printf "%.2f", a / b }')" "$(megabytes "$(max "${qm[@]}")")" \
-            "$(megabytes "$(max "${rm[@]}")")" "$qrows" "$rrows"
+        # shellcheck disable=SC2059
+        printf "$format" "${names[$i]}" "$mode" "$q" "$r" "$(ratio "$q" "$r")" "$qcpu" "$rcpu" \
+            "$(ratio "$qcpu" "$rcpu")" "$(megabytes "$(max "${qm[@]}")")" "$(megabytes "$(max "${rm[@]}")")" \
+            "$qrows" "$rrows"
     done
 done
 echo "(rg side: rg + awk for unique, rg alone for keep; rg matches line by line, so ^ also matches after each"

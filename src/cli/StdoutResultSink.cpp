@@ -56,6 +56,7 @@ bool appendUtf8(QStringView text, std::string& out, bool lossless)
 StdoutResultSink::StdoutResultSink(int fd, bool rememberRows)
     : m_fd(fd)
     , m_rememberRows(rememberRows)
+    , m_terminal(::isatty(fd) == 1)
 {
     m_buffer.reserve(kFlushAt + 64 * 1024);
 }
@@ -120,6 +121,12 @@ void StdoutResultSink::finishRow()
 {
     m_buffer.push_back('\n');
     if (m_buffer.size() >= kFlushAt)
+        flush();
+}
+
+void StdoutResultSink::setListUpdatesEnabled(bool enabled)
+{
+    if (enabled && m_terminal && !m_buffer.empty())
         flush();
 }
 

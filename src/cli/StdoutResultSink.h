@@ -18,7 +18,8 @@ public:
     void appendResult(QStringView text) override;
     void appendResultIfNew(QStringView text) override;
     void setHeading(const QString&) override {}
-    void setListUpdatesEnabled(bool) override {}
+    // After each chunk: on a terminal the rows so far are shown, elsewhere they wait for the buffer to fill.
+    void setListUpdatesEnabled(bool enabled) override;
 
     // Writes out what is buffered; false once a write has failed (later rows are dropped).
     bool flush();
@@ -33,6 +34,7 @@ private:
 
     int m_fd;
     bool m_rememberRows;
+    bool m_terminal;
     ByteStringSet m_seen;
     std::string m_encoded; // the row being written, lossless (a lone surrogate keeps its own code)
     bool m_loneSurrogate = false;

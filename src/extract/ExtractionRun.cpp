@@ -10,6 +10,8 @@
 #include "platform/Dialogs.h"
 #include "platform/PlatformError.h"
 
+#include <QScopeGuard>
+
 // The run's numbered steps, as the error report names them.
 //   100  is the file list empty?           102  "No files added."
 //   104  hourglass                         106  the query count Q
@@ -75,13 +77,14 @@ void ExtractionRun::PushButton8_Click()
     if (m_running)
         return;
     m_running = true;
+    // Every way out leaves the flag false, even an exception no step caught.
+    const auto clearFlag = qScopeGuard([this] { m_running = false; });
     Steps step(m_errors, locationText(kLocation));
 
     bool noFiles = false;
     step(100, [&] { noFiles = m_files.count() == 0; });
     if (noFiles) {
         step(102, [&] { m_dialogs.tell(QStringLiteral("No files added.")); });
-        m_running = false;
         return;
     }
     step(104, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
@@ -185,6 +188,7 @@ void ExtractionRun::takeLookAhead(int fileRow, const QString& path, int queryCou
                 step(134, [&] { appendRows(path, item.chunk, item.matches[k]); });
         }
         step(136, [&] { m_results.setListUpdatesEnabled(true); });
+        m_lookAhead->recycle(std::move(item));
     }
 }
 

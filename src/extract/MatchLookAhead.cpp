@@ -47,41 +47,75 @@ MatchLookAhead::~MatchLookAhead()
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_changed.notify_all();
+    m_roomFreed.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
 }
 
+// Threads are woken only when one waits for what changed: a wake-up per chunk would cost more processor
+// time in the kernel than the hand-over itself.
 LookAheadItem MatchLookAhead::next(int fileIndex)
 {
     if (fileIndex < 0 || fileIndex >= m_paths.size())
         return {};
     std::unique_lock lock(m_mutex);
+    bool roomFreed = false;
     if (m_consuming != fileIndex) {
         m_consuming = fileIndex;
-        m_changed.notify_all(); // its producer may be waiting for room
+        roomFreed = true; // its producer may be waiting for room
     }
     auto& queue = m_queues[static_cast<size_t>(fileIndex)];
-    m_changed.wait(lock, [&] { return !queue.empty(); });
+    if (queue.empty()) {
+        if (roomFreed && m_producersWaiting > 0)
+            m_roomFreed.notify_all();
+        roomFreed = false;
+        m_consumerWaiting = true;
+        m_itemReady.wait(lock, [&] { return !queue.empty(); });
+        m_consumerWaiting = false;
+    }
     LookAheadItem item = std::move(queue.front());
     queue.pop_front();
     --m_queued;
-    lock.unlock();
-    m_changed.notify_all();
+    if (m_producersWaiting > 0)
+        m_roomFreed.notify_all();
     return item;
 }
 
 bool MatchLookAhead::push(int fileIndex, LookAheadItem item)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_stop || m_queued < kMaxQueued || fileIndex == m_consuming; });
+    const auto mayPush = [&] { return m_stop || m_queued < kMaxQueued || fileIndex == m_consuming; };
+    if (!mayPush()) {
+        ++m_producersWaiting;
+        m_roomFreed.wait(lock, mayPush);
+        --m_producersWaiting;
+    }
     if (m_stop)
         return false;
     m_queues[static_cast<size_t>(fileIndex)].push_back(std::move(item));
     ++m_queued;
-    lock.unlock();
-    m_changed.notify_all();
+    if (m_consumerWaiting && fileIndex == m_consuming)
+        m_itemReady.notify_one();
     return true;
+}
+
+void MatchLookAhead::recycle(LookAheadItem item)
+{
+    if (item.kind != LookAheadItem::Kind::Chunk)
+        return;
+    std::lock_guard lock(m_mutex);
+    if (m_spare.size() < static_cast<size_t>(kMaxQueued) + m_threads.size())
+        m_spare.push_back(std::move(item));
+}
+
+LookAheadItem MatchLookAhead::takeSpare()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_spare.empty())
+        return {};
+    LookAheadItem item = std::move(m_spare.back());
+    m_spare.pop_back();
+    return item;
 }
 
 void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
@@ -119,16 +153,18 @@ void MatchLookAhead::produce(int fileIndex, QueryMatcher& matcher)
     bool stopped = false;
     QueueingErrorReport errors([&](LookAheadItem item) { stopped = stopped || !push(fileIndex, std::move(item)); });
     FileChunks reader(m_paths[fileIndex], errors);
-    QString chunk;
-    while (!stopped && reader.next(chunk)) {
-        LookAheadItem item;
+    while (!stopped) {
+        // The reader fills its own buffer and takes the one given for the chunk after.
+        LookAheadItem item = takeSpare();
+        QString chunk = std::move(item.chunk);
+        if (!reader.next(chunk))
+            break;
         item.kind = LookAheadItem::Kind::Chunk;
         item.matches.resize(static_cast<size_t>(m_patterns.size()));
-        item.failures.reserve(m_patterns.size());
+        item.failures.clear();
         for (qsizetype k = 0; k < m_patterns.size(); ++k)
             item.failures.append(matcher.find(chunk, m_patterns[k], item.matches[static_cast<size_t>(k)]));
         item.chunk = std::move(chunk);
-        chunk = QString();
         stopped = !push(fileIndex, std::move(item));
     }
 }

@@ -41,23 +41,31 @@ public:
 
     // The next item of file fileIndex, waiting for it. Files are taken in order, each up to its End.
     LookAheadItem next(int fileIndex);
+    // Gives a used item back: its buffers serve a later chunk, which spares the allocator and the kernel
+    // the work of a fresh 128 KB block per chunk.
+    void recycle(LookAheadItem item);
 
 private:
     void work(const RegexEngineFactory& engineFactory);
     void produce(int fileIndex, QueryMatcher& matcher);
     // False when the look-ahead is being stopped.
     bool push(int fileIndex, LookAheadItem item);
+    LookAheadItem takeSpare();
 
     const QStringList m_paths;
     const QStringList m_patterns;
     std::atomic<int> m_nextFile{0};
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_itemReady; // for the run
+    std::condition_variable m_roomFreed; // for the workers
+    bool m_consumerWaiting = false;
+    int m_producersWaiting = 0;
     std::vector<std::deque<LookAheadItem>> m_queues; // by file
     int m_queued = 0;                                // items in all queues
     int m_consuming = 0;                             // the file the run is taking
     bool m_stop = false;
+    std::vector<LookAheadItem> m_spare;
 
     std::vector<std::thread> m_threads;
 };

@@ -32,24 +32,87 @@ int64_t coarseNowNs()
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// One compiled form of a pattern.
+struct Code {
+    explicit Code(pcre2_code_16* compiled, bool useJit)
+        : code(compiled)
+        , jitted(useJit && pcre2_jit_compile_16(compiled, PCRE2_JIT_COMPLETE) == 0)
+    {
+        uint32_t options = 0;
+        pcre2_pattern_info_16(code, PCRE2_INFO_ALLOPTIONS, &options);
+        anchored = (options & PCRE2_ANCHORED) != 0;
+    }
+    ~Code() { pcre2_code_free_16(code); }
+    Code(const Code&) = delete;
+    Code& operator=(const Code&) = delete;
+
+    pcre2_code_16* code;
+    bool jitted;               // a pattern the JIT cannot take (too large, no JIT here) runs in the interpreter
+    bool anchored;             // one start position per call, so no stretches are needed
+    double bestNsPerUnit = -1; // the quickest trial search, per code unit searched
+};
+
+// Whether a pattern may also run without PCRE2's start-up optimisations. Where a start bitmap lets most of
+// the text through, checking it costs more than it saves (the library's "first word" pattern searches
+// nearly twice as fast without it); elsewhere it saves a lot. Which holds is found by timing both on the
+// first texts. Only patterns are tried whose results cannot differ: no backtracking verbs (the only thing
+// the optimisations can change), and no required character, whose check is what keeps a pattern like
+// (a|b)*c from searching a long text without one at every position.
+bool worthTryingWithoutStartOptimisation(const QString& pattern, pcre2_code_16* code)
+{
+    uint32_t firstType = 0;
+    uint32_t lastType = 0;
+    const uint8_t* bitmap = nullptr;
+    pcre2_pattern_info_16(code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
+    pcre2_pattern_info_16(code, PCRE2_INFO_LASTCODETYPE, &lastType);
+    pcre2_pattern_info_16(code, PCRE2_INFO_FIRSTBITMAP, &bitmap);
+    return firstType == 0 && lastType == 0 && bitmap && !pattern.contains(QStringLiteral("(*"));
+}
+
+// Processor time of the calling thread: a trial is not thrown off when the thread is preempted.
+int64_t threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 class Pcre2Matcher final : public RegexMatcher {
 public:
-    Pcre2Matcher(pcre2_code_16* code, bool jitted, pcre2_match_data_16* matchData, pcre2_match_context_16* context,
-                 int budgetMs)
-        : m_code(code)
-        , m_jitted(jitted)
+    Pcre2Matcher(std::unique_ptr<Code> code, std::unique_ptr<Code> alternative, pcre2_match_data_16* matchData,
+                 pcre2_match_context_16* context, int budgetMs)
+        : m_code(std::move(code))
+        , m_alternative(std::move(alternative))
         , m_matchData(matchData)
         , m_context(context)
         , m_budgetNs(static_cast<int64_t>(budgetMs) * 1'000'000)
     {
-        uint32_t options = 0;
-        pcre2_pattern_info_16(m_code, PCRE2_INFO_ALLOPTIONS, &options);
-        // An anchored pattern tries one start position per call, so it needs no stretches.
-        m_anchored = (options & PCRE2_ANCHORED) != 0;
     }
-    ~Pcre2Matcher() override { pcre2_code_free_16(m_code); }
 
     QString forEachMatch(QStringView text, const MatchCallback& onMatch) override
+    {
+        if (!m_alternative)
+            return search(*m_code, text, onMatch);
+        // Trial: the two forms take turns, then the quicker one stays. The best of each form's searches
+        // counts, so that a search slowed by something else does not decide.
+        Code& code = m_trials % 2 == 0 ? *m_code : *m_alternative;
+        const int64_t before = threadCpuNs();
+        QString failure = search(code, text, onMatch);
+        const double nsPerUnit = static_cast<double>(threadCpuNs() - before) / static_cast<double>(text.size() + 1);
+        if (code.bestNsPerUnit < 0 || nsPerUnit < code.bestNsPerUnit)
+            code.bestNsPerUnit = nsPerUnit;
+        if (++m_trials == kTrials) {
+            if (m_alternative->bestNsPerUnit < m_code->bestNsPerUnit)
+                m_code.swap(m_alternative);
+            m_alternative.reset();
+        }
+        return failure;
+    }
+
+private:
+    static constexpr int kTrials = 12;
+
+    QString search(const Code& code, QStringView text, const MatchCallback& onMatch)
     {
         const auto* subject = reinterpret_cast<PCRE2_SPTR16>(text.utf16());
         const auto length = static_cast<PCRE2_SIZE>(text.size());
@@ -58,11 +121,12 @@ public:
         int64_t spentNs = 0;
         PCRE2_SIZE offset = 0;
         while (offset <= length) {
-            const PCRE2_SIZE lastStart = m_anchored ? length : std::min(length, offset + stretch);
+            const PCRE2_SIZE lastStart = code.anchored ? length : std::min(length, offset + stretch);
             pcre2_set_offset_limit_16(m_context, lastStart);
             const int64_t before = coarseNowNs();
-            const int rc = m_jitted ? pcre2_jit_match_16(m_code, subject, length, offset, 0, m_matchData, m_context)
-                                    : pcre2_match_16(m_code, subject, length, offset, 0, m_matchData, m_context);
+            const int rc = code.jitted
+                               ? pcre2_jit_match_16(code.code, subject, length, offset, 0, m_matchData, m_context)
+                               : pcre2_match_16(code.code, subject, length, offset, 0, m_matchData, m_context);
             const int64_t took = coarseNowNs() - before;
             spentNs += took;
             if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
@@ -87,10 +151,9 @@ public:
         return {};
     }
 
-private:
-    pcre2_code_16* m_code;
-    bool m_jitted;
-    bool m_anchored = false;
+    std::unique_ptr<Code> m_code;
+    std::unique_ptr<Code> m_alternative; // the form without start-up optimisations, while on trial
+    int m_trials = 0;
     pcre2_match_data_16* m_matchData;
     pcre2_match_context_16* m_context;
     int64_t m_budgetNs;
@@ -137,19 +200,31 @@ bool Pcre2RegexEngine::jitSupported()
 RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
 {
     // Code-unit mode: a (*UTF) at the start of a pattern is refused, since a text may hold half a pair.
-    // The offset limit lets a search be cut into stretches of start positions (see forEachMatch).
+    // The offset limit lets a search be cut into stretches of start positions (see search()).
     const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_USE_OFFSET_LIMIT;
+    const auto compileWith = [&](uint32_t extra, int& errorCode, PCRE2_SIZE& errorOffset) {
+        // constData(), not utf16(): utf16() reallocates a literal's text to end it with a null, which would
+        // change a QString that the look-ahead threads share.
+        return pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.constData()),
+                                static_cast<PCRE2_SIZE>(pattern.size()), options | extra, &errorCode, &errorOffset,
+                                m_compileContext);
+    };
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2_code_16* code =
-        pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.utf16()), static_cast<PCRE2_SIZE>(pattern.size()),
-                         options, &errorCode, &errorOffset, m_compileContext);
+    pcre2_code_16* code = compileWith(0, errorCode, errorOffset);
     if (!code) {
         return {nullptr, QStringLiteral("Syntax error in regular expression at position %1: %2")
                              .arg(errorOffset)
                              .arg(pcre2Message(errorCode))};
     }
-    // A pattern the JIT cannot take (too large, no JIT on this machine) runs in the interpreter.
-    const bool jitted = m_jitStack && pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE) == 0;
-    return {std::make_unique<Pcre2Matcher>(code, jitted, m_matchData, m_matchContext, m_limits.searchBudgetMs), {}};
+    const bool useJit = m_jitStack != nullptr;
+    auto main = std::make_unique<Code>(code, useJit);
+    std::unique_ptr<Code> alternative;
+    if (m_limits.tryWithoutStartOptimisation && worthTryingWithoutStartOptimisation(pattern, code)) {
+        if (pcre2_code_16* plain = compileWith(PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset))
+            alternative = std::make_unique<Code>(plain, useJit);
+    }
+    return {std::make_unique<Pcre2Matcher>(std::move(main), std::move(alternative), m_matchData, m_matchContext,
+                                           m_limits.searchBudgetMs),
+            {}};
 }

@@ -30,6 +30,8 @@ struct Pcre2Limits {
     uint32_t heapLimitKiB = 64 * 1024;
     // Off: every pattern runs in the interpreter (tests compare the two).
     bool useJit = true;
+    // Off: patterns always run with PCRE2's start-up optimisations (tests compare the two).
+    bool tryWithoutStartOptimisation = true;
 };
 
 class Pcre2RegexEngine final : public RegexEngine {

@@ -176,7 +176,10 @@ void TestPcre2RegexEngine::matches()
     RegexEngine::Compiled compiled = engine.compile(pattern);
     QVERIFY2(compiled.matcher, qPrintable(compiled.error));
     QCOMPARE(compiled.error, QString());
-    QCOMPARE(matchesOf(*compiled.matcher, text), expected);
+    // Some patterns also have a form without start-up optimisations that takes turns with the first one
+    // for a few searches: every search gives the same matches.
+    for (int search = 0; search < 12; ++search)
+        QCOMPARE(matchesOf(*compiled.matcher, text), expected);
 }
 
 void TestPcre2RegexEngine::rejectedPatterns_data()
@@ -242,10 +245,13 @@ void TestPcre2RegexEngine::runawaySearchesEnd()
     Pcre2RegexEngine engine(limits);
     RegexEngine::Compiled compiled = engine.compile(pattern);
     QVERIFY(compiled.matcher);
-    QString error;
-    const QStringList found = matchesOf(*compiled.matcher, QString(60000, QLatin1Char('a')), &error);
-    QCOMPARE(found, QStringList());
-    QCOMPARE(error, failure);
+    // A second search may run the pattern's other form (see matches()); it must end the same way.
+    for (int search = 0; search < 2; ++search) {
+        QString error;
+        const QStringList found = matchesOf(*compiled.matcher, QString(60000, QLatin1Char('a')), &error);
+        QCOMPARE(found, QStringList());
+        QCOMPARE(error, failure);
+    }
 
     // The engine is usable again after a failure.
     RegexEngine::Compiled plain = engine.compile(QStringLiteral("b+"));
