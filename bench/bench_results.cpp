@@ -253,7 +253,7 @@ void printMemoryFigures()
         view.scrollToBottom();
         QApplication::processEvents();
         const long shown = statusKilobytes("VmRSS");
-        std::printf("shown in a QTreeView:          +%.1f MB, %.0f bytes a row\n", (shown - held) / 1e3,
+        std::printf("shown in a ReportListView:       +%.1f MB, %.0f bytes a row\n", (shown - held) / 1e3,
                     (shown - held) * 1024.0 / kRows);
     }
     list.reset();

@@ -250,7 +250,7 @@ int ReportList::rowCount(const QModelIndex& parent) const
 
 int ReportList::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : std::max(columnTotal(), 1);
+    return parent.isValid() ? 0 : columnTotal();
 }
 
 QVariant ReportList::data(const QModelIndex& index, int role) const

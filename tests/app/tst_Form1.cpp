@@ -5,6 +5,7 @@
 #include "lists/ReportList.h"
 #include "support/Fakes.h"
 
+#include "lists/widgets/ReportListView.h"
 #include <memory>
 #include <QCheckBox>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
 namespace {
 QRect twipRect(int left, int top, int width, int height)
@@ -185,7 +185,7 @@ private slots:
              hoverB},
         };
         for (const ListCase& expected : lists) {
-            auto* view = child<QTreeView>(expected.name);
+            auto* view = child<ReportListView>(expected.name);
             QVERIFY2(view, expected.name);
             QCOMPARE(view->geometry(), expected.geometry);
             QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), expected.heading);

@@ -5,6 +5,7 @@
 #include "lists/ReportList.h"
 #include "support/Fakes.h"
 
+#include "lists/widgets/ReportListView.h"
 #include <memory>
 #include <QCheckBox>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 
 class TestMainWindowWorkflow : public QObject {
     Q_OBJECT
@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(fakes().dialogs.openDialogs.first().title,
                  QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"));
 
-        auto* view = window->findChild<QTreeView*>(QStringLiteral("ListView1"));
+        auto* view = window->findChild<ReportListView*>(QStringLiteral("ListView1"));
         const QRect second = view->visualRect(view->model()->index(1, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second.center());

@@ -1,16 +1,20 @@
 #pragma once
 // Shows a ReportList as a report-style list: one line per row, columns with headings and widths in twips,
-// the list's selected row kept in step with the view's current row.
+// the list's selected row kept in step with the view's current row. A table view with fixed row heights
+// rather than a tree view: a tree view lays out every row again whenever rows are added, which made a
+// run that lists millions of rows several times slower.
 
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 
 class ReportList;
 
-class ReportListView final : public QTreeView {
+class ReportListView final : public QTableView {
     Q_OBJECT
 public:
     explicit ReportListView(ReportList& list, QWidget* parent = nullptr);
     ReportList& list() const { return m_list; }
+    QHeaderView* header() const { return horizontalHeader(); }
 
 signals:
     void deleteKeyPressed();
@@ -19,8 +23,10 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void applyColumnWidth(int column, int twips);
+    void fitRowHeight();
     ReportList& m_list;
 };
