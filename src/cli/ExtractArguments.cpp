@@ -32,17 +32,17 @@ const OptionSpec kOptions[] = {
 
 const OptionSpec* findLong(QStringView name)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.longName == name)
-            return &spec;
+    for (const OptionSpec& entry : kOptions)
+        if (entry.longName == name)
+            return &entry;
     return nullptr;
 }
 
 const OptionSpec* findShort(QChar name)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (!spec.shortName.isNull() && spec.shortName == name)
-            return &spec;
+    for (const OptionSpec& entry : kOptions)
+        if (!entry.shortName.isNull() && entry.shortName == name)
+            return &entry;
     return nullptr;
 }
 } // namespace
@@ -66,7 +66,7 @@ ParsedExtractArguments parseExtractArguments(const QStringList& arguments)
             onlyFiles = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* entry = nullptr;
         QString value;
         bool hasValue = false;
         QString shown; // the option as the user wrote it, for messages
@@ -74,29 +74,29 @@ ParsedExtractArguments parseExtractArguments(const QStringList& arguments)
             const qsizetype equals = argument.indexOf(QLatin1Char('='));
             const QStringView name = QStringView(argument).sliced(2, (equals < 0 ? argument.size() : equals) - 2);
             shown = QStringLiteral("--") + name.toString();
-            spec = findLong(name);
+            entry = findLong(name);
             if (equals >= 0) {
                 value = argument.sliced(equals + 1);
                 hasValue = true;
             }
         } else {
             shown = argument.left(2);
-            spec = findShort(argument[1]);
+            entry = findShort(argument[1]);
             if (argument.size() > 2) {
                 value = argument.sliced(2);
                 hasValue = true;
             }
         }
-        if (!spec)
+        if (!entry)
             return fail(QStringLiteral("unknown option ") + shown);
-        if (!spec->takesValue && hasValue)
+        if (!entry->takesValue && hasValue)
             return fail(QStringLiteral("option ") + shown + QStringLiteral(" takes no value"));
-        if (spec->takesValue && !hasValue) {
+        if (entry->takesValue && !hasValue) {
             if (i + 1 >= arguments.size())
                 return fail(QStringLiteral("option ") + shown + QStringLiteral(" needs a value"));
             value = arguments[++i];
         }
-        spec->apply(out, value);
+        entry->apply(out, value);
     }
     if (out.help)
         return parsed;
