@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     cmake g++ make pkg-config git
-    qt6-base-dev libgl-dev libpcre2-dev libxlsxwriter-dev
+    qt6-base-dev libgl-dev libpcre2-dev libxlsxwriter-dev libx11-dev libxtst-dev
     googletest libgtest-dev libbenchmark-dev
     fonts-liberation2 xvfb xauth
     unzip libreoffice-calc-nogui

@@ -1,95 +1,133 @@
-// Starts the real program on the X server that xvfb-run provides, finds its window, checks it and closes
-// it the way a window manager would (WM_DELETE_WINDOW), then expects the process to end cleanly.
+// The real program on the X server that xvfb-run provides, driven as a user would: its window found and
+// measured, the real input box and file dialogs answered by typing, and the window closed the way a window
+// manager closes it.
 
-#include <optional>
-#include <QElapsedTimer>
+#include "X11Session.h"
+
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
-std::optional<Window> findWindowNamed(Display* display, Window parent, const char* name)
+// Centre of a control given in twips, in the main window's client coordinates.
+QPoint centreOf(int left, int top, int width, int height)
 {
-    char* windowName = nullptr;
-    if (XFetchName(display, parent, &windowName) && windowName) {
-        const bool match = std::strcmp(windowName, name) == 0;
-        XFree(windowName);
-        if (match)
-            return parent;
-    }
-    Window root = 0;
-    Window parentOut = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
-        return std::nullopt;
-    std::optional<Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i)
-        found = findWindowNamed(display, children[i], name);
-    if (children)
-        XFree(children);
-    return found;
+    return {(left + width / 2) / 15, (top + height / 2) / 15};
 }
 } // namespace
 
 class TestMainWindowE2E : public QObject {
     Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    QProcess m_program;
+
+    void startProgram()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        m_program.setProcessEnvironment(environment);
+        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_program.start(QStringLiteral(QUARROW_BINARY), {});
+        QVERIFY(m_program.waitForStarted());
+    }
+    QString settingsFile() const { return m_home.filePath(QStringLiteral("config/Dervane/Quarrow.ini")); }
+
 private slots:
-    void opensOneWindowAndClosesCleanly()
+    void init()
     {
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run under xvfb-run");
-        QTemporaryDir home;
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(QUARROW_BINARY), {});
-        QVERIFY(program.waitForStarted());
-
-        Display* display = XOpenDisplay(nullptr);
-        QVERIFY(display);
-        std::optional<Window> window;
-        QElapsedTimer waited;
-        waited.start();
-        while (!window && waited.elapsed() < 20000) {
-            QTest::qWait(100);
-            window = findWindowNamed(display, DefaultRootWindow(display), "Quarrow");
+        QDir(m_home.path()).removeRecursively();
+        QDir().mkpath(m_home.path());
+    }
+    void cleanup()
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished();
         }
+    }
+
+    void opensOneWindowAndClosesCleanly()
+    {
+        startProgram();
+        X11Session x;
+        QVERIFY(x.isOpen());
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
         QVERIFY2(window, "the program's window did not appear");
+        QCOMPARE(x.size(*window), QSize(1064, 544));
 
-        XWindowAttributes attributes{};
-        QVERIFY(XGetWindowAttributes(display, *window, &attributes));
-        QCOMPARE(attributes.width, 1064);
-        QCOMPARE(attributes.height, 544);
-
-        Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-        Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = *window;
-        close.xclient.message_type = protocols;
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(deleteWindow);
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, *window, False, NoEventMask, &close);
-        XFlush(display);
-        XCloseDisplay(display);
-
-        QVERIFY2(program.waitForFinished(20000), "the program did not end after its window was closed");
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        x.closeWindow(*window);
+        QVERIFY2(m_program.waitForFinished(20000), "the program did not end after its window was closed");
+        QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_program.exitCode(), 0);
         // The first start stores the sample list and nothing else: options and queries are written only
         // when they change.
-        QSettings stored(home.filePath(QStringLiteral("config/Dervane/Quarrow.ini")), QSettings::IniFormat);
+        QSettings stored(settingsFile(), QSettings::IniFormat);
         QCOMPARE(stored.allKeys(), QStringList{QStringLiteral("Quarrow/Snapshot")});
         QVERIFY(!stored.value(QStringLiteral("Quarrow/Snapshot")).toString().isEmpty());
+    }
+
+    void aUserExtractsAndSavesThroughTheRealDialogs()
+    {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
+        const QString input = work.filePath(QStringLiteral("calls.txt"));
+        const QString output = work.filePath(QStringLiteral("numbers.txt"));
+        QFile inputFile(input);
+        QVERIFY(inputFile.open(QIODevice::WriteOnly));
+        inputFile.write("Call 555-1234 or 555-9876.\r\nNot 555 alone, but 555-1234 again.\r\n");
+        inputFile.close();
+
+        startProgram();
+        X11Session x;
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
+        QVERIFY(window);
+
+        // "Add Regex Item": the input box takes the typed pattern.
+        x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405)));
+        const auto inputBox = x.waitForWindow(QStringLiteral("Quarrow"), window);
+        QVERIFY2(inputBox, "the input box did not appear");
+        x.focus(*inputBox);
+        x.type(QStringLiteral("[0-9]+-[0-9]+"));
+        x.pressKey("Return");
+
+        // "Add Files": the file name typed into the open dialog.
+        x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405)));
+        const auto open = x.waitForWindow(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"));
+        QVERIFY2(open, "the open dialog did not appear");
+        x.focus(*open);
+        x.type(input);
+        x.pressKey("Return");
+        QTest::qWait(300);
+
+        // "Start Extracting", then "Save Results As Text File" into a new file; "Done." is answered.
+        x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405)));
+        QTest::qWait(500);
+        x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405)));
+        const auto save = x.waitForWindow(QStringLiteral("Save"));
+        QVERIFY2(save, "the save dialog did not appear");
+        x.focus(*save);
+        x.type(output);
+        x.pressKey("Return");
+        const auto done = x.waitForWindow(QStringLiteral("Quarrow"), window);
+        QVERIFY2(done, "no message after the save");
+        x.focus(*done);
+        x.pressKey("Return");
+
+        QFile saved(output);
+        QVERIFY2(saved.open(QIODevice::ReadOnly), "the results were not saved");
+        QCOMPARE(saved.readAll(), QByteArray("Results \t\r\n555-1234\t\r\n555-9876\t\r\n"));
+
+        x.closeWindow(*window);
+        QVERIFY(m_program.waitForFinished(20000));
+        QCOMPARE(m_program.exitCode(), 0);
+        QSettings stored(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("Quarrow/ComboReg")).toString(), QStringLiteral("[0-9]+-[0-9]+"));
     }
 };
 
