@@ -12,10 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-const QList<MousePointer> kBusyThenDefault{MousePointer::Hourglass, MousePointer::Default};
-} // namespace
-
 // A query list of two rows, fresh fakes and a scratch folder for each test.
 struct Fixture {
     Fixture()

@@ -14,7 +14,6 @@
 using Rows = QList<QStringList>;
 
 namespace {
-const QList<MousePointer> kBusyThenDefault{MousePointer::Hourglass, MousePointer::Default};
 const QString kCopiedMessage =
     QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area where you "
                    "normally type and press Ctrl+V to paste the clipboard.");
