@@ -4,6 +4,7 @@
 #include "app/widgets/Form1.h"
 #include "lists/ReportList.h"
 #include "support/Fakes.h"
+#include "support/TestFiles.h"
 
 #include "lists/widgets/ReportListView.h"
 #include <memory>
@@ -22,14 +23,6 @@ namespace {
 QRect twipRect(int left, int top, int width, int height)
 {
     return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // A 2x2 cursor file (type 2) with its hot spot at (1, 1): a directory entry and a 32-bit bitmap with its mask.

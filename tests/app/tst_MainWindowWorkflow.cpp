@@ -4,6 +4,7 @@
 #include "app/widgets/Form1.h"
 #include "lists/ReportList.h"
 #include "support/Fakes.h"
+#include "support/ListRows.h"
 
 #include "lists/widgets/ReportListView.h"
 #include <memory>
@@ -33,13 +34,6 @@ private:
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    static QStringList texts(const ReportList& list)
-    {
-        QStringList result;
-        for (int row = 0; row < list.count(); ++row)
-            result << list.text(row);
-        return result;
-    }
 
 private slots:
     void init() { m_fakesOwner = std::make_unique<FakeServices>(); }
@@ -52,7 +46,7 @@ private slots:
             {QStringLiteral("/data//a.txt"), QStringLiteral("/data/b.txt"), QStringLiteral("/data/c.txt")});
         click(*window, "PushButton1");
         click(*window, "PushButton1");
-        QCOMPARE(texts(window->fileList()),
+        QCOMPARE(rowTexts(window->fileList()),
                  (QStringList{QStringLiteral("/data/one.txt"), QStringLiteral("/data/a.txt"),
                               QStringLiteral("/data/b.txt"), QStringLiteral("/data/c.txt")}));
         QCOMPARE(fakes().dialogs.openDialogs.first().title,
@@ -62,15 +56,16 @@ private slots:
         const QRect second = view->visualRect(view->model()->index(1, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second.center());
-        QCOMPARE(texts(window->fileList()), (QStringList{QStringLiteral("/data/one.txt"), QStringLiteral("/data/b.txt"),
-                                                         QStringLiteral("/data/c.txt")}));
+        QCOMPARE(rowTexts(window->fileList()),
+                 (QStringList{QStringLiteral("/data/one.txt"), QStringLiteral("/data/b.txt"),
+                              QStringLiteral("/data/c.txt")}));
 
         view->setFocus();
         view->setCurrentIndex(view->model()->index(0, 0));
         QTest::keyClick(view, Qt::Key_A);
         QCOMPARE(window->fileList().count(), 3);
         QTest::keyClick(view, Qt::Key_Delete);
-        QCOMPARE(texts(window->fileList()),
+        QCOMPARE(rowTexts(window->fileList()),
                  (QStringList{QStringLiteral("/data/b.txt"), QStringLiteral("/data/c.txt")}));
 
         window->setMousePointer(MousePointer::Hourglass);
@@ -102,7 +97,7 @@ private slots:
         click(*window, "PushButton8");
         const QStringList expected{QStringLiteral("ann@example.org"), QStringLiteral("bob@example.net"),
                                    QStringLiteral("zoe@example.com")};
-        QCOMPARE(texts(window->resultsList()), expected);
+        QCOMPARE(rowTexts(window->resultsList()), expected);
         QCOMPARE(window->resultsList().heading(0), QStringLiteral("Results"));
         QCOMPARE(window->mousePointer(), MousePointer::Default);
         QVERIFY(fakes().dialogs.messages.isEmpty());
@@ -117,7 +112,7 @@ private slots:
 
         fakes().dialogs.nextInputs << QStringLiteral("EXAMPLE.ORG");
         click(*window, "PushButton19");
-        QCOMPARE(texts(window->resultsList()),
+        QCOMPARE(rowTexts(window->resultsList()),
                  (QStringList{QStringLiteral("bob@example.net"), QStringLiteral("zoe@example.com"),
                               QStringLiteral("bob@example.net"), QStringLiteral("zoe@example.com")}));
 
@@ -165,7 +160,7 @@ private slots:
         QCOMPARE(fakes().settings.values.value(QStringLiteral("ComboReg")),
                  QStringLiteral("\\d+!!!GRAVO!!! [a-z]+@[a-z.]+ "));
         auto restarted = openWindow();
-        QCOMPARE(texts(restarted->queryList()),
+        QCOMPARE(rowTexts(restarted->queryList()),
                  (QStringList{QStringLiteral("\\d+"), QStringLiteral(" [a-z]+@[a-z.]+ ")}));
         click(*restarted, "PushButton7");
         QCOMPARE(restarted->queryList().count(), 0);

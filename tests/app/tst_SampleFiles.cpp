@@ -6,6 +6,8 @@
 #include "lists/ReportList.h"
 #include "platform/QtSettingsStore.h"
 #include "support/Fakes.h"
+#include "support/ListRows.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,25 +16,9 @@
 #include <QTest>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes = "text")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QString unscrambled(const QString& stored, const QString& key = QStringLiteral("marigold"))
 {
     return UnscrambleText(stored, key, {});
-}
-
-QStringList rows(const ReportList& list)
-{
-    QStringList texts;
-    for (int row = 0; row < list.count(); ++row)
-        texts << list.text(row);
-    return texts;
 }
 } // namespace
 
@@ -73,7 +59,7 @@ QStringList TestSampleFiles::makeSamples()
     const QStringList paths{samples() + QStringLiteral("/harbour.txt"), samples() + QStringLiteral("/garden notes.txt"),
                             samples() + QStringLiteral("/.hidden"), samples() + QStringLiteral("/zoë.txt")};
     for (const QString& path : paths)
-        writeFile(path);
+        writeFile(path, "text");
     QDir().mkpath(samples() + QStringLiteral("/a folder")); // folders are not sample files
     return paths;
 }
@@ -116,7 +102,7 @@ void TestSampleFiles::anEmptyOrMissingFolderStoresTheEmptyString()
     ReportList queries;
     SampleFiles(m_fakes->services()).PushButton23_Click(files, queries);
     QCOMPARE(files.count(), 0);
-    QCOMPARE(rows(queries), QStringList{QString::fromUtf16(kSampleQuery)});
+    QCOMPARE(rowTexts(queries), QStringList{QString::fromUtf16(kSampleQuery)});
     QCOMPARE(m_fakes->dialogs.messageTexts(), QStringList{sampleFolderQuestion()});
     QVERIFY(m_fakes->errors.reports.isEmpty());
 }
@@ -136,7 +122,7 @@ void TestSampleFiles::startUpKeepsAStoredListAndRebuildsAnEmptyOne()
 
 void TestSampleFiles::usesTheKeySetting()
 {
-    writeFile(samples() + QStringLiteral("/one.txt"));
+    writeFile(samples() + QStringLiteral("/one.txt"), "text");
     m_fakes->settings.values[QStringLiteral("ScrambleKey")] = QStringLiteral("juniper");
     SampleFiles samplesOp(m_fakes->services());
     QCOMPARE(samplesOp.scrambleKey(), QStringLiteral("juniper"));
@@ -147,7 +133,7 @@ void TestSampleFiles::usesTheKeySetting()
 
     ReportList files;
     samplesOp.LoadSampleFiles(files);
-    QCOMPARE(rows(files), QStringList{samples() + QStringLiteral("/one.txt")});
+    QCOMPARE(rowTexts(files), QStringList{samples() + QStringLiteral("/one.txt")});
 
     // An empty key cannot scramble: the built-in one stands in.
     m_fakes->settings.values[QStringLiteral("ScrambleKey")] = QString();
@@ -166,12 +152,12 @@ void TestSampleFiles::pressingTwiceAddsEveryFileAndTheQueryOnce()
     samplesOp.PushButton23_Click(files, queries);
     samplesOp.PushButton23_Click(files, queries);
 
-    const QStringList added = rows(files);
+    const QStringList added = rowTexts(files);
     QCOMPARE(added.size(), paths.size());
     QCOMPARE(QSet<QString>(added.begin(), added.end()), QSet<QString>(paths.begin(), paths.end()));
     // In the stored order.
     QCOMPARE(added.join(QLatin1Char('|')), unscrambled(m_fakes->settings.values.value(QStringLiteral("Snapshot"))));
-    QCOMPARE(rows(queries), (QStringList{QStringLiteral("\\d+"), QString::fromUtf16(kSampleQuery)}));
+    QCOMPARE(rowTexts(queries), (QStringList{QStringLiteral("\\d+"), QString::fromUtf16(kSampleQuery)}));
     QCOMPARE(m_fakes->dialogs.messages.size(), 2);
     // The query list is not stored by this button.
     QVERIFY(!m_fakes->settings.values.contains(QStringLiteral("ComboReg")));
@@ -204,7 +190,7 @@ void TestSampleFiles::asksAboutTheFolderAndOpensItOnYes()
 
 void TestSampleFiles::membershipIsExactAndCaseSensitive()
 {
-    writeFile(samples() + QStringLiteral("/Notes.txt"));
+    writeFile(samples() + QStringLiteral("/Notes.txt"), "text");
     SampleFiles samplesOp(m_fakes->services());
     samplesOp.StoreSampleList();
     const QString path = samples() + QStringLiteral("/Notes.txt");
@@ -214,7 +200,7 @@ void TestSampleFiles::membershipIsExactAndCaseSensitive()
     queries.append(QString::fromUtf16(kSampleQuery).toUpper());
 
     samplesOp.PushButton23_Click(files, queries);
-    QCOMPARE(rows(files), (QStringList{path.toUpper(), path}));
+    QCOMPARE(rowTexts(files), (QStringList{path.toUpper(), path}));
     QCOMPARE(queries.count(), 2);
 }
 
@@ -261,7 +247,7 @@ void TestSampleFiles::aStoredListSurvivesTheRealSettingsFile()
                   services.spreadsheet, services.errors, services.appFolder, services.yield};
     ReportList files;
     SampleFiles(real).LoadSampleFiles(files);
-    const QStringList added = rows(files);
+    const QStringList added = rowTexts(files);
     QCOMPARE(QSet<QString>(added.begin(), added.end()), QSet<QString>(paths.begin(), paths.end()));
 }
 
@@ -296,7 +282,7 @@ void TestSampleFiles::failuresAreReportedAndTheQueryIsStillAdded()
     QCOMPARE(m_fakes->errors.reports[0].location, QStringLiteral("in Halvex2021/08/31.Form1.PushButton23_Click "));
     QCOMPARE(m_fakes->errors.reports[0].line, 100);
     QCOMPARE(m_fakes->dialogs.messages.size(), messages);
-    QCOMPARE(rows(queries), QStringList{QString::fromUtf16(kSampleQuery)});
+    QCOMPARE(rowTexts(queries), QStringList{QString::fromUtf16(kSampleQuery)});
 }
 
 QTEST_GUILESS_MAIN(TestSampleFiles)

@@ -1,26 +1,11 @@
+#include "support/QuarrowProcess.h"
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
-
-// Runs the real program: what reaches standard output and standard error, and the exit status.
-namespace {
-struct Outcome {
-    QByteArray out;
-    QByteArray err;
-    int status = -1;
-};
-
-QStringList strings(std::initializer_list<const char*> texts)
-{
-    QStringList list;
-    for (const char* text : texts)
-        list << QString::fromUtf8(text);
-    return list;
-}
-} // namespace
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -35,43 +20,12 @@ private slots:
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    void write(const QString& name, const QByteArray& content);
-    Outcome run(const QStringList& arguments, const QString& home = {});
+    void write(const QString& name, const QByteArray& content) { writeFile(path(name), content); }
+    ProcessOutcome run(const QStringList& arguments) { return runQuarrow(arguments, m_dir.path(), m_home.path()); }
 
     QTemporaryDir m_dir;
     QTemporaryDir m_home;
 };
-
-void TestCommandLine::write(const QString& name, const QByteArray& content)
-{
-    QFile file(path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-Outcome TestCommandLine::run(const QStringList& arguments, const QString& home)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Without a display the window could not open; the command line must not need one.
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // system error texts in English
-    const QString settingsHome = home.isEmpty() ? m_home.path() : home;
-    environment.insert(QStringLiteral("HOME"), settingsHome);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsHome + QStringLiteral("/.config"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_dir.path());
-    process.start(QStringLiteral(QUARROW_BINARY), arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return outcome;
-    outcome.out = process.readAllStandardOutput();
-    outcome.err = process.readAllStandardError();
-    outcome.status = process.exitCode();
-    return outcome;
-}
 
 void TestCommandLine::initTestCase()
 {
@@ -155,7 +109,7 @@ void TestCommandLine::extract()
     QFETCH(QByteArray, err);
     QFETCH(int, status);
 
-    const Outcome outcome = run(arguments);
+    const ProcessOutcome outcome = run(arguments);
     QCOMPARE(outcome.err, err);
     QCOMPARE(outcome.out, out);
     QCOMPARE(outcome.status, status);
@@ -177,7 +131,7 @@ void TestCommandLine::informationalOptions()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, start);
 
-    const Outcome outcome = run(arguments);
+    const ProcessOutcome outcome = run(arguments);
     QVERIFY2(outcome.out.startsWith(start), outcome.out.constData());
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
@@ -202,7 +156,7 @@ void TestCommandLine::manyRowsAreAllWritten()
         for (const QByteArray& word : text.mid(start, 65536).split(' '))
             if (!word.isEmpty() && word != "n") // a lone "n" is no match
                 pieces += word + '\n';
-    const Outcome outcome = run(strings({"extract", "--keep-duplicates", "-e", "n?\\d+", "numbers.txt"}));
+    const ProcessOutcome outcome = run(strings({"extract", "--keep-duplicates", "-e", "n?\\d+", "numbers.txt"}));
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.out.size(), pieces.size());
@@ -214,7 +168,7 @@ void TestCommandLine::settingsAreNotTouched()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    const Outcome outcome = run(strings({"extract", "-e", "Fine", "a.txt"}), home.path());
+    const ProcessOutcome outcome = runQuarrow(strings({"extract", "-e", "Fine", "a.txt"}), m_dir.path(), home.path());
     QCOMPARE(outcome.status, 0);
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }

@@ -1,16 +1,9 @@
 #include "cli/ExtractArguments.h"
+#include "support/QuarrowProcess.h"
 
 #include <QTest>
 
 namespace {
-QStringList strings(std::initializer_list<const char*> texts)
-{
-    QStringList list;
-    for (const char* text : texts)
-        list << QString::fromUtf8(text);
-    return list;
-}
-
 // The parsed arguments in one line: queries, inputs and options in order.
 QString summary(const ExtractArguments& arguments)
 {

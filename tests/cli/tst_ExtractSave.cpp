@@ -1,19 +1,10 @@
 // "quarrow extract --save FILE": the rows also go to FILE as the padded-column text of the results list.
 
+#include "support/QuarrowProcess.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-QStringList strings(std::initializer_list<const char*> texts)
-{
-    QStringList list;
-    for (const char* text : texts)
-        list << QString::fromUtf8(text);
-    return list;
-}
-} // namespace
 
 class TestExtractSave : public QObject {
     Q_OBJECT
@@ -76,19 +67,10 @@ void TestExtractSave::save()
     QFETCH(QByteArray, err);
     QFETCH(int, status);
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // system error texts in English
-    environment.insert(QStringLiteral("HOME"), m_dir.path());
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_dir.path());
-    process.start(QStringLiteral(QUARROW_BINARY), arguments);
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-
-    QCOMPARE(process.readAllStandardError(), err);
-    QCOMPARE(process.readAllStandardOutput(), out);
-    QCOMPARE(process.exitCode(), status);
+    const ProcessOutcome outcome = runQuarrow(arguments, m_dir.path(), m_dir.path());
+    QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.out, out);
+    QCOMPARE(outcome.status, status);
     if (saved.isEmpty())
         return;
     QFile file(m_dir.filePath(saved));

@@ -3,37 +3,13 @@
 // and reporting a workbook it cannot write.
 
 #include "cli/ExtractArguments.h"
+#include "support/QuarrowProcess.h"
+#include "support/WorkbookReading.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-struct Outcome {
-    QByteArray out;
-    QByteArray err;
-    int status = -1;
-};
-
-// The texts of the workbook's cells in the order they were first written.
-QStringList sharedStrings(const QString& xlsx)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml")});
-    unzip.waitForFinished(30000);
-    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
-    QStringList texts;
-    qsizetype at = 0;
-    while ((at = xml.indexOf(QStringLiteral("<t>"), at)) >= 0) {
-        const qsizetype end = xml.indexOf(QStringLiteral("</t>"), at);
-        texts << xml.mid(at + 3, end - at - 3);
-        at = end;
-    }
-    return texts;
-}
-} // namespace
 
 class TestWorkbookOutput : public QObject {
     Q_OBJECT
@@ -46,7 +22,11 @@ private slots:
     void reportsAWorkbookItCannotWrite();
 
 private:
-    Outcome run(const QStringList& arguments);
+    // Stand-ins for the spreadsheet programs come first on the path.
+    ProcessOutcome run(const QStringList& arguments)
+    {
+        return runQuarrow(arguments, m_dir.path(), m_dir.path(), m_bin.path());
+    }
     QTemporaryDir m_dir;
     QTemporaryDir m_bin;
 };
@@ -65,29 +45,6 @@ void TestWorkbookOutput::initTestCase()
         script.close();
         QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
-}
-
-Outcome TestWorkbookOutput::run(const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("HOME"), m_dir.path());
-    environment.insert(QStringLiteral("PATH"),
-                       m_bin.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_dir.path());
-    process.start(QStringLiteral(QUARROW_BINARY), arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return outcome;
-    outcome.out = process.readAllStandardOutput();
-    outcome.err = process.readAllStandardError();
-    outcome.status = process.exitCode();
-    return outcome;
 }
 
 void TestWorkbookOutput::parsesTheOption_data()
@@ -123,9 +80,9 @@ void TestWorkbookOutput::parsesTheOption()
 
 void TestWorkbookOutput::writesThePrintedRowsAsAWorkbook()
 {
-    const Outcome outcome = run({QStringLiteral("extract"), QStringLiteral("-e"), QStringLiteral("555-\\d+"),
-                                 QStringLiteral("-e"), QStringLiteral("=\\d\\+\\d"), QStringLiteral("--xlsx"),
-                                 QStringLiteral("out.xlsx"), QStringLiteral("a.txt")});
+    const ProcessOutcome outcome = run({QStringLiteral("extract"), QStringLiteral("-e"), QStringLiteral("555-\\d+"),
+                                        QStringLiteral("-e"), QStringLiteral("=\\d\\+\\d"), QStringLiteral("--xlsx"),
+                                        QStringLiteral("out.xlsx"), QStringLiteral("a.txt")});
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, QByteArray("555-1234\n555-9876\n=1+1\n"));
@@ -145,7 +102,7 @@ void TestWorkbookOutput::replacesAFileThere()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("not a workbook");
     old.close();
-    const Outcome outcome =
+    const ProcessOutcome outcome =
         run({QStringLiteral("extract"), QStringLiteral("--keep-duplicates"), QStringLiteral("-e"),
              QStringLiteral("555-\\d+"), QStringLiteral("--xlsx=old.xlsx"), QStringLiteral("a.txt")});
     QCOMPARE(outcome.status, 0);
@@ -155,7 +112,7 @@ void TestWorkbookOutput::replacesAFileThere()
 
 void TestWorkbookOutput::reportsAWorkbookItCannotWrite()
 {
-    const Outcome outcome =
+    const ProcessOutcome outcome =
         run({QStringLiteral("extract"), QStringLiteral("-e"), QStringLiteral("555-\\d+"), QStringLiteral("--xlsx"),
              QStringLiteral("no such folder/out.xlsx"), QStringLiteral("a.txt")});
     QCOMPARE(outcome.out, QByteArray("555-1234\n555-9876\n"));

@@ -4,6 +4,7 @@
 
 #include "lists/ReportList.h"
 #include "platform/DirectoryLister.h"
+#include "support/ListRows.h"
 
 #include <linux/capability.h>
 #include <QDir>
@@ -30,14 +31,6 @@ inline bool makeTree(const QString& root, const QStringList& entries)
             return false;
     }
     return true;
-}
-
-inline QStringList rowTexts(const ReportList& list)
-{
-    QStringList result;
-    for (int row = 0; row < list.count(); ++row)
-        result << list.text(row);
-    return result;
 }
 
 // Prefixes each relative entry with root + "/".

@@ -6,6 +6,7 @@
 #include "filelist/FileListActions.h"
 #include "lists/ReportList.h"
 #include "support/Fakes.h"
+#include "support/ListRows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,14 +32,6 @@ public:
 private:
     MousePointer m_pointer = MousePointer::Default;
 };
-
-QStringList texts(const ReportList& list)
-{
-    QStringList result;
-    for (int row = 0; row < list.count(); ++row)
-        result << list.text(row);
-    return result;
-}
 
 const QString kHint = QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc.");
 } // namespace
@@ -136,7 +129,7 @@ void TestFileListActions::addFiles()
         m_fakes->dialogs.nextOpenFiles.enqueue(choice);
         m_actions->addFiles();
     }
-    QCOMPARE(texts(*m_files), rows);
+    QCOMPARE(rowTexts(*m_files), rows);
     QCOMPARE(m_fakes->dialogs.messages.size(), 0);
     QCOMPARE(m_fakes->errors.reports.size(), 0);
     QCOMPARE(m_pointer->shown.size(), 0);
@@ -147,7 +140,7 @@ void TestFileListActions::addFilesIgnoresBusyPointer()
     m_pointer->setMousePointer(MousePointer::Hourglass);
     m_fakes->dialogs.nextOpenFiles.enqueue({QStringLiteral("/d/a.txt")});
     m_actions->addFiles();
-    QCOMPARE(texts(*m_files), QStringList{QStringLiteral("/d/a.txt")});
+    QCOMPARE(rowTexts(*m_files), QStringList{QStringLiteral("/d/a.txt")});
 }
 
 void TestFileListActions::removals_data()
@@ -187,7 +180,7 @@ void TestFileListActions::removals()
         m_actions->removeSelectedRow();
     else
         m_actions->keyDown(action);
-    QCOMPARE(texts(*m_files), remaining);
+    QCOMPARE(rowTexts(*m_files), remaining);
     QCOMPARE(m_fakes->dialogs.messages.size(), 0);
     QCOMPARE(m_fakes->errors.reports.size(), 0);
 }
@@ -221,7 +214,7 @@ void TestFileListActions::filterButtons()
         m_actions->removeContaining();
     else
         m_actions->removeNotContaining();
-    QCOMPARE(texts(*m_files), remaining);
+    QCOMPARE(rowTexts(*m_files), remaining);
     QCOMPARE(m_fakes->dialogs.inputs.size(), 1);
     QCOMPARE(m_fakes->dialogs.inputs.front().prompt, prompt);
     QCOMPARE(m_fakes->dialogs.inputs.front().defaultAnswer, QString());
@@ -234,7 +227,7 @@ void TestFileListActions::filterCancelledChangesNothing()
     m_files->appendMany({QStringLiteral("a"), QStringLiteral("b")});
     m_actions->removeContaining();
     m_actions->removeNotContaining();
-    QCOMPARE(texts(*m_files), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(rowTexts(*m_files), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     QCOMPARE(m_fakes->dialogs.inputs.size(), 2);
     QCOMPARE(m_pointer->shown.size(), 0);
 }
@@ -247,7 +240,7 @@ void TestFileListActions::filterResetsPointerAfterFailure()
     m_pointer->failHourglass = true;
     m_fakes->dialogs.nextInputs.enqueue(QStringLiteral("csv"));
     m_actions->removeNotContaining();
-    QCOMPARE(texts(*m_files), QStringList{QStringLiteral("b.csv")});
+    QCOMPARE(rowTexts(*m_files), QStringList{QStringLiteral("b.csv")});
     QCOMPARE(m_fakes->errors.reports.size(), 1);
     QCOMPARE(m_fakes->errors.reports.front().description, QStringLiteral("The pointer cannot be set"));
     QCOMPARE(m_fakes->errors.reports.front().location, locationText(QStringLiteral("Form1.PushButton11_Click")));
@@ -295,7 +288,7 @@ void TestFileListActions::loadListFiles()
     m_fakes->dialogs.nextOpenFiles.enqueue(chosen);
     m_actions->loadListFiles();
 
-    QCOMPARE(texts(*m_files), QStringList{QStringLiteral("earlier")} + rows);
+    QCOMPARE(rowTexts(*m_files), QStringList{QStringLiteral("earlier")} + rows);
     QCOMPARE(m_fakes->dialogs.messageTexts(), QStringList{kHint} + messages);
     const ShownMessage& hint = m_fakes->dialogs.messages.front();
     QCOMPARE(hint.buttons, MessageButtons::Ok);
@@ -326,8 +319,8 @@ void TestFileListActions::loadFolderKeepsEarlierRows()
     m_fakes->dialogs.nextOpenFiles.enqueue({first, m_dir->path(), last});
     m_actions->loadListFiles();
 
-    QCOMPARE(texts(*m_files), (QStringList{QStringLiteral("earlier"), QStringLiteral("a1"), QStringLiteral("a2"),
-                                           QStringLiteral("b1")}));
+    QCOMPARE(rowTexts(*m_files), (QStringList{QStringLiteral("earlier"), QStringLiteral("a1"), QStringLiteral("a2"),
+                                              QStringLiteral("b1")}));
     QCOMPARE(m_fakes->errors.reports.size(), 1);
     const ReportedError& report = m_fakes->errors.reports.front();
     QCOMPARE(report.location, locationText(QStringLiteral("Form1.PushButton21_Click")));
@@ -342,7 +335,7 @@ void TestFileListActions::loadBinaryFileKeepsRowsBeforeIt()
                                                                        17));
     m_fakes->dialogs.nextOpenFiles.enqueue({binary});
     m_actions->loadListFiles();
-    QCOMPARE(texts(*m_files), (QStringList{QStringLiteral("/d/a"), QStringLiteral("/d/b")}));
+    QCOMPARE(rowTexts(*m_files), (QStringList{QStringLiteral("/d/a"), QStringLiteral("/d/b")}));
     QCOMPARE(m_fakes->errors.reports.size(), 1);
     QCOMPARE(m_fakes->errors.reports.front().location, locationText(QStringLiteral("Form1.PushButton21_Click")));
 }

@@ -3,8 +3,8 @@
 
 #include "cli/ExtractArguments.h"
 #include "filelist/FolderFixtures.h"
+#include "support/QuarrowProcess.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,21 +75,13 @@ void TestFolderCommandLine::folders()
     QStringList command{u"extract"_s, u"--with-filename"_s, u"--keep-duplicates"_s, u"-e"_s, u"x"_s};
     for (const QString& argument : arguments)
         command << QString(argument).replace(u"{dir}"_s, m_dir.path());
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(u"DISPLAY"_s);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    environment.insert(u"HOME"_s, m_dir.path());
-    environment.insert(u"XDG_CONFIG_HOME"_s, m_dir.path() + u"/.config"_s);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUARROW_BINARY), command);
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.readAllStandardError(), QByteArray());
-    QCOMPARE(process.exitCode(), 0);
+    const ProcessOutcome outcome = runQuarrow(command, m_dir.path(), m_dir.path());
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
     QString expected;
     for (const QString& file : files)
         expected += m_dir.path() + u"/"_s + file + u" x\n"_s;
-    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), expected);
+    QCOMPARE(QString::fromUtf8(outcome.out), expected);
 }
 
 QTEST_GUILESS_MAIN(TestFolderCommandLine)

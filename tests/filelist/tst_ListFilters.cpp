@@ -2,6 +2,7 @@
 
 #include "filelist/ListFilters.h"
 #include "lists/ReportList.h"
+#include "support/ListRows.h"
 
 #include <QTest>
 
@@ -24,14 +25,6 @@ void run(Filter filter, ReportList& list, const QString& text)
         RemoveSubItemsNotContaining(list, text);
         break;
     }
-}
-
-QStringList texts(const ReportList& list)
-{
-    QStringList result;
-    for (int row = 0; row < list.count(); ++row)
-        result << list.text(row);
-    return result;
 }
 
 QStringList split(const char* text)
@@ -115,7 +108,7 @@ void TestListFilters::filters()
             list.append(rows[row], {subItems[row]});
     }
     run(Filter(filter), list, text);
-    QCOMPARE(texts(list), remaining);
+    QCOMPARE(rowTexts(list), remaining);
 }
 
 void TestListFilters::subItemsKeepTheirRows()
@@ -137,7 +130,7 @@ void TestListFilters::selectionFollowsItsRow()
         list.append(text);
     list.setSelectedRow(3);
     RemoveItemsContaining(list, QStringLiteral("X"));
-    QCOMPARE(texts(list), split("y|z"));
+    QCOMPARE(rowTexts(list), split("y|z"));
     QCOMPARE(list.selectedRow(), 1);
 }
 

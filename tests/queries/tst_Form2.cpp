@@ -7,6 +7,7 @@
 #include "queries/widgets/Form2.h"
 #include "queries/widgets/RegexLibraryOpener.h"
 #include "support/Fakes.h"
+#include "support/ListRows.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -21,14 +22,6 @@ namespace {
 QRect twipRect(int left, int top, int width, int height)
 {
     return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-QStringList rows(const ReportList& list)
-{
-    QStringList texts;
-    for (int row = 0; row < list.count(); ++row)
-        texts << list.text(row);
-    return texts;
 }
 } // namespace
 
@@ -70,7 +63,7 @@ void TestForm2::init()
     m_appClosing = false;
     m_appFolder = std::make_unique<QTemporaryDir>();
     m_opener = std::make_unique<RegexLibraryOpener>(
-        m_queries, [this] { m_stores << rows(m_queries).join(QStringLiteral("!!!GRAVO!!!")); },
+        m_queries, [this] { m_stores << rowTexts(m_queries).join(QStringLiteral("!!!GRAVO!!!")); },
         [this] { return m_appClosing; }, m_errors, m_appFolder->path());
 }
 

@@ -2,6 +2,7 @@
 #include "queries/ListTextExport.h"
 #include "support/Fakes.h"
 #include "support/RecordingProgress.h"
+#include "support/TestFiles.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -38,21 +39,6 @@ QByteArray exportToBuffer(const ReportList& list, ProgressDisplay* progress = nu
     if (!errors.reports.isEmpty())
         qWarning() << "unexpected report:" << errors.reports.first().description;
     return buffer.data();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QStringList expectedStates(const QString& filePart, const QStringList& rowStates)

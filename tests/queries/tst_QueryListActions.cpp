@@ -5,6 +5,7 @@
 #include "lists/ReportList.h"
 #include "queries/QueryListActions.h"
 #include "support/Fakes.h"
+#include "support/ListRows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,14 +14,6 @@
 namespace {
 const QString kSetting = QStringLiteral("ComboReg");
 const QString kSep = QStringLiteral("!!!GRAVO!!!");
-
-QStringList texts(const ReportList& list)
-{
-    QStringList result;
-    for (int row = 0; row < list.count(); ++row)
-        result << list.text(row);
-    return result;
-}
 
 QStringList rowsOf(const char* text) // "a|b|c"; "" for no rows
 {
@@ -115,7 +108,7 @@ void TestQueryListActions::restore()
     if (!stored.isNull())
         m_fakes->settings.values[kSetting] = stored;
     m_actions->restoreRegexList();
-    QCOMPARE(texts(*m_queries), rows);
+    QCOMPARE(rowTexts(*m_queries), rows);
     QCOMPARE(m_fakes->settings.writes, QStringList());
 }
 
@@ -141,7 +134,7 @@ void TestQueryListActions::storedListComesBack()
     StoreRegexList(*m_queries, m_fakes->settings);
     ReportList next;
     RestoreRegexList(next, m_fakes->settings);
-    QCOMPARE(texts(next), restored);
+    QCOMPARE(rowTexts(next), restored);
 }
 
 void TestQueryListActions::add_data()
@@ -166,7 +159,7 @@ void TestQueryListActions::add()
         m_fakes->dialogs.nextInputs.enqueue(answer);
         m_actions->addRegexItem();
     }
-    QCOMPARE(texts(*m_queries), QStringList{QStringLiteral("first")} + rows);
+    QCOMPARE(rowTexts(*m_queries), QStringList{QStringLiteral("first")} + rows);
     // Every press stores the list, a cancelled one too.
     QCOMPARE(m_fakes->settings.writes.size(), answers.size());
     QCOMPARE(m_fakes->settings.values.value(kSetting), (QStringList{QStringLiteral("first")} + rows).join(kSep));
@@ -197,7 +190,7 @@ void TestQueryListActions::remove()
     m_queries->appendMany(rows);
     m_queries->setSelectedRow(selected);
     m_actions->removeSelectedRegexItem();
-    QCOMPARE(texts(*m_queries), remaining);
+    QCOMPARE(rowTexts(*m_queries), remaining);
     QCOMPARE(m_fakes->settings.writes, QStringList{kSetting + QLatin1Char('=') + remaining.join(kSep)});
 }
 
@@ -236,8 +229,8 @@ void TestQueryListActions::loadRegexItems()
     m_fakes->dialogs.nextOpenFiles.enqueue({file.fileName(), dir.filePath(QStringLiteral("missing.txt"))});
     m_actions->loadRegexItems();
 
-    QCOMPARE(texts(*m_queries), (QStringList{QStringLiteral("first"), QStringLiteral(" \\d+ "), QString(),
-                                             QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(rowTexts(*m_queries), (QStringList{QStringLiteral("first"), QStringLiteral(" \\d+ "), QString(),
+                                                QStringLiteral("a"), QStringLiteral("b")}));
     QCOMPARE(m_fakes->dialogs.messageTexts(),
              (QStringList{QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc."),
                           QStringLiteral("File not found")}));

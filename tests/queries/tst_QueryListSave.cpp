@@ -6,29 +6,11 @@
 #include "support/Fakes.h"
 #include "support/RecordingPointer.h"
 #include "support/RecordingProgress.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-const QList<MousePointer> kBusyThenDefault{MousePointer::Hourglass, MousePointer::Default};
-} // namespace
 
 // A query list of two rows, fresh fakes and a scratch folder for each test.
 struct Fixture {

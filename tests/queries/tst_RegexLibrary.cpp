@@ -5,18 +5,11 @@
 #include "platform/PlatformError.h"
 #include "queries/RegexLibrary.h"
 #include "support/Fakes.h"
+#include "support/ListRows.h"
 
 #include <QTest>
 
 namespace {
-QStringList rows(const ReportList& list)
-{
-    QStringList texts;
-    for (int row = 0; row < list.count(); ++row)
-        texts << list.text(row);
-    return texts;
-}
-
 // Stands in for the query list's store: remembers what it would write.
 struct StoreRecorder {
     const ReportList* queries = nullptr;
@@ -27,7 +20,7 @@ struct StoreRecorder {
         return [this] {
             if (fail)
                 throw PlatformError(QStringLiteral("Cannot write the setting"));
-            stored << rows(*queries).join(QStringLiteral("!!!GRAVO!!!"));
+            stored << rowTexts(*queries).join(QStringLiteral("!!!GRAVO!!!"));
         };
     }
 };
@@ -147,7 +140,7 @@ void TestRegexLibrary::addSelectedAppendsThatPatternAndStores()
     fixture.queries.append(QStringLiteral("from a text file"));
     fixture.library.setSelectedRow(1);
     fixture.core->PushButton1_Click();
-    QCOMPARE(rows(fixture.queries),
+    QCOMPARE(rowTexts(fixture.queries),
              (QStringList{QStringLiteral("from a text file"), QStringLiteral("[a-z]+(?=[\\.!\\?])")}));
     QCOMPARE(fixture.store.stored, QStringList{QStringLiteral("from a text file!!!GRAVO!!![a-z]+(?=[\\.!\\?])")});
     QCOMPARE(fixture.library.selectedRow(), 1);
@@ -171,18 +164,18 @@ void TestRegexLibrary::addAllTwiceOnThreeRowsGivesNineteen()
     const QStringList before{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     for (const QString& text : before)
         fixture.queries.append(text);
-    const QStringList library = rows(fixture.library);
+    const QStringList library = rowTexts(fixture.library);
 
     fixture.core->PushButton3_Click();
     QCOMPARE(fixture.queries.count(), 11);
-    QCOMPARE(rows(fixture.queries), before + library);
+    QCOMPARE(rowTexts(fixture.queries), before + library);
     QCOMPARE(fixture.store.stored.size(), 1);
 
     fixture.core->PushButton3_Click();
     QCOMPARE(fixture.queries.count(), 19);
-    QCOMPARE(rows(fixture.queries), before + library + library);
+    QCOMPARE(rowTexts(fixture.queries), before + library + library);
     QCOMPARE(fixture.store.stored.size(), 2);
-    QCOMPARE(fixture.store.stored.last(), rows(fixture.queries).join(QStringLiteral("!!!GRAVO!!!")));
+    QCOMPARE(fixture.store.stored.last(), rowTexts(fixture.queries).join(QStringLiteral("!!!GRAVO!!!")));
     QCOMPARE(fixture.library.count(), 8);
 }
 

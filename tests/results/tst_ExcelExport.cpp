@@ -7,9 +7,9 @@
 #include "platform/SpreadsheetApp.h"
 #include "results/ExcelExport.h"
 #include "support/Fakes.h"
+#include "support/WorkbookReading.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,23 +17,6 @@ namespace {
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Column A of the workbook's sheet, read through its shared strings in row order.
-QStringList columnA(const QString& xlsx)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml")});
-    unzip.waitForFinished(30000);
-    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
-    QStringList texts;
-    qsizetype at = 0;
-    while ((at = xml.indexOf(QStringLiteral("<t>"), at)) >= 0) {
-        const qsizetype end = xml.indexOf(QStringLiteral("</t>"), at);
-        texts << xml.mid(at + 3, end - at - 3);
-        at = end;
-    }
-    return texts;
 }
 } // namespace
 
@@ -127,7 +110,7 @@ void TestExcelExport::writesANewWorkbookAndHandsItToTheProgram()
     QVERIFY(files[0].endsWith(QStringLiteral(".xlsx")));
     QCOMPARE(m_export->lastWorkbook(), m_folder->filePath(files[0]));
     QCOMPARE(m_app->opened, QStringList{m_export->lastWorkbook()});
-    QCOMPARE(columnA(m_export->lastWorkbook()), QStringList{QStringLiteral("Results")} + rows);
+    QCOMPARE(sharedStrings(m_export->lastWorkbook()), QStringList{QStringLiteral("Results")} + rows);
     QVERIFY(m_fakes->dialogs.messages.isEmpty());
     QVERIFY(m_fakes->errors.reports.isEmpty());
     QCOMPARE(m_results->count(), 3);
@@ -142,8 +125,8 @@ void TestExcelExport::eachPressWritesItsOwnFile()
     QCOMPARE(filesIn(m_folder->path()).size(), 2);
     QCOMPARE(m_app->opened.size(), 2);
     QVERIFY(m_app->opened[0] != m_app->opened[1]);
-    QCOMPARE(columnA(m_app->opened[0]), (QStringList{QStringLiteral("Results"), QStringLiteral("first")}));
-    QCOMPARE(columnA(m_app->opened[1]),
+    QCOMPARE(sharedStrings(m_app->opened[0]), (QStringList{QStringLiteral("Results"), QStringLiteral("first")}));
+    QCOMPARE(sharedStrings(m_app->opened[1]),
              (QStringList{QStringLiteral("Results"), QStringLiteral("first"), QStringLiteral("second")}));
 }
 
@@ -170,7 +153,7 @@ void TestExcelExport::rowsAppendedMeanwhileAreNotExported()
             m_results->append(QStringLiteral("late"));
     };
     m_export->PushButton12_Click();
-    QCOMPARE(columnA(m_export->lastWorkbook()),
+    QCOMPARE(sharedStrings(m_export->lastWorkbook()),
              (QStringList{QStringLiteral("Results"), QStringLiteral("a"), QStringLiteral("b")}));
 }
 
@@ -184,7 +167,7 @@ void TestExcelExport::aClearedListEndsTheRowsWithoutHarm()
             m_results->clear();
     };
     m_export->PushButton12_Click();
-    QCOMPARE(columnA(m_export->lastWorkbook()), (QStringList{QStringLiteral("Results"), QStringLiteral("a")}));
+    QCOMPARE(sharedStrings(m_export->lastWorkbook()), (QStringList{QStringLiteral("Results"), QStringLiteral("a")}));
     QVERIFY(m_fakes->errors.reports.isEmpty());
     QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
 }

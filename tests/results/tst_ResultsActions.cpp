@@ -4,6 +4,7 @@
 #include "support/Fakes.h"
 #include "support/RecordingPointer.h"
 #include "support/RecordingProgress.h"
+#include "support/TestFiles.h"
 
 #include <memory>
 #include <QFile>
@@ -13,18 +14,9 @@
 using Rows = QList<QStringList>;
 
 namespace {
-const QList<MousePointer> kBusyThenDefault{MousePointer::Hourglass, MousePointer::Default};
 const QString kCopiedMessage =
     QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area where you "
                    "normally type and press Ctrl+V to paste the clipboard.");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
 } // namespace
 
 // The results list headed "Results", fresh fakes and a scratch folder for each test.

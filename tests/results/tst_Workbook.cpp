@@ -6,6 +6,7 @@
 #include "lists/ReportList.h"
 #include "platform/PlatformError.h"
 #include "results/Workbook.h"
+#include "support/WorkbookReading.h"
 
 #include <QDir>
 #include <QMap>
@@ -17,15 +18,6 @@
 #include <QXmlStreamReader>
 
 namespace {
-QByteArray unzipEntry(const QString& xlsx, const QString& entry)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, entry});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return {};
-    return unzip.readAllStandardOutput();
-}
-
 struct ReadSheet {
     QMap<QString, QString> cells; // "A1" -> text
     QMap<int, double> widths;     // column from 1 -> width
@@ -37,12 +29,7 @@ struct ReadSheet {
 ReadSheet readSheet(const QString& xlsx)
 {
     ReadSheet sheet;
-    QStringList shared;
-    QXmlStreamReader strings(unzipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml")));
-    while (!strings.atEnd()) {
-        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("si"))
-            shared << strings.readElementText(QXmlStreamReader::IncludeChildElements);
-    }
+    const QStringList shared = sharedStrings(xlsx);
     QXmlStreamReader xml(unzipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
     QString reference;
     QString type;

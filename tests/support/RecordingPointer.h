@@ -19,3 +19,6 @@ public:
 private:
     MousePointer m_pointer = MousePointer::Default;
 };
+
+// The changes of an operation that shows the hourglass while it works.
+inline const QList<MousePointer> kBusyThenDefault{MousePointer::Hourglass, MousePointer::Default};
