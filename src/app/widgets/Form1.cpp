@@ -154,29 +154,12 @@ void Form1::onClick(const char* buttonName, std::function<void()> action)
 void Form1::connectActions()
 {
     Services& s = m_services;
+
+    // The file list.
     m_fileActions = std::make_unique<FileListActions>(*m_files, s.dialogs, s.errors, *this);
-    m_queryActions = std::make_unique<QueryListActions>(*m_queries, s.dialogs, s.settings, s.errors);
-
-    m_resultsActions = std::make_unique<ResultsActions>(*m_results, s, *this, *this);
-    m_querySave = std::make_unique<QueryListSave>(*m_queries, s, *this, *this);
-    onClick("PushButton9", [this] { m_resultsActions->clearList(); });
-    onClick("PushButton19", [this] { m_resultsActions->removeResultsContaining(); });
-    onClick("PushButton20", [this] { m_resultsActions->removeResultsNotContaining(); });
-    onClick("PushButton6", [this] { m_resultsActions->saveResultsAsTextFile(); });
-    onClick("PushButton18", [this] { m_resultsActions->copyResultsToClipboard(); });
-    onClick("PushButton16", [this] { m_querySave->saveRegexItemsToTextFile(); });
-    connect(m_listView2, &QAbstractItemView::doubleClicked, this, [this] { m_resultsActions->removeSelectedRow(); });
-
-    m_resultsSink = std::make_unique<ResultsListSink>(*m_results);
-    ExtractionOptions options{[this] { return m_check1->isChecked(); }, [this] { return m_check14->isChecked(); }};
-    m_extraction = std::make_unique<ExtractionRun>(*m_files, *m_queries, *m_resultsSink, std::move(options), s.dialogs,
-                                                   s.errors, *this, s.yield);
-    onClick("PushButton8", [this] { m_extraction->PushButton8_Click(); });
-
     m_fileDrop = std::make_unique<FileDrop>(*m_files, s.errors, s.yield);
     m_reorderDrag = std::make_unique<ReorderDrag>(*m_files, *this, s.appFolder);
     new FileListDragHandler(*m_listView1, *m_fileDrop, *m_reorderDrag);
-
     onClick("PushButton1", [this] { m_fileActions->addFiles(); });
     onClick("PushButton5", [this] { FolderImport(*m_files, m_services, *this).PushButton5_Click(); });
     onClick("PushButton14", [this] { m_fileActions->clearList(); });
@@ -186,21 +169,42 @@ void Form1::connectActions()
     connect(m_listView1, &QAbstractItemView::doubleClicked, this, [this] { m_fileActions->removeSelectedRow(); });
     connect(m_listView1, &ReportListView::deleteKeyPressed, this, [this] { m_fileActions->keyDown(Qt::Key_Delete); });
 
-    m_samples = std::make_unique<SampleFiles>(s);
-    m_help = std::make_unique<HelpMessages>(s);
+    // The query list and the library window.
+    m_queryActions = std::make_unique<QueryListActions>(*m_queries, s.dialogs, s.settings, s.errors);
+    m_querySave = std::make_unique<QueryListSave>(*m_queries, s, *this, *this);
     m_library = std::make_unique<RegexLibraryOpener>(
         *m_queries, s.settings, [this] { return m_appClosing; }, s.errors, s.appFolder);
-    m_excel = std::make_unique<ExcelExport>(*m_results, s, s.spreadsheet, *this);
-    onClick("PushButton23", [this] { m_samples->PushButton23_Click(*m_files, *m_queries); });
-    onClick("PushButton22", [this] { m_help->PushButton22_Click(); });
-    onClick("PushButton15", [this] { m_help->PushButton15_Click(); });
-    onClick("PushButton13", [this] { m_library->PushButton13_Click(); });
-    onClick("PushButton12", [this] { m_excel->PushButton12_Click(); });
-
     onClick("PushButton2", [this] { m_queryActions->addRegexItem(); });
     onClick("PushButton4", [this] { m_queryActions->removeSelectedRegexItem(); });
     onClick("PushButton7", [this] { m_queryActions->clearAllItems(); });
     onClick("PushButton10", [this] { m_queryActions->loadRegexItems(); });
+    onClick("PushButton16", [this] { m_querySave->saveRegexItemsToTextFile(); });
+    onClick("PushButton13", [this] { m_library->PushButton13_Click(); });
+
+    // The run.
+    m_resultsSink = std::make_unique<ResultsListSink>(*m_results);
+    ExtractionOptions options{[this] { return m_check1->isChecked(); }, [this] { return m_check14->isChecked(); }};
+    m_extraction = std::make_unique<ExtractionRun>(*m_files, *m_queries, *m_resultsSink, std::move(options), s.dialogs,
+                                                   s.errors, *this, s.yield);
+    onClick("PushButton8", [this] { m_extraction->PushButton8_Click(); });
+
+    // The results list.
+    m_resultsActions = std::make_unique<ResultsActions>(*m_results, s, *this, *this);
+    m_excel = std::make_unique<ExcelExport>(*m_results, s, s.spreadsheet, *this);
+    onClick("PushButton9", [this] { m_resultsActions->clearList(); });
+    onClick("PushButton19", [this] { m_resultsActions->removeResultsContaining(); });
+    onClick("PushButton20", [this] { m_resultsActions->removeResultsNotContaining(); });
+    onClick("PushButton6", [this] { m_resultsActions->saveResultsAsTextFile(); });
+    onClick("PushButton18", [this] { m_resultsActions->copyResultsToClipboard(); });
+    onClick("PushButton12", [this] { m_excel->PushButton12_Click(); });
+    connect(m_listView2, &QAbstractItemView::doubleClicked, this, [this] { m_resultsActions->removeSelectedRow(); });
+
+    // Samples and help.
+    m_samples = std::make_unique<SampleFiles>(s);
+    m_help = std::make_unique<HelpMessages>(s);
+    onClick("PushButton23", [this] { m_samples->PushButton23_Click(*m_files, *m_queries); });
+    onClick("PushButton22", [this] { m_help->PushButton22_Click(); });
+    onClick("PushButton15", [this] { m_help->PushButton15_Click(); });
 }
 
 void Form1::Form_Load()
