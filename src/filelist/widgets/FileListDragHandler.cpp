@@ -13,25 +13,26 @@
 FileListDragHandler::FileListDragHandler(ReportListView& view, FileDrop& drop, ReorderDrag& reorder)
     : QObject(&view)
     , m_view(view)
+    , m_viewport(view.viewport())
     , m_drop(drop)
     , m_reorder(reorder)
 {
     m_view.setDragEnabled(false); // rows never leave the list by dragging
     m_view.setAcceptDrops(true);
-    m_view.viewport()->setAcceptDrops(true);
-    m_view.viewport()->installEventFilter(this);
+    m_viewport->setAcceptDrops(true);
+    m_viewport->installEventFilter(this);
 }
 
 void FileListDragHandler::showDragPointer(const QString& iconFile)
 {
     // Without a readable drag.ico the toolkit's own move pointer stands in.
     const QPixmap picture = iconFile.isEmpty() ? QPixmap() : QPixmap(iconFile);
-    m_view.viewport()->setCursor(picture.isNull() ? QCursor(Qt::DragMoveCursor) : QCursor(picture));
+    m_viewport->setCursor(picture.isNull() ? QCursor(Qt::DragMoveCursor) : QCursor(picture));
 }
 
 bool FileListDragHandler::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_view.viewport())
+    if (watched != m_viewport)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -74,7 +75,7 @@ bool FileListDragHandler::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonRelease:
         m_reorder.ListView1_MouseUp();
-        m_view.viewport()->setCursor(Qt::ArrowCursor);
+        m_viewport->setCursor(Qt::ArrowCursor);
         return false;
     default:
         return false;

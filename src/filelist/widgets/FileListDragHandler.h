@@ -22,6 +22,9 @@ private:
     void showDragPointer(const QString& iconFile);
 
     ReportListView& m_view;
+    // Kept apart from the view: events still reach the filter while the view is being destroyed, when it
+    // can no longer be asked for its viewport.
+    QWidget* m_viewport;
     FileDrop& m_drop;
     ReorderDrag& m_reorder;
 };
