@@ -98,7 +98,7 @@ rows() { # keep(0|1) pattern: quarrow's rows and rg's rows
 }
 
 echo "corpus: $corpus, ${#files[@]} files, $(du -sh "$corpus" | cut -f1); $(nproc) cores; median of $repeat runs"
-echo "quarrow: $("$quarrow" --version); $(rg --version | head -1)"
+echo "quarrow: $("$quarrow" --version); $(rg --version | sed -n 1p)"
 format='%-25s %-6s %9s %7s %6s %11s %8s %9s %6s %10s %8s %8s\n'
 # shellcheck disable=SC2059
 printf "\n$format" pattern mode "quarrow s" "rg s" ratio "quarrow cpu" "rg cpu" "cpu ratio" "q MB" "rg MB" \
