@@ -52,7 +52,8 @@ void Form2::createControls()
     m_listView1 = new ReportListView(*m_libraryList, this);
     m_listView1->setObjectName(QStringLiteral("ListView1"));
     m_listView1->setGeometry(px(120), px(120), px(7800), px(3165));
-    m_listView1->viewport()->installEventFilter(this);
+    m_listViewport = m_listView1->viewport();
+    m_listViewport->installEventFilter(this);
     connect(m_listView1, &ReportListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
 
     const auto addButton = [this](const char* name, const QString& caption, int left, int top, int width) {
@@ -121,7 +122,7 @@ void Form2::showDescription()
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_listView1->viewport()) {
+    if (watched == m_listViewport) {
         // Only a mouse click shows a description; moving the selection with the keys does not.
         if (event->type() == QEvent::MouseButtonRelease) {
             m_library->ListView1_Click();

@@ -56,6 +56,8 @@ private:
     QString m_appFolder;
 
     ReportListView* m_listView1 = nullptr;
+
+    QWidget* m_listViewport = nullptr; // kept: the filter must not ask a view being destroyed
     QGroupBox* m_frame1 = nullptr;
     QLabel* m_label1 = nullptr;
 
