@@ -28,12 +28,15 @@ bool hasDisplay()
 int runWindow(int argc, char** argv)
 {
     if (!hasDisplay()) {
-        std::fputs("quarrow: no display to open the window on.\n"
-                   "Start it from a desktop session, or on a machine without one:\n"
-                   "  xvfb-run -a quarrow                      (a virtual X display)\n"
-                   "  QT_QPA_PLATFORM=offscreen quarrow        (no visible window)\n"
-                   "The command line needs no display: quarrow --help\n",
-                   stderr);
+        // Name the program as it was started, so the suggested commands can be pasted as they stand.
+        const char* program = argv[0];
+        std::fprintf(stderr,
+                     "quarrow: no display to open the window on.\n"
+                     "Start it from a desktop session, or on a machine without one:\n"
+                     "  xvfb-run -a %s    (a virtual X display)\n"
+                     "  QT_QPA_PLATFORM=offscreen %s    (no visible window)\n"
+                     "The command line needs no display: %s --help\n",
+                     program, program, program);
         return 1;
     }
     QApplication app(argc, argv);
