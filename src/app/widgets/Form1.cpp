@@ -278,12 +278,7 @@ void Form1::setProgressText(const QString& text)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        if (qobject_cast<QPushButton*>(watched))
-            hover(MousePointer::Custom);
-        else if (watched == m_frame2)
-            hover(MousePointer::Default);
-    }
+    m_windowPointer.followHover(watched, event, m_frame2);
     return QWidget::eventFilter(watched, event);
 }
 

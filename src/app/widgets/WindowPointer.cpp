@@ -3,6 +3,8 @@
 #include "app/widgets/CursorLoader.h"
 #include "platform/FileExists.h"
 
+#include <QEvent>
+#include <QPushButton>
 #include <QWidget>
 
 WindowPointer::WindowPointer(QWidget& window)
@@ -32,4 +34,16 @@ void WindowPointer::setPointer(MousePointer pointer)
         m_window.unsetCursor();
         break;
     }
+}
+
+void WindowPointer::followHover(const QObject* watched, const QEvent* event, const QObject* frame)
+{
+    if (event->type() != QEvent::MouseMove && event->type() != QEvent::Enter)
+        return;
+    if (m_pointer == MousePointer::Hourglass)
+        return;
+    if (qobject_cast<const QPushButton*>(watched))
+        setPointer(MousePointer::Custom);
+    else if (watched == frame)
+        setPointer(MousePointer::Default);
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <QCursor>
 
+class QEvent;
+class QObject;
 class QWidget;
 
 class WindowPointer {
@@ -18,6 +20,10 @@ public:
 
     MousePointer pointer() const { return m_pointer; }
     void setPointer(MousePointer pointer);
+
+    // The hover rule of both windows: the mouse over a push button shows the custom pointer, over the
+    // window's frame the default; neither replaces a showing hourglass.
+    void followHover(const QObject* watched, const QEvent* event, const QObject* frame);
 
 private:
     QWidget& m_window;

@@ -128,11 +128,8 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
             m_library->ListView1_Click();
             showDescription();
         }
-    } else if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        if (qobject_cast<QPushButton*>(watched))
-            hover(MousePointer::Custom);
-        else if (watched == m_frame1)
-            hover(MousePointer::Default);
+    } else {
+        m_windowPointer.followHover(watched, event, m_frame1);
     }
     return QWidget::eventFilter(watched, event);
 }
