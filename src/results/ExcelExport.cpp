@@ -7,6 +7,8 @@
 #include "platform/SpreadsheetApp.h"
 #include "results/Workbook.h"
 
+#include <chrono>
+#include <future>
 #include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
@@ -78,7 +80,16 @@ void ExcelExport::PushButton12_Click()
     WorkbookNotes notes;
     step(110, [&] {
         const QString folder = m_workbookFolder.isEmpty() ? defaultWorkbookFolder() : m_workbookFolder;
-        written = writeNewWorkbook(sheet, folder, workbookBaseName(), &notes);
+        const QString baseName = workbookBaseName();
+        // Writing the file is one library call that cannot yield, and a million rows take seconds: it runs
+        // beside the window, on the sheet this press owns, while the window keeps processing its events.
+        std::future<QString> pending = std::async(std::launch::async, [&sheet, &folder, &baseName, &notes] {
+            return writeNewWorkbook(sheet, folder, baseName, &notes);
+        });
+        while (pending.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            if (m_services.yield)
+                m_services.yield();
+        written = pending.get();
         m_lastWorkbook = written;
     });
     step(112, [&] {
