@@ -1,5 +1,7 @@
 #include "app/widgets/Form1.h"
 
+#include "app/widgets/WindowLayout.h"
+
 #include "app/AppTitle.h"
 #include "app/CheckSetting.h"
 #include "app/HelpMessages.h"
@@ -37,14 +39,6 @@ const QString kHoverFiles = QStringLiteral("Drag and drop files here. Double-cli
                                            "right and out of window to reveal full names.");
 const QString kHoverLists =
     QStringLiteral("Double-click item to remove it. Move | line to right and out of window to reveal full names.");
-
-QFont arialBold(double points)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
 } // namespace
 
 Form1::Form1(Services services, QWidget* parent)

@@ -100,9 +100,3 @@ private:
     WindowPointer m_windowPointer{*this};
     bool m_appClosing = false;
 };
-
-// Twips to pixels at 96 dots per inch.
-constexpr int twips(int value)
-{
-    return value / 15;
-}

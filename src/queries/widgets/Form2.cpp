@@ -1,6 +1,7 @@
 #include "queries/widgets/Form2.h"
 
 #include "app/Steps.h"
+#include "app/widgets/WindowLayout.h"
 #include "lists/ReportList.h"
 #include "lists/widgets/ReportListView.h"
 #include "platform/FileExists.h"
@@ -10,22 +11,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-// Twips to pixels at 96 dots per inch.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-QFont arialBold(double points)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-} // namespace
 
 Form2::Form2(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
              ErrorReport& errors, QString appFolder, QWidget* parent)
@@ -39,7 +24,7 @@ Form2::Form2(ReportList& queries, std::function<void()> storeRegexList, std::fun
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Load Sample/Example Regex Items"));
     setFont(arialBold(9));
-    setFixedSize(px(8040), px(5130));
+    setFixedSize(twips(8040), twips(5130));
     setMouseTracking(true);
     createControls();
 }
@@ -51,7 +36,7 @@ void Form2::createControls()
     // Created in tab order.
     m_listView1 = new ReportListView(*m_libraryList, this);
     m_listView1->setObjectName(QStringLiteral("ListView1"));
-    m_listView1->setGeometry(px(120), px(120), px(7800), px(3165));
+    m_listView1->setGeometry(twips(120), twips(120), twips(7800), twips(3165));
     m_listViewport = m_listView1->viewport();
     m_listViewport->installEventFilter(this);
     connect(m_listView1, &ReportListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
@@ -60,7 +45,7 @@ void Form2::createControls()
         auto* button = new QPushButton(caption, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setFont(arialBold(11.25));
-        button->setGeometry(px(left), px(top), px(width), px(405));
+        button->setGeometry(twips(left), twips(top), twips(width), twips(405));
         button->setMouseTracking(true);
         button->installEventFilter(this);
         return button;
@@ -74,13 +59,13 @@ void Form2::createControls()
 
     m_frame1 = new QGroupBox(QStringLiteral("Description Of Selected Option"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setGeometry(px(120), px(3330), px(7800), px(735));
+    m_frame1->setGeometry(twips(120), twips(3330), twips(7800), twips(735));
     m_frame1->setMouseTracking(true);
     m_frame1->installEventFilter(this);
 
     m_label1 = new QLabel(m_library->description(), m_frame1);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(px(240), px(300), px(7410), px(270));
+    m_label1->setGeometry(twips(240), twips(300), twips(7410), twips(270));
 }
 
 void Form2::Form_Load()
