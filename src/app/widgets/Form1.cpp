@@ -1,13 +1,12 @@
 #include "app/widgets/Form1.h"
 
-#include "app/widgets/WindowLayout.h"
-
 #include "app/AppTitle.h"
 #include "app/CheckSetting.h"
 #include "app/HelpMessages.h"
 #include "app/SampleFiles.h"
 #include "app/Skin.h"
 #include "app/Steps.h"
+#include "app/widgets/WindowLayout.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/FileDrop.h"
 #include "filelist/FileListActions.h"
