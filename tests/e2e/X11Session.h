@@ -91,6 +91,18 @@ public:
         QTest::qWait(100);
     }
 
+    // Waits for a dialog with this title, types into it and presses Return; false when none appeared.
+    bool answerDialog(const QString& title, const QString& typed, std::optional<Window> except = std::nullopt)
+    {
+        const std::optional<Window> dialog = waitForWindow(title, except);
+        if (!dialog)
+            return false;
+        focus(*dialog);
+        type(typed);
+        pressKey("Return");
+        return true;
+    }
+
     // What a window manager sends when the user closes a window.
     void closeWindow(Window window)
     {

@@ -90,34 +90,21 @@ private slots:
 
         // "Add Regex Item": the input box takes the typed pattern.
         x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405)));
-        const auto inputBox = x.waitForWindow(QStringLiteral("Quarrow"), window);
-        QVERIFY2(inputBox, "the input box did not appear");
-        x.focus(*inputBox);
-        x.type(QStringLiteral("[0-9]+-[0-9]+"));
-        x.pressKey("Return");
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[0-9]+-[0-9]+"), window),
+                 "the input box did not appear");
 
         // "Add Files": the file name typed into the open dialog.
         x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405)));
-        const auto open = x.waitForWindow(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"));
-        QVERIFY2(open, "the open dialog did not appear");
-        x.focus(*open);
-        x.type(input);
-        x.pressKey("Return");
+        QVERIFY2(x.answerDialog(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), input),
+                 "the open dialog did not appear");
         QTest::qWait(300);
 
         // "Start Extracting", then "Save Results As Text File" into a new file; "Done." is answered.
         x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405)));
         QTest::qWait(500);
         x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405)));
-        const auto save = x.waitForWindow(QStringLiteral("Save"));
-        QVERIFY2(save, "the save dialog did not appear");
-        x.focus(*save);
-        x.type(output);
-        x.pressKey("Return");
-        const auto done = x.waitForWindow(QStringLiteral("Quarrow"), window);
-        QVERIFY2(done, "no message after the save");
-        x.focus(*done);
-        x.pressKey("Return");
+        QVERIFY2(x.answerDialog(QStringLiteral("Save"), output), "the save dialog did not appear");
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), window), "no message after the save");
 
         QFile saved(output);
         QVERIFY2(saved.open(QIODevice::ReadOnly), "the results were not saved");
