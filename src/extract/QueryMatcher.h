@@ -22,6 +22,11 @@ using RegexEngineFactory = std::function<std::unique_ptr<RegexEngine>()>;
 // The default engine: PCRE2 with its standard limits.
 std::unique_ptr<RegexEngine> makeDefaultRegexEngine();
 
+// A query as a message names it: a very long one (a pattern of megabytes read from a query file) is cut
+// after kShownQueryLength code units, with its length, so that the message stays one readable line.
+inline constexpr qsizetype kShownQueryLength = 200;
+QString shownQuery(const QString& pattern);
+
 class QueryMatcher {
 public:
     explicit QueryMatcher(std::unique_ptr<RegexEngine> engine);
