@@ -69,6 +69,8 @@ ParsedExtractArguments parseExtractArguments(const QStringList& arguments)
                 return fail(QStringLiteral("option ") + shown + QStringLiteral(" needs a value"));
             value = arguments[++i];
         }
+        if (entry->value == OptionValue::NewFile && value.isEmpty())
+            return fail(QStringLiteral("option ") + shown + QStringLiteral(" needs a file name, not an empty text"));
         entry->apply(out, value);
     }
     if (out.help)

@@ -52,7 +52,9 @@ const ExtractOption kOptions[] = {
      [](ExtractArguments& a, const QString&) { a.keepDuplicates = true; }},
     {u"save", QChar(), u"FILE", V::NewFile, G::Output, false, u"also save the rows as padded text in FILE",
      u"As \"Save Results As Text File\" in the window: the heading \"Results\" and one line per row, padded "
-     u"with blanks to the longest, each ended by a tab and CR LF.",
+     u"with blanks to the longest (rows over 1,024 characters are not padded to), each ended by a tab and CR LF. "
+     u"FILE is replaced only once it is complete: a run that fails before it starts, or a FILE that cannot be "
+     u"written, leaves a file there as it was.",
      [](ExtractArguments& a, const QString& v) { a.saveFile = v; }},
     {u"xlsx", QChar(), u"FILE", V::NewFile, G::Output, false, u"also save the rows as a workbook (.xlsx) in FILE",
      u"As \"Save Results As Excel File\" in the window, every cell written as text under the heading "

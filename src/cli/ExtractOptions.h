@@ -13,7 +13,7 @@ enum class OptionValue {
     None,      // a switch: takes no value
     Text,      // free text: nothing to offer
     File,      // a path to an existing file
-    NewFile,   // a path of a file to write
+    NewFile,   // a path of a file to write, which cannot be empty
     Extension, // a file name extension
 };
 
