@@ -7,18 +7,20 @@
 
 #include "app/ErrorReport.h"
 #include "app/MousePointer.h"
+#include "app/ProgressDisplay.h"
 #include "app/ThrottledYield.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/ListFile.h"
 #include "lists/ReportList.h"
 #include "lists/widgets/ReportListView.h"
 #include "platform/Dialogs.h"
-#include "results/ResultsListSink.h"
 
 #include <cstdio>
 #include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
 
 namespace {
 class PrintingDialogs final : public Dialogs {
@@ -78,14 +80,16 @@ int main(int argc, char** argv)
     PrintingDialogs dialogs;
     PrintingErrorReport errors;
     PlainPointer pointer;
+    NoProgress progress;
     ThrottledYield yield;
-    ResultsListSink sink(results);
-    ExtractionRun run(files, queries, sink, {[keepDuplicates] { return keepDuplicates; }, [] { return false; }},
-                      dialogs, errors, pointer, [&yield] { yield(); });
+    ExtractionOptions options;
+    options.keepDuplicates = keepDuplicates;
+    ExtractionRun run(files, queries, results, options, dialogs, errors, pointer, progress, [&yield] { yield(); });
+    run.setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
 
     QElapsedTimer timer;
     timer.start();
-    run.PushButton8_Click();
+    run.start();
     QApplication::processEvents();
     std::printf("rows %d seconds %.3f\n", results.count(), static_cast<double>(timer.nsecsElapsed()) / 1e9);
     return 0;

@@ -23,18 +23,14 @@ void RowRecordingSink::appendResult(QStringView text)
         m_rows << text.toString();
 }
 
-void RowRecordingSink::appendResultIfNew(QStringView text)
+bool RowRecordingSink::appendResultIfNew(QStringView text)
 {
-    // The inner sink decides in one look-up; a row it took shows in its count.
-    const qint64 before = m_inner.rowsWritten();
-    m_inner.appendResultIfNew(text);
-    if (m_record && m_inner.rowsWritten() != before)
+    // The inner sink decides in one look-up.
+    if (!m_inner.appendResultIfNew(text))
+        return false;
+    if (m_record)
         m_rows << text.toString();
-}
-
-void RowRecordingSink::setHeading(const QString& heading)
-{
-    m_inner.setHeading(heading);
+    return true;
 }
 
 void RowRecordingSink::setListUpdatesEnabled(bool enabled)

@@ -17,8 +17,7 @@ public:
 
     bool resultExists(QStringView text) override;
     void appendResult(QStringView text) override;
-    void appendResultIfNew(QStringView text) override;
-    void setHeading(const QString& heading) override;
+    bool appendResultIfNew(QStringView text) override;
     void setListUpdatesEnabled(bool enabled) override;
 
     const QStringList& rows() const { return m_rows; }
