@@ -131,12 +131,48 @@ echo "(rg side: rg + awk for unique, rg alone for keep; rg matches line by line,
 echo " line break, while quarrow's ^ matches only at the start of a 65,536-character chunk)"
 
 if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
-    printf '\nThe window'"'"'s run (offscreen), first pattern:\n'
-    for args in "" "--no-view" "--keep-duplicates --no-view" "--keep-duplicates"; do
-        # shellcheck disable=SC2086
-        /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" $args "${patterns[0]}" "$corpus/files.list" \
-            > "$scratch/w.out" 2> /dev/null
-        printf '  %-30s %s, peak %s MB\n' "${args:-(unique, with the list view)}" "$(cat "$scratch/w.out")" \
-            "$(megabytes "$(cat "$scratch/w.mem")")"
+    # The window's run (offscreen, the code "Start Extracting" runs, timed from the press to the end) against
+    # the command line's whole process, on the same corpus and pattern.
+    printf '\nThe window against the command line, first pattern (goal: ratio at most 1.3):\n'
+    wformat='%-8s %9s %9s %6s %9s\n'
+    # shellcheck disable=SC2059
+    printf "$wformat" mode "window s" "cli s" ratio "window MB"
+    for keep in 0 1; do
+        wargs=()
+        [ "$keep" = 1 ] && wargs=(--keep-duplicates)
+        wt=() ct=() wm=()
+        for _ in $(seq "$repeat"); do
+            /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" "${wargs[@]}" "${patterns[0]}" \
+                "$corpus/files.list" > "$scratch/w.out" 2> /dev/null
+            wt+=("$(awk '{ print $4 }' "$scratch/w.out")") wm+=("$(cat "$scratch/w.mem")")
+            quarrow_side "$keep" "${patterns[0]}"
+            read -r t _ _ < "$scratch/result"
+            ct+=("$t")
+        done
+        w=$(median "${wt[@]}")
+        c=$(median "${ct[@]}")
+        mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
+        # shellcheck disable=SC2059
+        printf "$wformat" "$mode" "$w" "$c" "$(ratio "$w" "$c")" "$(megabytes "$(max "${wm[@]}")")"
+    done
+
+    # Stop: Escape half a second into a run, once over the corpus and once during a search that would take
+    # minutes; the time from the stop to the end of the run.
+    printf 'c%0300000dxc' 0 | tr 0 a > "$scratch/slow.txt"
+    echo "$scratch/slow.txt" > "$scratch/slow.list"
+    printf '\nStop latency, Escape 0.5 s into a run (goal: at most 100 ms):\n'
+    for case in corpus slow; do
+        st=()
+        for _ in $(seq "$repeat"); do
+            if [ "$case" = corpus ]; then
+                "$window_bench" --stop-after 500 "${patterns[0]}" "$corpus/files.list" > "$scratch/w.out" 2> /dev/null
+            else
+                "$window_bench" --stop-after 500 '(a|b)*[cd]' "$scratch/slow.list" > "$scratch/w.out" 2> /dev/null
+            fi
+            st+=("$(awk '{ print $6 }' "$scratch/w.out")")
+        done
+        printf '  %-40s %s ms (runs: %s)\n' \
+            "$([ "$case" = corpus ] && echo "over the corpus" || echo "in a search of minutes, (a|b)*[cd]")" \
+            "$(median "${st[@]}")" "${st[*]}"
     done
 fi

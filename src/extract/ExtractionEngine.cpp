@@ -183,6 +183,8 @@ private:
             return;
         }
         yield();
+        if (stopped())
+            return;
         m_step(128, [&] { m_rows.setListUpdatesEnabled(false); });
         for (const SearchedPiece::Entry& entry : piece.entries) {
             const QStringView text = QStringView(piece.texts).sliced(entry.start, entry.length);

@@ -37,15 +37,14 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
     PieceSearch search(matchers, stop);
 
     SearchedPiece current;
-    const PieceSearch::Events events{
-        [&](int query, qint64, QStringView match) {
-            current.entries.push_back({query, current.texts.size(), match.size(), false});
-            current.texts.append(match);
-        },
-        [&](int query, const QString& failure) {
-            current.entries.push_back({query, current.texts.size(), failure.size(), true});
-            current.texts.append(failure);
-        }};
+    const PieceSearch::Events events{[&](int query, qint64, QStringView match) {
+                                         current.entries.push_back({query, current.texts.size(), match.size(), false});
+                                         current.texts.append(match);
+                                     },
+                                     [&](int query, const QString& failure) {
+                                         current.entries.push_back({query, current.texts.size(), failure.size(), true});
+                                         current.texts.append(failure);
+                                     }};
     const auto startPiece = [&] {
         current = spare();
         current.kind = SearchedPiece::Kind::Piece;

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-PieceSearch::PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop,
-                         qsizetype maxMatchLength)
+PieceSearch::PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop, qsizetype maxMatchLength)
     : m_stop(stop)
     , m_maxMatchLength(maxMatchLength)
 {
@@ -63,7 +62,8 @@ void PieceSearch::searchQuery(int index, bool atEnd, const Events& events)
     Query& query = m_queries[static_cast<size_t>(index)];
     const TextSegment segment{m_text, static_cast<qsizetype>(query.resumeAt - m_base), m_base == 0, atEnd};
     const SegmentSearch outcome = query.matcher->search(
-        segment, [&](qsizetype start, qsizetype length) {
+        segment,
+        [&](qsizetype start, qsizetype length) {
             events.match(index, m_base + start, QStringView(m_text).sliced(start, length));
         },
         m_stop);

@@ -54,7 +54,7 @@ private:
     std::vector<Query> m_queries;
     const std::atomic<bool>* m_stop;
     qsizetype m_maxMatchLength;
-    QString m_text;  // the part of the whole text still needed, then the newest piece
+    QString m_text;    // the part of the whole text still needed, then the newest piece
     qint64 m_base = 0; // where m_text begins in the whole text
     bool m_anyPiece = false;
     bool m_stopped = false;

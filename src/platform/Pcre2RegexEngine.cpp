@@ -146,9 +146,9 @@ private:
             const PCRE2_SIZE lastStart = code.anchored ? length : std::min(length, offset + stretch);
             pcre2_set_offset_limit_16(m_context, lastStart);
             const int64_t before = coarseNowNs();
-            const int rc =
-                code.jitted ? pcre2_jit_match_16(code.code, subject, length, offset, options, m_matchData, m_context)
-                            : pcre2_match_16(code.code, subject, length, offset, options, m_matchData, m_context);
+            const int rc = code.jitted
+                               ? pcre2_jit_match_16(code.code, subject, length, offset, options, m_matchData, m_context)
+                               : pcre2_match_16(code.code, subject, length, offset, options, m_matchData, m_context);
             const int64_t took = coarseNowNs() - before;
             if (rc == PCRE2_ERROR_PARTIAL)
                 return {static_cast<qsizetype>(std::max(ovector[0], offset)), false, {}};
@@ -251,7 +251,6 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
         if (pcre2_code_16* plain = compileWith(PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset))
             alternative = std::make_unique<Code>(plain, useJit);
     }
-    return {std::make_unique<Pcre2Matcher>(std::move(main), std::move(alternative), m_matchData, m_matchContext,
-                                           reach),
+    return {std::make_unique<Pcre2Matcher>(std::move(main), std::move(alternative), m_matchData, m_matchContext, reach),
             {}};
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The results sink of the window: rows go to the results list (ListView2). The list's hash index answers ResultExists exactly as a full scan would, rows of earlier runs
-// and rows removed during a run included.
+// The results sink of the window: rows go to the results list (ListView2). The list's hash index answers ResultExists
+// exactly as a full scan would, rows of earlier runs and rows removed during a run included.
 
 #include "extract/ResultSink.h"
 

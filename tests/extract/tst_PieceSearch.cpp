@@ -165,11 +165,10 @@ void TestPieceSearch::queriesKeepTheirOwnPlaces()
     RegexEngine::Compiled digits = engine.compile(QStringLiteral("\\d+"));
     QStringList found;
     PieceSearch search({words.matcher.get(), nullptr, digits.matcher.get()}, nullptr);
-    const PieceSearch::Events events{
-        [&](int query, qint64 start, QStringView match) {
-            found << QStringLiteral("%1 %2:").arg(query).arg(start) + match.toString();
-        },
-        [&](int, const QString& failure) { found << failure; }};
+    const PieceSearch::Events events{[&](int query, qint64 start, QStringView match) {
+                                         found << QStringLiteral("%1 %2:").arg(query).arg(start) + match.toString();
+                                     },
+                                     [&](int, const QString& failure) { found << failure; }};
     search.add(u"ab 12 cd 3", events);
     found << QStringLiteral("|");
     search.add(u"4 ef5", events);

@@ -25,11 +25,11 @@
 #include "results/ResultsActions.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <cstdio>
-#include <cstdlib>
 #include <QGroupBox>
 #include <QIcon>
 #include <QProgressBar>
