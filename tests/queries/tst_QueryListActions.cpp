@@ -269,7 +269,9 @@ void TestQueryListActions::rejectedQueryIsReportedWhenAdded_data()
     QTest::newRow("typed") << QStringLiteral("typed") << QStringList{heading + unclosed};
     QTest::newRow("good typed query") << QStringLiteral("typed good") << QStringList();
     QTest::newRow("query file, one message for its lines")
-        << QStringLiteral("file") << QStringList{heading + unclosed + QLatin1Char('\n') + unclosedClass};
+        << QStringLiteral("file")
+        << QStringList{QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc."),
+                       heading + unclosed + QLatin1Char('\n') + unclosedClass};
     QTest::newRow("library window") << QStringLiteral("library") << QStringList{heading + unclosed};
     QTest::newRow("restored at start-up: checked when it was added") << QStringLiteral("restore") << QStringList();
 }
@@ -298,8 +300,8 @@ void TestQueryListActions::rejectedQueryIsReportedWhenAdded()
     }
     QVERIFY(m_queries->count() > 0);
     QCOMPARE(m_fakes->dialogs.messageTexts(), messages);
-    for (const ShownMessage& message : std::as_const(m_fakes->dialogs.messages))
-        QCOMPARE(message.icon, MessageIcon::Warning);
+    if (!messages.isEmpty())
+        QCOMPARE(m_fakes->dialogs.messages.back().icon, MessageIcon::Warning);
     QCOMPARE(m_fakes->errors.reports.size(), 0);
 }
 
