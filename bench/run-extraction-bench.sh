@@ -167,12 +167,12 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
             if [ "$case" = corpus ]; then
                 "$window_bench" --stop-after 500 "${patterns[0]}" "$corpus/files.list" > "$scratch/w.out" 2> /dev/null
             else
-                "$window_bench" --stop-after 500 '(a|b)*[cd]' "$scratch/slow.list" > "$scratch/w.out" 2> /dev/null
+                "$window_bench" --stop-after 500 '[ab]*[cd]' "$scratch/slow.list" > "$scratch/w.out" 2> /dev/null
             fi
             st+=("$(awk '{ print $6 }' "$scratch/w.out")")
         done
         printf '  %-40s %s ms (runs: %s)\n' \
-            "$([ "$case" = corpus ] && echo "over the corpus" || echo "in a search of minutes, (a|b)*[cd]")" \
+            "$([ "$case" = corpus ] && echo "over the corpus" || echo "in a search of minutes, [ab]*[cd]")" \
             "$(median "${st[@]}")" "${st[*]}"
     done
 fi

@@ -145,7 +145,7 @@ private slots:
         const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
         QVERIFY(window);
         x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405)));
-        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("(a|b)*[cd]"), window),
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[ab]*[cd]"), window),
                  "the input box did not appear");
         x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405)));
         QVERIFY2(x.answerDialog(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), input),
