@@ -24,7 +24,7 @@ struct ExtractArguments {
     QList<Query> queries;
     QList<Input> inputs;
     ExtractionOptions options;               // --keep-duplicates, --with-filename: the window's two option boxes
-    QString xlsxPath;                        // --xlsx: the rows also written as a workbook at this path
+    std::optional<QString> xlsxPath;         // --xlsx: the rows also written as a workbook at this path
     std::optional<QString> saveFile;         // --save: the rows also written as a padded-column text file at this path
     QString extension = QStringLiteral("*"); // --ext: the extension a folder's files must have, as typed in the window
     bool help = false;

@@ -1,17 +1,15 @@
 #include "cli/ExtractCommand.h"
 
+#include "cli/RunOutputs.h"
 #include "cli/StderrReports.h"
 #include "cli/StdoutResultSink.h"
-#include "cli/WorkbookOutput.h"
 #include "extract/ExtractionEngine.h"
 #include "filelist/FolderFiles.h"
 #include "filelist/FolderImport.h"
 #include "filelist/FolderTests.h"
 #include "filelist/FolderWalk.h"
 #include "filelist/ListFile.h"
-#include "lists/ReportList.h"
 #include "platform/PlatformError.h"
-#include "queries/ListTextExport.h"
 
 #include <algorithm>
 #include <QFile>
@@ -58,9 +56,8 @@ void appendFolderFiles(QStringList& files, const QString& folder, const QString&
 
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
 {
-    const bool save = arguments.saveFile.has_value();
     StdoutResultSink sink(outFd, !arguments.options.keepDuplicates);
-    RowRecordingSink recordingSink(sink, !arguments.xlsxPath.isEmpty() || save);
+    RunOutputs outputs(sink, arguments.saveFile, arguments.xlsxPath);
     StderrFailures failures([&sink] { sink.flush(); });
     StderrErrorReport errors(failures);
 
@@ -98,20 +95,16 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         return kExitFailure;
     }
 
-    // Files are read and searched ahead on every core; the rows still come out in list order.
+    // Only now, with the run about to start, are the output files made; a run refused before this point
+    // leaves files of those names as they were. Files are read and searched ahead on every core; the rows
+    // still come out in list order.
+    if (!outputs.begin(failures))
+        return kExitFailure;
     ExtractionEngine engine;
     engine.setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
     const std::atomic<bool> stop{false};
-    engine.run(FixedTexts(files), FixedTexts(queries), arguments.options, recordingSink, errors, {}, stop);
-    if (!arguments.xlsxPath.isEmpty())
-        writeRowsWorkbook(recordingSink.rows(), arguments.xlsxPath, failures);
-    if (save) {
-        // Written as the window's "Save Results As Text File" writes its results list.
-        ReportList results;
-        results.addColumn(QStringLiteral("Results"));
-        results.appendMany(recordingSink.rows());
-        SaveListviewProperlySpaced(results, *arguments.saveFile, nullptr, {}, errors);
-    }
+    engine.run(FixedTexts(files), FixedTexts(queries), arguments.options, outputs, errors, {}, stop);
+    outputs.finish(failures);
 
     if (!sink.flush())
         failures.fail(sink.writeError());
