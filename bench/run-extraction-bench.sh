@@ -4,18 +4,21 @@
 #   quarrow extract --keep-duplicates -e P FILES...  against  rg -o -P P FILES...
 # for each pattern, and prints the ratio of wall times (quarrow / rg; at most 1.0 is the goal) and the peak
 # memory of each side (rg and awk added, as both run at once). Then it times the window's run of the same
-# work (bench_extraction_window: the run over the results list, offscreen).
+# work (bench_extraction_window: the code "Start Extracting" runs, offscreen) against the command line's
+# (goal: at most 1.3 times), and the time a run takes to end after Escape (goal: at most 100 ms).
 #
 # usage: bench/run-extraction-bench.sh [CORPUS_FOLDER]
 #   QUARROW_BUILD_DIR  the build folder (default: build/ beside bench/)
 #   REPEAT             runs per figure, the median is shown (default 3)
 #   WINDOW             0 leaves out the window's runs (default 1)
+#   PEERS              0 leaves out the comparison with rg (default 1)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARROW_BUILD_DIR:-$top/build}
 corpus=${1:-${TMPDIR:-/tmp}/quarrow-bench-corpus}
 repeat=${REPEAT:-3}
 window=${WINDOW:-1}
+peers=${PEERS:-1}
 quarrow=$build/quarrow
 window_bench=$build/bench/bench_extraction_window
 
@@ -99,36 +102,38 @@ rows() { # keep(0|1) pattern: quarrow's rows and rg's rows
 
 echo "corpus: $corpus, ${#files[@]} files, $(du -sh "$corpus" | cut -f1); $(nproc) cores; median of $repeat runs"
 echo "quarrow: $("$quarrow" --version); $(rg --version | sed -n 1p)"
-format='%-25s %-6s %9s %7s %6s %11s %8s %9s %6s %10s %8s %8s\n'
-# shellcheck disable=SC2059
-printf "\n$format" pattern mode "quarrow s" "rg s" ratio "quarrow cpu" "rg cpu" "cpu ratio" "q MB" "rg MB" \
-    "q rows" "rg rows"
-for i in "${!patterns[@]}"; do
-    pattern=${patterns[$i]}
-    for keep in 0 1; do
-        qt=() qm=() qc=() rt=() rm=() rc=()
-        for _ in $(seq "$repeat"); do
-            quarrow_side "$keep" "$pattern"
-            read -r t m c < "$scratch/result"
-            qt+=("$t") qm+=("$m") qc+=("$c")
-            rg_side "$keep" "$pattern"
-            read -r t m c < "$scratch/result"
-            rt+=("$t") rm+=("$m") rc+=("$c")
+if [ "$peers" = 1 ]; then
+    format='%-25s %-6s %9s %7s %6s %11s %8s %9s %6s %10s %8s %8s\n'
+    # shellcheck disable=SC2059
+    printf "\n$format" pattern mode "quarrow s" "rg s" ratio "quarrow cpu" "rg cpu" "cpu ratio" "q MB" "rg MB" \
+        "q rows" "rg rows"
+    for i in "${!patterns[@]}"; do
+        pattern=${patterns[$i]}
+        for keep in 0 1; do
+            qt=() qm=() qc=() rt=() rm=() rc=()
+            for _ in $(seq "$repeat"); do
+                quarrow_side "$keep" "$pattern"
+                read -r t m c < "$scratch/result"
+                qt+=("$t") qm+=("$m") qc+=("$c")
+                rg_side "$keep" "$pattern"
+                read -r t m c < "$scratch/result"
+                rt+=("$t") rm+=("$m") rc+=("$c")
+            done
+            q=$(median "${qt[@]}")
+            r=$(median "${rt[@]}")
+            qcpu=$(median "${qc[@]}")
+            rcpu=$(median "${rc[@]}")
+            read -r qrows rrows < <(rows "$keep" "$pattern")
+            mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
+            # shellcheck disable=SC2059
+            printf "$format" "${names[$i]}" "$mode" "$q" "$r" "$(ratio "$q" "$r")" "$qcpu" "$rcpu" \
+                "$(ratio "$qcpu" "$rcpu")" "$(megabytes "$(max "${qm[@]}")")" "$(megabytes "$(max "${rm[@]}")")" \
+                "$qrows" "$rrows"
         done
-        q=$(median "${qt[@]}")
-        r=$(median "${rt[@]}")
-        qcpu=$(median "${qc[@]}")
-        rcpu=$(median "${rc[@]}")
-        read -r qrows rrows < <(rows "$keep" "$pattern")
-        mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
-        # shellcheck disable=SC2059
-        printf "$format" "${names[$i]}" "$mode" "$q" "$r" "$(ratio "$q" "$r")" "$qcpu" "$rcpu" \
-            "$(ratio "$qcpu" "$rcpu")" "$(megabytes "$(max "${qm[@]}")")" "$(megabytes "$(max "${rm[@]}")")" \
-            "$qrows" "$rrows"
     done
-done
-echo "(rg side: rg + awk for unique, rg alone for keep; rg matches line by line, so ^ also matches after each"
-echo " line break, while quarrow's ^ matches only at the start of a 65,536-character chunk)"
+    echo "(rg side: rg + awk for unique, rg alone for keep; rg matches line by line, so ^ also matches after each"
+    echo " line break, while quarrow's ^ matches only at the start of a file)"
+fi
 
 if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
     # The window's run (offscreen, the code "Start Extracting" runs, timed from the press to the end) against
