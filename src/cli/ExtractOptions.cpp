@@ -40,7 +40,7 @@ const ExtractOption kOptions[] = {
      false,
      u"start each row with its file's path and a space",
      u"As \"Show source filename next to extracted text\" in the window.",
-     [](ExtractArguments& a, const QString&) { a.withFileName = true; }},
+     [](ExtractArguments& a, const QString&) { a.options.withFileName = true; }},
     {u"keep-duplicates",
      QChar(),
      {},
@@ -49,7 +49,7 @@ const ExtractOption kOptions[] = {
      false,
      u"write every match, also a line already written",
      u"By default a line that was already written is left out, as the window leaves out a row already listed.",
-     [](ExtractArguments& a, const QString&) { a.keepDuplicates = true; }},
+     [](ExtractArguments& a, const QString&) { a.options.keepDuplicates = true; }},
     {u"save", QChar(), u"FILE", V::NewFile, G::Output, false, u"also save the rows as padded text in FILE",
      u"As \"Save Results As Text File\" in the window: the heading \"Results\" and one line per row, padded "
      u"with blanks to the longest (rows over 1,024 characters are not padded to), each ended by a tab and CR LF. "
