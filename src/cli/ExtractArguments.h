@@ -1,8 +1,10 @@
 #pragma once
 // The arguments of "quarrow extract", parsed into what the command asks for; no file is read here.
 //
-// To add an option, add its field below
-// and one row to the option table in ExtractArguments.cpp; ExtractCommand.cpp then acts on the field.
+// To add an option, add its field below and one row to the option table in ExtractOptions.cpp; ExtractCommand.cpp
+// then acts on the field.
+
+#include "extract/ExtractionEngine.h"
 
 #include <optional>
 #include <QList>
@@ -21,10 +23,9 @@ struct ExtractArguments {
     // In command-line order.
     QList<Query> queries;
     QList<Input> inputs;
-    bool withFileName = false;       // --with-filename: the window's "Show source filename next to extracted text"
-    bool keepDuplicates = false;     // --keep-duplicates: the window's "Keep duplicate results" checked
-    std::optional<QString> xlsxPath; // --xlsx: the rows also written as a workbook at this path
-    std::optional<QString> saveFile; // --save: the rows also written as a padded-column text file at this path
+    ExtractionOptions options;               // --keep-duplicates, --with-filename: the window's two option boxes
+    std::optional<QString> xlsxPath;         // --xlsx: the rows also written as a workbook at this path
+    std::optional<QString> saveFile;         // --save: the rows also written as a padded-column text file at this path
     QString extension = QStringLiteral("*"); // --ext: the extension a folder's files must have, as typed in the window
     bool help = false;
 };
@@ -36,6 +37,3 @@ struct ParsedExtractArguments {
 
 // Parses the arguments that follow "extract".
 ParsedExtractArguments parseExtractArguments(const QStringList& arguments);
-
-// The text of "quarrow --help".
-QString usageText();

@@ -18,6 +18,19 @@ QPoint centreOf(int left, int top, int width, int height)
 {
     return {(left + width / 2) / 15, (top + height / 2) / 15};
 }
+
+// Processor time a running process has used, in clock ticks: a long search uses it up fast, a window at
+// rest hardly at all.
+qint64 processorTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
 } // namespace
 
 class TestMainWindowE2E : public QObject {
@@ -26,7 +39,7 @@ private:
     QTemporaryDir m_home;
     QProcess m_program;
 
-    void startProgram()
+    void startProgram(const QStringList& arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home.path());
@@ -34,7 +47,7 @@ private:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         m_program.setProcessEnvironment(environment);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program.start(QStringLiteral(QUARROW_BINARY), {});
+        m_program.start(QStringLiteral(QUARROW_BINARY), arguments);
         QVERIFY(m_program.waitForStarted());
     }
     QString settingsFile() const { return m_home.filePath(QStringLiteral("config/Dervane/Quarrow.ini")); }
@@ -196,6 +209,81 @@ private slots:
 
         x.closeWindow(*window);
         QVERIFY(m_program.waitForFinished(20000));
+        QCOMPARE(m_program.exitCode(), 0);
+    }
+
+    // "quarrow FILE DIR" starts with the file and the folder's files listed, and the keyboard alone extracts
+    // (F5) and saves (Ctrl+S).
+    void filesOnTheCommandLineAndTheKeyboardAlone()
+    {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
+        write(work.filePath(QStringLiteral("a.txt")), "Call 555-1234 or 555-9876.\n");
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("more")));
+        write(work.filePath(QStringLiteral("more/b.txt")), "Again 555-1234, then 555-0000.\n");
+        {
+            QSettings stored(settingsFile(), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("Quarrow/ComboReg"), QStringLiteral("[0-9]+-[0-9]+"));
+        }
+
+        startProgram({work.filePath(QStringLiteral("a.txt")), work.filePath(QStringLiteral("more"))});
+        X11Session x;
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
+        QVERIFY(window);
+        x.focus(*window);
+        x.pressKey("F5");
+
+        // The run lets the window handle keys while it works, so a save may come before its end: each save
+        // goes to a new file until one holds every row.
+        const QByteArray expected("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n");
+        QByteArray saved;
+        QElapsedTimer waited;
+        waited.start();
+        for (int attempt = 1; saved.count('\n') < 4 && waited.elapsed() < 60000; ++attempt) {
+            const QString output = work.filePath(QStringLiteral("results%1.txt").arg(attempt));
+            x.focus(*window);
+            x.pressChord("Control_L", "s");
+            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Save"), output, *window), "Ctrl+S showed no save dialog");
+            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window),
+                     "no \"Done.\" after the save");
+            saved = readAll(output);
+        }
+        QCOMPARE(saved, expected);
+
+        x.closeWindow(*window);
+        QVERIFY(m_program.waitForFinished(20000));
+        QCOMPARE(m_program.exitCode(), 0);
+    }
+
+    // A search that would take minutes: closing the window ends the program at once all the same.
+    void closingTheWindowDuringALongRunEndsTheProgram()
+    {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
+        const QString input = work.filePath(QStringLiteral("long.txt"));
+        QFile inputFile(input);
+        QVERIFY(inputFile.open(QIODevice::WriteOnly));
+        inputFile.write("c" + QByteArray(300000, 'a') + "xc");
+        inputFile.close();
+
+        startProgram();
+        X11Session x;
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
+        QVERIFY(window);
+        x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405)));
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[ab]*[cd]"), window),
+                 "the input box did not appear");
+        x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405)));
+        QVERIFY2(x.answerDialog(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), input),
+                 "the open dialog did not appear");
+        const qint64 before = processorTicks(m_program.processId());
+        QVERIFY(before >= 0);
+
+        x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405)));
+        // The run has been searching for half a second of processor time.
+        QTRY_VERIFY_WITH_TIMEOUT(processorTicks(m_program.processId()) - before >= 50, 30000);
+
+        x.closeWindow(*window);
+        QVERIFY2(m_program.waitForFinished(1000), "the program went on after its window was closed");
+        QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_program.exitCode(), 0);
     }
 };

@@ -6,6 +6,7 @@
 #include "app/SampleFiles.h"
 #include "app/Skin.h"
 #include "app/Steps.h"
+#include "app/widgets/KeyboardAccess.h"
 #include "app/widgets/WindowLayout.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/FileDrop.h"
@@ -23,8 +24,10 @@
 #include "queries/widgets/RegexLibraryOpener.h"
 #include "results/ExcelExport.h"
 #include "results/ResultsActions.h"
-#include "results/ResultsListSink.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,6 +35,8 @@
 #include <QIcon>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QThread>
 
 namespace {
 const QString kHoverFiles = QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to "
@@ -54,6 +59,8 @@ Form1::Form1(Services services, QWidget* parent)
     setMouseTracking(true);
     createControls();
     connectActions();
+    setTabOrderByLayout(*this);
+    addMainWindowKeys(*this);
 }
 
 Form1::~Form1() = default;
@@ -71,7 +78,7 @@ QPushButton* Form1::addButton(const char* name, const QString& caption, int left
 
 void Form1::createControls()
 {
-    // Created in the window's own order, which is also the tab order.
+    // Created in the window's own order; the Tab order follows the layout instead (KeyboardAccess).
     m_listView1 = new ReportListView(*m_files, this);
     m_listView1->setObjectName(QStringLiteral("ListView1"));
     m_listView1->setGeometry(twips(120), twips(120), twips(7800), twips(2235));
@@ -153,7 +160,7 @@ void Form1::connectActions()
     // The file list.
     m_fileActions = std::make_unique<FileListActions>(*m_files, s.dialogs, s.errors, *this);
     m_fileDrop = std::make_unique<FileDrop>(*m_files, s.errors, s.yield);
-    m_reorderDrag = std::make_unique<ReorderDrag>(*m_files, *this, s.appFolder);
+    m_reorderDrag = std::make_unique<ReorderDrag>(*m_files, *this, s.dataFolders);
     new FileListDragHandler(*m_listView1, *m_fileDrop, *m_reorderDrag);
     onClick("PushButton1", [this] { m_fileActions->addFiles(); });
     onClick("PushButton5", [this] { FolderImport(*m_files, m_services, *this).PushButton5_Click(); });
@@ -168,7 +175,7 @@ void Form1::connectActions()
     m_queryActions = std::make_unique<QueryListActions>(*m_queries, s.dialogs, s.settings, s.errors);
     m_querySave = std::make_unique<QueryListSave>(*m_queries, s, *this, *this);
     m_library = std::make_unique<RegexLibraryOpener>(
-        *m_queries, s.settings, [this] { return m_appClosing; }, s.errors, s.appFolder);
+        *m_queries, s.settings, [this] { return m_appClosing; }, s.errors, s.dataFolders);
     onClick("PushButton2", [this] { m_queryActions->addRegexItem(); });
     onClick("PushButton4", [this] { m_queryActions->removeSelectedRegexItem(); });
     onClick("PushButton7", [this] { m_queryActions->clearAllItems(); });
@@ -178,12 +185,18 @@ void Form1::connectActions()
     connect(m_listView3, &ReportListView::deleteKeyPressed, this,
             [this] { m_queryActions->keyDown(Qt::Key_Delete, *this); });
 
-    // The run.
-    m_resultsSink = std::make_unique<ResultsListSink>(*m_results);
-    ExtractionOptions options{[this] { return m_check1->isChecked(); }, [this] { return m_check14->isChecked(); }};
-    m_extraction = std::make_unique<ExtractionRun>(*m_files, *m_queries, *m_resultsSink, std::move(options), s.dialogs,
-                                                   s.errors, *this, s.yield);
-    onClick("PushButton8", [this] { m_extraction->PushButton8_Click(); });
+    // The run: files are read and searched ahead on worker threads, as the command line does. A second
+    // press of "Start Extracting", or Escape, stops it.
+    m_extraction = std::make_unique<ExtractionRun>(*m_files, *m_queries, *m_results, m_options, s.dialogs, s.errors,
+                                                   *this, *this, s.yield);
+    m_extraction->setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
+    onClick("PushButton8", [this] { m_extraction->start(); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { m_extraction->stop(); });
+    m_endAtOnce = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
 
     // The results list.
     m_resultsActions = std::make_unique<ResultsActions>(*m_results, s, *this, *this);
@@ -211,7 +224,7 @@ void Form1::Form_Load()
     Steps step(m_services.errors, locationText(QStringLiteral("Form1.Form_Load")));
     step(100, [&] { ApplySkin(); });
     step(102, [&] { m_appClosing = false; });
-    step(104, [&] { m_windowPointer.loadCustomPointer(m_services.appFolder); });
+    step(104, [&] { m_windowPointer.loadCustomPointer(m_services.dataFolders); });
     step(106, [&] { m_samples->storeSampleListWhenEmpty(); });
     step(108, [&] { setWindowTitle(QString::fromUtf16(kProductName)); });
     step(110, [&] { setWindowIcon(QIcon(QStringLiteral(":/quarrow.png"))); });
@@ -241,7 +254,7 @@ void Form1::Form_Load()
 
 void Form1::ApplySkin()
 {
-    const std::optional<QString> skinFile = findSkinFile(m_services.appFolder);
+    const std::optional<QString> skinFile = findSkinFile(m_services.dataFolders);
     if (!skinFile)
         return;
     const QColor buttonFace = palette().color(QPalette::Button);
@@ -261,6 +274,11 @@ void Form1::ApplySkin()
 QWidget* Form1::libraryWindow() const
 {
     return m_library->window();
+}
+
+void Form1::addDroppedPaths(const QStringList& paths)
+{
+    m_fileDrop->ListView1_OLEDragDrop(paths);
 }
 
 void Form1::setProgressValue(int value)
@@ -302,20 +320,27 @@ void storeOption(SettingsStore& settings, const QString& name, bool checked)
 
 void Form1::Check1_Click()
 {
+    m_options.keepDuplicates = m_check1->isChecked();
     storeOption(m_services.settings, QStringLiteral("Check1"), m_check1->isChecked());
 }
 
 void Form1::Check14_Click()
 {
+    m_options.withFileName = m_check14->isChecked();
     storeOption(m_services.settings, QStringLiteral("Check14"), m_check14->isChecked());
 }
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    // Every long operation shows the hourglass while it runs.
+    const bool longOperation = isBusy();
     Form_QueryUnload();
     event->accept();
-    // Closing the main window ends the whole program, hidden windows included.
+    // Closing the main window ends the whole program, hidden windows included. Every setting was stored
+    // when it changed and every file is written through a temporary one, so nothing is lost.
     QCoreApplication::quit();
+    if (longOperation && m_endAtOnce)
+        m_endAtOnce();
 }
 
 void Form1::Form_QueryUnload()

@@ -13,13 +13,13 @@
 #include <QPushButton>
 
 Form2::Form2(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
-             ErrorReport& errors, QString appFolder, QWidget* parent)
+             ErrorReport& errors, DataFolders dataFolders, QWidget* parent)
     : QWidget(parent)
     , m_libraryList(new ReportList(this))
     , m_library(std::make_unique<RegexLibrary>(*m_libraryList, queries, errors, std::move(storeRegexList)))
     , m_appClosing(std::move(appClosing))
     , m_errors(errors)
-    , m_appFolder(std::move(appFolder))
+    , m_dataFolders(std::move(dataFolders))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Load Sample/Example Regex Items"));
@@ -36,6 +36,9 @@ void Form2::createControls()
     // Created in tab order.
     m_listView1 = new ReportListView(*m_libraryList, this);
     m_listView1->setObjectName(QStringLiteral("ListView1"));
+    m_listView1->setAccessibleName(QStringLiteral("Regex library"));
+    m_listView1->setAccessibleDescription(
+        QStringLiteral("Example regular expressions; a click shows the description of one below."));
     m_listView1->setGeometry(twips(120), twips(120), twips(7800), twips(3165));
     m_listViewport = m_listView1->viewport();
     m_listViewport->installEventFilter(this);
@@ -73,13 +76,14 @@ void Form2::Form_Load()
     Steps step(m_errors, locationText(QStringLiteral("Form2.Form_Load")));
     step(100, [&] { applyButtonFace(); });
     step(102, [&] { setWindowIcon(QIcon(QStringLiteral(":/quarrow.png"))); });
-    step(104, [&] { m_windowPointer.loadCustomPointer(m_appFolder); });
+    step(104, [&] { m_windowPointer.loadCustomPointer(m_dataFolders); });
     step(106, [&] { m_library->addColumns(); });
     step(108, [&] { m_library->LoadSampleRegexp(); });
     step(110, [&] {
-        QPalette white = m_label1->palette();
-        white.setColor(QPalette::Window, Qt::white);
-        m_label1->setPalette(white);
+        // The white of a light theme's text fields, with their text colour, so a dark theme keeps the
+        // description readable.
+        m_label1->setBackgroundRole(QPalette::Base);
+        m_label1->setForegroundRole(QPalette::Text);
         m_label1->setAutoFillBackground(true);
     });
     step(112, [&] {
