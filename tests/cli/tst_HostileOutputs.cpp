@@ -139,6 +139,13 @@ void TestHostileOutputs::outputsThatAreRefusedOrKept_data()
         << QByteArray("quarrow: option --xlsx needs a file name, not an empty text\n"
                       "Try 'quarrow --help' for more.\n")
         << 0;
+    // A run refused before it starts (a query the engine rejects) never touches its outputs.
+    const QByteArray rejected = "quarrow: Syntax error in regular expression at position 1: missing closing "
+                                "parenthesis; query: (\n";
+    QTest::newRow("--save of a refused run keeps the earlier file")
+        << "file" << strings({"--save", "out", "-e", "("}) << "out" << 2 << rejected << 0;
+    QTest::newRow("--xlsx of a refused run keeps the earlier file")
+        << "file" << strings({"--xlsx", "out", "-e", "("}) << "out" << 2 << rejected << 0;
     QTest::newRow("--save that fails part-way keeps the earlier file")
         << "file" << strings({"--save", "out"}) << "out" << 2
         << QByteArray("quarrow: Cannot write out: File too large\n") << 4;
