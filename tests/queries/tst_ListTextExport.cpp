@@ -1,6 +1,7 @@
 #include "lists/ReportList.h"
 #include "queries/ListTextExport.h"
 #include "support/Fakes.h"
+#include "support/PermissionsBindRoot.h"
 #include "support/RecordingProgress.h"
 #include "support/TestFiles.h"
 
@@ -103,6 +104,13 @@ void TestListTextExport::writesPaddedColumns_data()
         << QByteArray("H     \t\r\na\tb\r\nc\t\r\n");
     QTest::newRow("leading and trailing blanks are kept")
         << QStringList{QStringLiteral("H")} << Rows{{QStringLiteral(" a ")}} << QByteArray("H  \t\r\n a \t\r\n");
+    QTest::newRow("a second column wider than its heading and the first column")
+        << QStringList{QStringLiteral("Results"), QStringLiteral("Src")}
+        << Rows{{QStringLiteral("ab"), QStringLiteral("a much longer cell")},
+                {QStringLiteral("abcdefgh"), QStringLiteral("x")}}
+        << QByteArray("Results \tSrc               \t\r\n"
+                      "ab      \ta much longer cell\t\r\n"
+                      "abcdefgh\tx                 \t\r\n");
     QTest::newRow("a row without its sub-item has an empty cell")
         << QStringList{QStringLiteral("A"), QStringLiteral("B")}
         << Rows{{QStringLiteral("one"), QStringLiteral("two")}, {QStringLiteral("x")}}
@@ -342,18 +350,14 @@ void TestListTextExport::writesIntoAPipeInPlace()
 void TestListTextExport::failedCreateGivesOneReport_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::addColumn<bool>("needsUnprivileged");
-    QTest::newRow("missing folder") << QStringLiteral("missing/out.txt") << false;
-    QTest::newRow("a regular file as folder") << QStringLiteral("plain.txt/out.txt") << false;
-    QTest::newRow("read-only folder") << QStringLiteral("readonly/out.txt") << true;
+    QTest::newRow("missing folder") << QStringLiteral("missing/out.txt");
+    QTest::newRow("a regular file as folder") << QStringLiteral("plain.txt/out.txt");
+    QTest::newRow("read-only folder") << QStringLiteral("readonly/out.txt");
 }
 
 void TestListTextExport::failedCreateGivesOneReport()
 {
     QFETCH(QString, relativePath);
-    QFETCH(bool, needsUnprivileged);
-    if (needsUnprivileged && ::geteuid() == 0)
-        QSKIP("root writes into read-only folders");
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("plain.txt")), "keep");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("readonly")));
@@ -363,7 +367,11 @@ void TestListTextExport::failedCreateGivesOneReport()
     fill(list, {QStringLiteral("Results")}, {{QStringLiteral("a")}, {QStringLiteral("b")}});
     RecordingProgress progress;
     RecordingErrorReport errors;
-    SaveListviewProperlySpaced(list, dir.filePath(relativePath), &progress, {}, errors);
+    {
+        const PermissionsBindRoot readOnly;
+        QVERIFY(readOnly.works());
+        SaveListviewProperlySpaced(list, dir.filePath(relativePath), &progress, {}, errors);
+    }
 
     QCOMPARE(errors.reports.size(), 1);
     QCOMPARE(errors.reports.first().location, kLocation);
