@@ -1,5 +1,7 @@
 #include "support/QuarrowProcess.h"
 
+#include "support/PrivateHome.h"
+
 #include <QDebug>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,8 +16,7 @@ ProcessOutcome runQuarrow(const QStringList& arguments, const QString& workingDi
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // system error texts in English
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment = withPrivateHome(environment, home);
     if (!firstOnPath.isEmpty())
         environment.insert(QStringLiteral("PATH"),
                            firstOnPath + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
