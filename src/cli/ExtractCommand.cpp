@@ -5,10 +5,8 @@
 #include "cli/StdoutResultSink.h"
 #include "cli/WorkbookOutput.h"
 #include "extract/ExtractionRun.h"
-#include "filelist/FolderFiles.h"
-#include "filelist/FolderImport.h"
+#include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderTests.h"
-#include "filelist/FolderWalk.h"
 #include "filelist/ListFile.h"
 #include "lists/ReportList.h"
 #include "platform/PlatformError.h"
@@ -46,15 +44,6 @@ bool appendLines(ReportList& list, const QString& path, StderrFailures& failures
     list.appendMany(lines);
     return true;
 }
-
-// A folder's usable files whose names match the extension, as "Add All Files In Folder" adds them.
-void appendFolderFiles(ReportList& files, const QString& folder, const QString& extension, ErrorReport& errors)
-{
-    QStringList folders{folder + QLatin1Char('/')};
-    FolderWalk walk(errors, {});
-    walk.GetSubDirectories2016(folders, true);
-    files.appendMany(filesOfFolders(folders, extensionPattern(extension)));
-}
 } // namespace
 
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
@@ -81,7 +70,7 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
             if (!appendLines(files, input.path, failures))
                 return kExitFailure;
         } else if (IsExistingFolder(input.path)) {
-            appendFolderFiles(files, input.path, arguments.extension, errors);
+            files.appendMany(filesUnderFolder(input.path, extensionPattern(arguments.extension), errors, {}));
         } else {
             files.append(input.path);
         }
