@@ -1,10 +1,13 @@
 #pragma once
 // "Save Results As Excel File": the results list goes out as a new workbook file in the user's documents
 // folder, which the user's spreadsheet program then shows. Nothing is written when no spreadsheet program is
-// installed or the list is empty; each press writes a file of its own.
+// installed or the list is empty; each press writes a file of its own. This is the window's side of it (the
+// messages, the hourglass, the window kept live while the file is written); the sheet and the file are made
+// without a user interface, by Workbook (which the command line uses too) through a WorkbookWriter.
 
 #include "app/MousePointer.h"
 #include "app/Services.h"
+#include "results/WorkbookWriter.h"
 
 #include <QString>
 
@@ -23,7 +26,7 @@ class ExcelExport {
 public:
     // An empty folder means the default workbook folder at the time of each press.
     ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
-                QString workbookFolder = {});
+                QString workbookFolder = {}, WorkbookWriter& writer = xlsxWorkbookWriter());
 
     // True when a spreadsheet program is installed; tells the user when not. Reports nothing.
     bool SaveResultsAsExcelFileIsExcelInstalled();
@@ -38,5 +41,6 @@ private:
     SpreadsheetApp& m_spreadsheet;
     PointerHost& m_pointer;
     QString m_workbookFolder;
+    WorkbookWriter& m_writer;
     QString m_lastWorkbook;
 };
