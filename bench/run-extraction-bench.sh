@@ -4,7 +4,8 @@
 #   quarrow extract --keep-duplicates -e P FILES...  against  rg -o -P P FILES...
 # for each pattern, and prints the ratio of wall times (quarrow / rg; at most 1.0 is the goal) and the peak
 # memory of each side (rg and awk added, as both run at once). Then it times the window's run of the same
-# work (bench_extraction_window: the run over the results list, offscreen).
+# work (bench_extraction_window: the run over the results list, offscreen). Every timed run must end with
+# success and give the rows of an untimed run first: a run that failed or came out short stops the script.
 #
 # usage: bench/run-extraction-bench.sh [CORPUS_FOLDER]
 #   QUARROW_BUILD_DIR  the build folder (default: build/ beside bench/)
@@ -55,30 +56,43 @@ max() { printf '%s\n' "$@" | sort -g | tail -1; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# A timed run that failed or gave other rows than expected ends the benchmark: its time would mean nothing.
+check_run() { # what status rows-file expected-rows
+    local got
+    got=$(wc -l < "$3")
+    if [ "$2" != 0 ] || [ "$got" != "$4" ]; then
+        echo "$1 failed: exit status $2, $got rows where $4 were expected" >&2
+        exit 1
+    fi
+}
+
 # Each runs one side once and leaves "seconds peak-KB cpu-seconds" in $scratch/result. The processor time
 # (user and system, rg and awk added) is printed too: on a busy machine it varies less than the wall time.
-quarrow_side() { # keep(0|1) pattern
-    local keep=() start end
+quarrow_side() { # keep(0|1) pattern expected-rows
+    local keep=() start end status=0
     [ "$1" = 1 ] && keep=(--keep-duplicates)
     start=$(now)
     /usr/bin/time -f '%M %U %S' -o "$scratch/q.mem" "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" \
-        > /dev/null || true
+        > "$scratch/q.out" || status=$?
     end=$(now)
+    check_run "quarrow extract" "$status" "$scratch/q.out" "$3"
     read -r kb user system < "$scratch/q.mem"
     echo "$(seconds "$start" "$end") $kb $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" > "$scratch/result"
 }
-rg_side() { # keep(0|1) pattern
-    local start end
+rg_side() { # keep(0|1) pattern expected-rows
+    local start end status=0
     start=$(now)
     if [ "$1" = 1 ]; then
         /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" \
-            "${files[@]}" > /dev/null || true
+            "${files[@]}" > "$scratch/rg.out" || status=$?
         echo 0 0 0 > "$scratch/awk.mem"
     else
         /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" \
-            "${files[@]}" | /usr/bin/time -f '%M %U %S' -o "$scratch/awk.mem" awk '!seen[$0]++' > /dev/null || true
+            "${files[@]}" | /usr/bin/time -f '%M %U %S' -o "$scratch/awk.mem" awk '!seen[$0]++' \
+            > "$scratch/rg.out" || status=$?
     fi
     end=$(now)
+    check_run "rg" "$status" "$scratch/rg.out" "$3"
     read -r kb1 user1 system1 < "$scratch/rg.mem"
     read -r kb2 user2 system2 < "$scratch/awk.mem"
     echo "$(seconds "$start" "$end") $((kb1 + kb2)) $(awk -v a="$user1" -v b="$system1" -v c="$user2" -v d="$system2" \
@@ -103,15 +117,18 @@ format='%-25s %-6s %9s %7s %6s %11s %8s %9s %6s %10s %8s %8s\n'
 # shellcheck disable=SC2059
 printf "\n$format" pattern mode "quarrow s" "rg s" ratio "quarrow cpu" "rg cpu" "cpu ratio" "q MB" "rg MB" \
     "q rows" "rg rows"
+first_rows=()
 for i in "${!patterns[@]}"; do
     pattern=${patterns[$i]}
     for keep in 0 1; do
+        read -r qrows rrows < <(rows "$keep" "$pattern")
+        [ "$i" = 0 ] && first_rows[$keep]=$qrows
         qt=() qm=() qc=() rt=() rm=() rc=()
         for _ in $(seq "$repeat"); do
-            quarrow_side "$keep" "$pattern"
+            quarrow_side "$keep" "$pattern" "$qrows"
             read -r t m c < "$scratch/result"
             qt+=("$t") qm+=("$m") qc+=("$c")
-            rg_side "$keep" "$pattern"
+            rg_side "$keep" "$pattern" "$rrows"
             read -r t m c < "$scratch/result"
             rt+=("$t") rm+=("$m") rc+=("$c")
         done
@@ -119,7 +136,6 @@ for i in "${!patterns[@]}"; do
         r=$(median "${rt[@]}")
         qcpu=$(median "${qc[@]}")
         rcpu=$(median "${rc[@]}")
-        read -r qrows rrows < <(rows "$keep" "$pattern")
         mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
         # shellcheck disable=SC2059
         printf "$format" "${names[$i]}" "$mode" "$q" "$r" "$(ratio "$q" "$r")" "$qcpu" "$rcpu" \
@@ -133,9 +149,18 @@ echo " line break, while quarrow's ^ matches only at the start of a 65,536-chara
 if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
     printf '\nThe window'"'"'s run (offscreen), first pattern:\n'
     for args in "" "--no-view" "--keep-duplicates --no-view" "--keep-duplicates"; do
+        status=0
         # shellcheck disable=SC2086
         /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" $args "${patterns[0]}" "$corpus/files.list" \
-            > "$scratch/w.out" 2> /dev/null
+            > "$scratch/w.out" 2> "$scratch/w.err" || status=$?
+        expected=${first_rows[0]}
+        [[ "$args" == *--keep-duplicates* ]] && expected=${first_rows[1]}
+        read -r _ got _ < "$scratch/w.out" || got=none
+        if [ "$status" != 0 ] || [ "$got" != "$expected" ]; then
+            echo "the window's run ($args) failed: exit status $status, $got rows where $expected were expected" >&2
+            cat "$scratch/w.err" >&2
+            exit 1
+        fi
         printf '  %-30s %s, peak %s MB\n' "${args:-(unique, with the list view)}" "$(cat "$scratch/w.out")" \
             "$(megabytes "$(cat "$scratch/w.mem")")"
     done
