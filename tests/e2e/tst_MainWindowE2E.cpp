@@ -1,7 +1,9 @@
 // The real program on the X server that xvfb-run provides, driven as a user would: its window found and
 // measured, the real input box and file dialogs answered by typing, and the window closed the way a window
-// manager closes it.
+// manager closes it. Each step waits, up to a deadline, for what shows that the one before it is done: a
+// dialog closing, a row drawn in a list, the results heading back to "Results".
 
+#include "support/PrivateHome.h"
 #include "X11Session.h"
 
 #include <QDir>
@@ -17,6 +19,23 @@ QPoint centreOf(int left, int top, int width, int height)
 {
     return {(left + width / 2) / 15, (top + height / 2) / 15};
 }
+
+// The main window's lists, in pixels of its client area.
+const QRect kFileList(120 / 15, 120 / 15, 7800 / 15, 2235 / 15);
+const QRect kResultsList(8040 / 15, 1920 / 15, 7800 / 15, 4605 / 15);
+const QRect kQueryList(120 / 15, 4470 / 15, 7800 / 15, 2055 / 15);
+
+// Where a list shows the start of its column heading and of its first row.
+constexpr int kHeadingHeight = 20;
+constexpr int kRowHeight = 16;
+QRect headingOf(const QRect& list)
+{
+    return {list.x() + 3, list.y() + 3, 300, kHeadingHeight - 4};
+}
+QRect firstRowOf(const QRect& list)
+{
+    return {list.x() + 3, list.y() + kHeadingHeight + 2, 300, kRowHeight - 2};
+}
 } // namespace
 
 class TestMainWindowE2E : public QObject {
@@ -27,16 +46,14 @@ private:
 
     void startProgram()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        QProcessEnvironment environment = withPrivateHome(QProcessEnvironment::systemEnvironment(), m_home.path());
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         m_program.setProcessEnvironment(environment);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
         m_program.start(QStringLiteral(QUARROW_BINARY), {});
         QVERIFY(m_program.waitForStarted());
     }
-    QString settingsFile() const { return m_home.filePath(QStringLiteral("config/Dervane/Quarrow.ini")); }
+    QString settingsFile() const { return m_home.filePath(QStringLiteral(".config/Dervane/Quarrow.ini")); }
 
 private slots:
     void init()
@@ -87,23 +104,32 @@ private slots:
         X11Session x;
         const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
         QVERIFY(window);
+        // The results heading as it reads when no run is going on: "Results".
+        QTRY_VERIFY_WITH_TIMEOUT(!x.isPlain(*window, headingOf(kResultsList)), X11Session::kTimeoutMs);
+        const QByteArray idleHeading = x.pixels(*window, headingOf(kResultsList));
+        for (const QRect& list : {kFileList, kResultsList, kQueryList})
+            QVERIFY(x.isPlain(*window, firstRowOf(list)));
 
         // "Add Regex Item": the input box takes the typed pattern.
-        x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405)));
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405))));
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[0-9]+-[0-9]+"), window),
-                 "the input box did not appear");
+                 "the input box did not appear or stayed open");
+        QTRY_VERIFY_WITH_TIMEOUT(!x.isPlain(*window, firstRowOf(kQueryList)), X11Session::kTimeoutMs);
 
         // "Add Files": the file name typed into the open dialog.
-        x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405)));
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405))));
         QVERIFY2(x.answerDialog(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), input),
-                 "the open dialog did not appear");
-        QTest::qWait(300);
+                 "the open dialog did not appear or stayed open");
+        QTRY_VERIFY_WITH_TIMEOUT(!x.isPlain(*window, firstRowOf(kFileList)), X11Session::kTimeoutMs);
 
-        // "Start Extracting", then "Save Results As Text File" into a new file; "Done." is answered.
-        x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405)));
-        QTest::qWait(500);
-        x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405)));
-        QVERIFY2(x.answerDialog(QStringLiteral("Save"), output), "the save dialog did not appear");
+        // "Start Extracting": done once rows show and the heading reads "Results" again; then "Save Results
+        // As Text File" into a new file, and "Done." is answered.
+        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
+        QTRY_VERIFY_WITH_TIMEOUT(!x.isPlain(*window, firstRowOf(kResultsList)) &&
+                                     x.pixels(*window, headingOf(kResultsList)) == idleHeading,
+                                 X11Session::kTimeoutMs);
+        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405))));
+        QVERIFY2(x.answerDialog(QStringLiteral("Save"), output), "the save dialog did not appear or stayed open");
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), window), "no message after the save");
 
         QFile saved(output);
