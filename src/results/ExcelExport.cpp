@@ -40,7 +40,7 @@ QString workbookBaseName()
 }
 
 ExcelExport::ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
-                         QString workbookFolder, WorkbookWriter& writer)
+                         QString workbookFolder, SheetWriter& writer)
     : m_results(results)
     , m_services(std::move(services))
     , m_spreadsheet(spreadsheet)

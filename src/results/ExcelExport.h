@@ -3,11 +3,11 @@
 // folder, which the user's spreadsheet program then shows. Nothing is written when no spreadsheet program is
 // installed or the list is empty; each press writes a file of its own. This is the window's side of it (the
 // messages, the hourglass, the window kept live while the file is written); the sheet and the file are made
-// without a user interface, by Workbook (which the command line uses too) through a WorkbookWriter.
+// without a user interface, by Workbook (which the command line uses too) through a SheetWriter.
 
 #include "app/MousePointer.h"
 #include "app/Services.h"
-#include "results/WorkbookWriter.h"
+#include "results/SheetWriter.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ class ExcelExport {
 public:
     // An empty folder means the default workbook folder at the time of each press.
     ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
-                QString workbookFolder = {}, WorkbookWriter& writer = xlsxWorkbookWriter());
+                QString workbookFolder = {}, SheetWriter& writer = xlsxSheetWriter());
 
     // True when a spreadsheet program is installed; tells the user when not. Reports nothing.
     bool SaveResultsAsExcelFileIsExcelInstalled();
@@ -41,6 +41,6 @@ private:
     SpreadsheetApp& m_spreadsheet;
     PointerHost& m_pointer;
     QString m_workbookFolder;
-    WorkbookWriter& m_writer;
+    SheetWriter& m_writer;
     QString m_lastWorkbook;
 };

@@ -7,7 +7,7 @@
 #include "platform/PlatformError.h"
 #include "platform/SpreadsheetApp.h"
 #include "results/ExcelExport.h"
-#include "results/WorkbookWriter.h"
+#include "results/SheetWriter.h"
 #include "support/Fakes.h"
 #include "support/WorkbookReading.h"
 
@@ -30,7 +30,7 @@ QStringList filesIn(const QString& folder)
 
 // Holds the writing until the test lets it go, then writes as the real writer does. Should the export wait
 // without processing anything meanwhile, nothing lets it go: it gives up after a while, and says so.
-class HeldWriter final : public WorkbookWriter {
+class HeldWriter final : public SheetWriter {
 public:
     QString writeNew(const Sheet& sheet, const QString& folder, const QString& baseName, WorkbookNotes* notes) override
     {
@@ -39,7 +39,7 @@ public:
             m_started = true;
             m_wasLetGo = m_wake.wait_for(lock, 10s, [this] { return m_letGo; });
         }
-        return xlsxWorkbookWriter().writeNew(sheet, folder, baseName, notes);
+        return xlsxSheetWriter().writeNew(sheet, folder, baseName, notes);
     }
     bool hasStarted() const
     {

@@ -7,12 +7,12 @@
 
 #include <QString>
 
-class WorkbookWriter {
+class SheetWriter {
 public:
-    WorkbookWriter() = default;
-    WorkbookWriter(const WorkbookWriter&) = delete;
-    WorkbookWriter& operator=(const WorkbookWriter&) = delete;
-    virtual ~WorkbookWriter() = default;
+    SheetWriter() = default;
+    SheetWriter(const SheetWriter&) = delete;
+    SheetWriter& operator=(const SheetWriter&) = delete;
+    virtual ~SheetWriter() = default;
 
     // Writes the sheet as a new workbook in folder, as writeNewWorkbook does, and gives the path written.
     // Throws PlatformError when it cannot. Runs on a thread of its own: it must not touch the lists.
@@ -21,4 +21,4 @@ public:
 };
 
 // The writer of real .xlsx files.
-WorkbookWriter& xlsxWorkbookWriter();
+SheetWriter& xlsxSheetWriter();

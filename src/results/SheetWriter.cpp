@@ -1,7 +1,7 @@
-#include "results/WorkbookWriter.h"
+#include "results/SheetWriter.h"
 
 namespace {
-class XlsxWorkbookWriter final : public WorkbookWriter {
+class XlsxSheetWriter final : public SheetWriter {
 public:
     QString writeNew(const Sheet& sheet, const QString& folder, const QString& baseName, WorkbookNotes* notes) override
     {
@@ -10,8 +10,8 @@ public:
 };
 } // namespace
 
-WorkbookWriter& xlsxWorkbookWriter()
+SheetWriter& xlsxSheetWriter()
 {
-    static XlsxWorkbookWriter writer;
+    static XlsxSheetWriter writer;
     return writer;
 }
