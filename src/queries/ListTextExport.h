@@ -1,8 +1,9 @@
 #pragma once
 // The padded-column text export that the query list and the results list share: every column is padded
-// with blanks to its longest text (heading included; cells over kWidestPaddedCell left out) and closed by a tab, every
-// line ends in CR LF, and the text is written as UTF-8. It drives the progress bar, yields to the window before every
-// cell, and reports failures through the common error report under "Main.SaveListviewProperlySpaced".
+// with blanks to its longest text (heading included, cells over kWidestPaddedCell left out) and closed by a
+// tab, every line ends in CR LF, and the text is written as UTF-8 (half of a surrogate pair as U+FFFD). It
+// drives the progress bar, yields to the window before every cell, and reports failures through the common
+// error report under "Main.SaveListviewProperlySpaced".
 
 #include "app/Yield.h"
 
@@ -22,14 +23,15 @@ class ReportList;
 // Writes the list to a device, opening it for writing when it is not open yet (the caller keeps it).
 // fileName only names the file in the progress text. With no progress display every progress step is
 // skipped. Never throws: every failure is reported once and the routine runs on to its end, leaving the
-// progress display idle.
-void SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const QString& fileName,
+// progress display idle. Gives true only when the whole list was written.
+bool SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const QString& fileName,
                                 ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors);
 
-// Writes the list to the named file through QSaveFile: the file is replaced only when all of it was written,
-// so a failed save leaves an older file of that name as it was. A pipe or device of that name is written in
-// place instead of being replaced by a regular file.
-void SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
+// Writes the list to the named file through a part file beside it: the file is replaced only when all of it
+// was written, so a failed save leaves an older file of that name as it was; a symbolic link is followed and
+// kept. A pipe or device of that name is written in place instead of being replaced by a regular file, and a
+// pipe that no program reads is reported instead of waited on. Gives true only when the file was written.
+bool SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
                                 const YieldFunction& yield, ErrorReport& errors);
 
 // The progress value after row `row` (counting from 1) of `total`: (row + total div 2000) / total x 100,

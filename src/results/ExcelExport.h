@@ -1,9 +1,10 @@
 #pragma once
 // "Save Results As Excel File": the results list goes out as a new workbook file in the user's documents
 // folder, which the user's spreadsheet program then shows. Nothing is written when no spreadsheet program is
-// installed or the list is empty; each press writes a file of its own. This is the window's side of it (the
-// messages, the hourglass, the window kept live while the file is written); the sheet and the file are made
-// without a user interface, by Workbook (which the command line uses too) through a SheetWriter.
+// installed or the list is empty; each press writes a file of its own, and the user is always told where it
+// went: the progress bar names it, and so does a message when the program cannot show it. This is the
+// window's side of it (the messages, the hourglass, the window kept live while the file is written); the
+// sheet and the file are made without a user interface, by Workbook through a SheetWriter.
 
 #include "app/MousePointer.h"
 #include "app/Services.h"
@@ -11,11 +12,16 @@
 
 #include <QString>
 
+class ProgressDisplay;
 class ReportList;
 class SpreadsheetApp;
 
 QString spreadsheetMissingTestMessage();
 QString spreadsheetMissingFeatureMessage();
+// The progress bar's text once the workbook at path is written.
+QString workbookWrittenText(const QString& path);
+// The message when no program could show the workbook written at path.
+QString workbookNotShownMessage(const QString& path);
 
 // The user's documents folder, or the temporary folder when there is none that can be made.
 QString defaultWorkbookFolder();
@@ -24,9 +30,11 @@ QString workbookBaseName();
 
 class ExcelExport {
 public:
-    // An empty folder means the default workbook folder at the time of each press.
+    // An empty folder means the default workbook folder at the time of each press. progress, when given,
+    // names the written workbook.
     ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
-                QString workbookFolder = {}, SheetWriter& writer = xlsxSheetWriter());
+                QString workbookFolder = {}, ProgressDisplay* progress = nullptr,
+                SheetWriter& writer = xlsxSheetWriter());
 
     // True when a spreadsheet program is installed; tells the user when not. Reports nothing.
     bool SaveResultsAsExcelFileIsExcelInstalled();
@@ -41,6 +49,7 @@ private:
     SpreadsheetApp& m_spreadsheet;
     PointerHost& m_pointer;
     QString m_workbookFolder;
+    ProgressDisplay* m_progress;
     SheetWriter& m_writer;
     QString m_lastWorkbook;
 };

@@ -70,6 +70,7 @@ private slots:
     void rowsRemovedMeanwhileEndTheFile();
     void replacesAnExistingFile();
     void writesIntoAPipeInPlace();
+    void reportsAPipeNobodyReadsWithoutWaiting();
     void failedCreateGivesOneReport_data();
     void failedCreateGivesOneReport();
     void failedWriteKeepsTheOlderFile();
@@ -111,6 +112,18 @@ void TestListTextExport::writesPaddedColumns_data()
         << QByteArray("Results \tSrc               \t\r\n"
                       "ab      \ta much longer cell\t\r\n"
                       "abcdefgh\tx                 \t\r\n");
+    const QString wide(kWidestPaddedCell + 1, QLatin1Char('w'));
+    QTest::newRow("a cell over the widest padded cell does not widen its column")
+        << QStringList{QStringLiteral("H")} << Rows{{QStringLiteral("ab")}, {wide}, {QStringLiteral("c")}}
+        << (QByteArray("H \t\r\nab\t\r\n") + wide.toLatin1() + "\t\r\nc \t\r\n");
+    const QString widest(kWidestPaddedCell, QLatin1Char('w'));
+    QTest::newRow("a cell of the widest padded cell still widens it")
+        << QStringList{QStringLiteral("H")} << Rows{{widest}, {QStringLiteral("c")}}
+        << (QByteArray("H") + QByteArray(kWidestPaddedCell - 1, ' ') + "\t\r\n" + widest.toLatin1() + "\t\r\nc" +
+            QByteArray(kWidestPaddedCell - 1, ' ') + "\t\r\n");
+    QTest::newRow("half a surrogate pair is written as U+FFFD, as on standard output")
+        << QStringList{QStringLiteral("H")} << Rows{{QString(QChar(0xD83D)) + QLatin1Char('x')}}
+        << QByteArray("H \t\r\n\xef\xbf\xbdx\t\r\n");
     QTest::newRow("a row without its sub-item has an empty cell")
         << QStringList{QStringLiteral("A"), QStringLiteral("B")}
         << Rows{{QStringLiteral("one"), QStringLiteral("two")}, {QStringLiteral("x")}}
@@ -311,7 +324,7 @@ void TestListTextExport::replacesAnExistingFile()
     ReportList list;
     fill(list, {QStringLiteral("Results")}, {{QStringLiteral("new")}});
     RecordingErrorReport errors;
-    SaveListviewProperlySpaced(list, path, nullptr, {}, errors);
+    QVERIFY(SaveListviewProperlySpaced(list, path, nullptr, {}, errors));
     QVERIFY(errors.reports.isEmpty());
     QCOMPARE(readFile(path), QByteArray("Results\t\r\nnew    \t\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.txt")});
@@ -347,6 +360,22 @@ void TestListTextExport::writesIntoAPipeInPlace()
     QVERIFY(!QFileInfo(path).isFile());
 }
 
+void TestListTextExport::reportsAPipeNobodyReadsWithoutWaiting()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ReportList list;
+    fill(list, {QStringLiteral("Results")}, {{QStringLiteral("row")}});
+    RecordingErrorReport errors;
+    // Waiting for a reader would hang here for ever.
+    SaveListviewProperlySpaced(list, path, nullptr, {}, errors);
+    QCOMPARE(errors.reports.size(), 1);
+    QCOMPARE(errors.reports.first().description,
+             QStringLiteral("Cannot write %1: no program is reading from this pipe (FIFO)").arg(path));
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
 void TestListTextExport::failedCreateGivesOneReport_data()
 {
     QTest::addColumn<QString>("relativePath");
@@ -370,7 +399,7 @@ void TestListTextExport::failedCreateGivesOneReport()
     {
         const PermissionsBindRoot readOnly;
         QVERIFY(readOnly.works());
-        SaveListviewProperlySpaced(list, dir.filePath(relativePath), &progress, {}, errors);
+        QVERIFY(!SaveListviewProperlySpaced(list, dir.filePath(relativePath), &progress, {}, errors));
     }
 
     QCOMPARE(errors.reports.size(), 1);
@@ -406,11 +435,12 @@ void TestListTextExport::failedWriteKeepsTheOlderFile()
 
     RecordingProgress progress;
     RecordingErrorReport errors;
-    SaveListviewProperlySpaced(list, path, &progress, {}, errors);
+    const bool written = SaveListviewProperlySpaced(list, path, &progress, {}, errors);
 
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
+    QVERIFY(!written);
     QCOMPARE(errors.reports.size(), 1);
     QCOMPARE(errors.reports.first().location, kLocation);
     QCOMPARE(readFile(path), older);
