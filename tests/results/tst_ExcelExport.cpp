@@ -211,7 +211,7 @@ void TestExcelExport::showsTheHourglassWhileWriting()
     for (MousePointer pointer : before + whileWriting)
         QCOMPARE(pointer, MousePointer::Hourglass);
     QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
-    QCOMPARE(sharedStrings(exporter.lastWorkbook()), (QStringList{QStringLiteral("Results"), QStringLiteral("x")}));
+    QCOMPARE(cellTexts(exporter.lastWorkbook()), (QStringList{QStringLiteral("Results"), QStringLiteral("x")}));
 }
 
 // The window's own yield: timers, input and painting run while a slow file is written.
