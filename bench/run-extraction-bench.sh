@@ -4,19 +4,23 @@
 #   quarrow extract --keep-duplicates -e P FILES...  against  rg -o -P P FILES...
 # for each pattern, and prints the ratio of wall times (quarrow / rg; at most 1.0 is the goal) and the peak
 # memory of each side (rg and awk added, as both run at once). Then it times the window's run of the same
-# work (bench_extraction_window: the run over the results list, offscreen). Every timed run must end with
-# success and give the rows of an untimed run first: a run that failed or came out short stops the script.
+# work (bench_extraction_window: the code "Start Extracting" runs, offscreen) against the command line's
+# (goal: at most 1.3 times), and the time a run takes to end after Escape (goal: at most 100 ms). Every
+# timed run must end with success and give the rows of an untimed run first: a run that failed or came out
+# short stops the script, as its time would mean nothing.
 #
 # usage: bench/run-extraction-bench.sh [CORPUS_FOLDER]
 #   QUARROW_BUILD_DIR  the build folder (default: build/ beside bench/)
 #   REPEAT             runs per figure, the median is shown (default 3)
 #   WINDOW             0 leaves out the window's runs (default 1)
+#   PEERS              0 leaves out the comparison with rg (default 1)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARROW_BUILD_DIR:-$top/build}
 corpus=${1:-${TMPDIR:-/tmp}/quarrow-bench-corpus}
 repeat=${REPEAT:-3}
 window=${WINDOW:-1}
+peers=${PEERS:-1}
 quarrow=$build/quarrow
 window_bench=$build/bench/bench_extraction_window
 
@@ -56,18 +60,16 @@ max() { printf '%s\n' "$@" | sort -g | tail -1; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# A timed run that failed or gave other rows than expected ends the benchmark: its time would mean nothing.
-check_run() { # what status rows-file expected-rows
-    local got
-    got=$(wc -l < "$3")
-    if [ "$2" != 0 ] || [ "$got" != "$4" ]; then
-        echo "$1 failed: exit status $2, $got rows where $4 were expected" >&2
+check_run() { # what exit-status rows expected-rows
+    if [ "$2" != 0 ] || [ "$3" != "$4" ]; then
+        echo "$1 failed: exit status $2, $3 rows where $4 were expected" >&2
         exit 1
     fi
 }
 
-# Each runs one side once and leaves "seconds peak-KB cpu-seconds" in $scratch/result. The processor time
-# (user and system, rg and awk added) is printed too: on a busy machine it varies less than the wall time.
+# Each runs one side once, checks it, and leaves "seconds peak-KB cpu-seconds" in $scratch/result. The
+# processor time (user and system, rg and awk added) is printed too: on a busy machine it varies less than the
+# wall time.
 quarrow_side() { # keep(0|1) pattern expected-rows
     local keep=() start end status=0
     [ "$1" = 1 ] && keep=(--keep-duplicates)
@@ -75,7 +77,7 @@ quarrow_side() { # keep(0|1) pattern expected-rows
     /usr/bin/time -f '%M %U %S' -o "$scratch/q.mem" "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" \
         > "$scratch/q.out" || status=$?
     end=$(now)
-    check_run "quarrow extract" "$status" "$scratch/q.out" "$3"
+    check_run "quarrow extract" "$status" "$(wc -l < "$scratch/q.out")" "$3"
     read -r kb user system < "$scratch/q.mem"
     echo "$(seconds "$start" "$end") $kb $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" > "$scratch/result"
 }
@@ -92,7 +94,7 @@ rg_side() { # keep(0|1) pattern expected-rows
             > "$scratch/rg.out" || status=$?
     fi
     end=$(now)
-    check_run "rg" "$status" "$scratch/rg.out" "$3"
+    check_run "rg" "$status" "$(wc -l < "$scratch/rg.out")" "$3"
     read -r kb1 user1 system1 < "$scratch/rg.mem"
     read -r kb2 user2 system2 < "$scratch/awk.mem"
     echo "$(seconds "$start" "$end") $((kb1 + kb2)) $(awk -v a="$user1" -v b="$system1" -v c="$user2" -v d="$system2" \
@@ -113,55 +115,95 @@ rows() { # keep(0|1) pattern: quarrow's rows and rg's rows
 
 echo "corpus: $corpus, ${#files[@]} files, $(du -sh "$corpus" | cut -f1); $(nproc) cores; median of $repeat runs"
 echo "quarrow: $("$quarrow" --version); $(rg --version | sed -n 1p)"
-format='%-25s %-6s %9s %7s %6s %11s %8s %9s %6s %10s %8s %8s\n'
-# shellcheck disable=SC2059
-printf "\n$format" pattern mode "quarrow s" "rg s" ratio "quarrow cpu" "rg cpu" "cpu ratio" "q MB" "rg MB" \
-    "q rows" "rg rows"
-first_rows=()
-for i in "${!patterns[@]}"; do
-    pattern=${patterns[$i]}
-    for keep in 0 1; do
-        read -r qrows rrows < <(rows "$keep" "$pattern")
-        [ "$i" = 0 ] && first_rows[$keep]=$qrows
-        qt=() qm=() qc=() rt=() rm=() rc=()
-        for _ in $(seq "$repeat"); do
-            quarrow_side "$keep" "$pattern" "$qrows"
-            read -r t m c < "$scratch/result"
-            qt+=("$t") qm+=("$m") qc+=("$c")
-            rg_side "$keep" "$pattern" "$rrows"
-            read -r t m c < "$scratch/result"
-            rt+=("$t") rm+=("$m") rc+=("$c")
+if [ "$peers" = 1 ]; then
+    format='%-25s %-6s %9s %7s %6s %11s %8s %9s %6s %10s %8s %8s\n'
+    # shellcheck disable=SC2059
+    printf "\n$format" pattern mode "quarrow s" "rg s" ratio "quarrow cpu" "rg cpu" "cpu ratio" "q MB" "rg MB" \
+        "q rows" "rg rows"
+    for i in "${!patterns[@]}"; do
+        pattern=${patterns[$i]}
+        for keep in 0 1; do
+            read -r qrows rrows < <(rows "$keep" "$pattern")
+            qt=() qm=() qc=() rt=() rm=() rc=()
+            for _ in $(seq "$repeat"); do
+                quarrow_side "$keep" "$pattern" "$qrows"
+                read -r t m c < "$scratch/result"
+                qt+=("$t") qm+=("$m") qc+=("$c")
+                rg_side "$keep" "$pattern" "$rrows"
+                read -r t m c < "$scratch/result"
+                rt+=("$t") rm+=("$m") rc+=("$c")
+            done
+            q=$(median "${qt[@]}")
+            r=$(median "${rt[@]}")
+            qcpu=$(median "${qc[@]}")
+            rcpu=$(median "${rc[@]}")
+            mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
+            # shellcheck disable=SC2059
+            printf "$format" "${names[$i]}" "$mode" "$q" "$r" "$(ratio "$q" "$r")" "$qcpu" "$rcpu" \
+                "$(ratio "$qcpu" "$rcpu")" "$(megabytes "$(max "${qm[@]}")")" "$(megabytes "$(max "${rm[@]}")")" \
+                "$qrows" "$rrows"
         done
-        q=$(median "${qt[@]}")
-        r=$(median "${rt[@]}")
-        qcpu=$(median "${qc[@]}")
-        rcpu=$(median "${rc[@]}")
-        mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
-        # shellcheck disable=SC2059
-        printf "$format" "${names[$i]}" "$mode" "$q" "$r" "$(ratio "$q" "$r")" "$qcpu" "$rcpu" \
-            "$(ratio "$qcpu" "$rcpu")" "$(megabytes "$(max "${qm[@]}")")" "$(megabytes "$(max "${rm[@]}")")" \
-            "$qrows" "$rrows"
     done
-done
-echo "(rg side: rg + awk for unique, rg alone for keep; rg matches line by line, so ^ also matches after each"
-echo " line break, while quarrow's ^ matches only at the start of a 65,536-character chunk)"
+    echo "(rg side: rg + awk for unique, rg alone for keep; rg matches line by line, so ^ also matches after each"
+    echo " line break, while quarrow's ^ matches only at the start of a file)"
+fi
 
 if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
-    printf '\nThe window'"'"'s run (offscreen), first pattern:\n'
-    for args in "" "--no-view" "--keep-duplicates --no-view" "--keep-duplicates"; do
-        status=0
-        # shellcheck disable=SC2086
-        /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" $args "${patterns[0]}" "$corpus/files.list" \
-            > "$scratch/w.out" 2> "$scratch/w.err" || status=$?
-        expected=${first_rows[0]}
-        [[ "$args" == *--keep-duplicates* ]] && expected=${first_rows[1]}
-        read -r _ got _ < "$scratch/w.out" || got=none
-        if [ "$status" != 0 ] || [ "$got" != "$expected" ]; then
-            echo "the window's run ($args) failed: exit status $status, $got rows where $expected were expected" >&2
-            cat "$scratch/w.err" >&2
-            exit 1
-        fi
-        printf '  %-30s %s, peak %s MB\n' "${args:-(unique, with the list view)}" "$(cat "$scratch/w.out")" \
-            "$(megabytes "$(cat "$scratch/w.mem")")"
+    # The window's run (offscreen, the code "Start Extracting" runs, timed from the press to the end) against
+    # the command line's whole process, on the same corpus and pattern.
+    printf '\nThe window against the command line, first pattern (goal: ratio at most 1.3):\n'
+    wformat='%-8s %9s %9s %6s %9s\n'
+    # shellcheck disable=SC2059
+    printf "$wformat" mode "window s" "cli s" ratio "window MB"
+    for keep in 0 1; do
+        wargs=()
+        [ "$keep" = 1 ] && wargs=(--keep-duplicates)
+        read -r qrows _ < <(rows "$keep" "${patterns[0]}")
+        wt=() ct=() wm=()
+        for _ in $(seq "$repeat"); do
+            status=0
+            /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" "${wargs[@]}" "${patterns[0]}" \
+                "$corpus/files.list" > "$scratch/w.out" 2> "$scratch/w.err" || status=$?
+            [ "$status" = 0 ] || cat "$scratch/w.err" >&2
+            check_run "the window's run" "$status" "$(awk '{ print $2 }' "$scratch/w.out")" "$qrows"
+            wt+=("$(awk '{ print $4 }' "$scratch/w.out")") wm+=("$(cat "$scratch/w.mem")")
+            quarrow_side "$keep" "${patterns[0]}" "$qrows"
+            read -r t _ _ < "$scratch/result"
+            ct+=("$t")
+        done
+        w=$(median "${wt[@]}")
+        c=$(median "${ct[@]}")
+        mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
+        # shellcheck disable=SC2059
+        printf "$wformat" "$mode" "$w" "$c" "$(ratio "$w" "$c")" "$(megabytes "$(max "${wm[@]}")")"
+    done
+
+    # Stop: Escape half a second into a run, once over the corpus and once during a search that would take
+    # minutes; the time from the stop to the end of the run.
+    printf 'c%0300000dxc' 0 | tr 0 a > "$scratch/slow.txt"
+    echo "$scratch/slow.txt" > "$scratch/slow.list"
+    printf '\nStop latency, Escape 0.5 s into a run (goal: at most 100 ms):\n'
+    for case in corpus slow; do
+        st=()
+        for _ in $(seq "$repeat"); do
+            status=0
+            if [ "$case" = corpus ]; then
+                "$window_bench" --stop-after 500 "${patterns[0]}" "$corpus/files.list" > "$scratch/w.out" \
+                    2> "$scratch/w.err" || status=$?
+            else
+                "$window_bench" --stop-after 500 '[ab]*[cd]' "$scratch/slow.list" > "$scratch/w.out" \
+                    2> "$scratch/w.err" || status=$?
+            fi
+            # A stopped run gives only some of the rows: what counts is that it ended well and was stopped.
+            if [ "$status" != 0 ] || ! grep -q 'stop-ms' "$scratch/w.out"; then
+                echo "the stopped window's run failed: exit status $status, output: $(cat "$scratch/w.out")" >&2
+                cat "$scratch/w.err" >&2
+                exit 1
+            fi
+            st+=("$(awk '{ print $6 }' "$scratch/w.out")")
+        done
+        printf '  %-40s %s ms (runs: %s)\n' \
+            "$([ "$case" = corpus ] && echo "over the corpus" || echo "in a search of minutes, [ab]*[cd]")" \
+            "$(median "${st[@]}")" "${st[*]}"
     done
 fi

@@ -37,6 +37,19 @@ QRect firstRowOf(const QRect& list)
 {
     return {list.x() + 3, list.y() + kHeadingHeight + 2, 300, kRowHeight - 2};
 }
+
+// Processor time a running process has used, in clock ticks: a long search uses it up fast, a window at
+// rest hardly at all.
+qint64 processorTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
 } // namespace
 
 class TestMainWindowE2E : public QObject {
@@ -56,20 +69,28 @@ private:
     }
     QString settingsFile() const { return m_home.filePath(QStringLiteral(".config/Dervane/Quarrow.ini")); }
 
-    // Answers the dialog of this title by typing and Return, then waits until it has gone, so that the next
-    // click reaches the main window and not the closing dialog.
-    static bool answerAndWaitGone(X11Session& x, const QString& title, const QString& typed, Window mainWindow)
+    // The results heading as it reads when no run is going on ("Results"), once the window has drawn it.
+    static QByteArray idleHeading(X11Session& x, Window window)
     {
-        if (!x.answerDialog(title, typed, mainWindow))
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (x.waitForWindow(title, mainWindow, 0)) {
-            if (waited.elapsed() > 20000)
-                return false;
-            QTest::qWait(50);
-        }
-        return true;
+        if (!QTest::qWaitFor([&] { return !x.isPlain(window, headingOf(kResultsList)); }, X11Session::kTimeoutMs))
+            return {};
+        return x.pixels(window, headingOf(kResultsList));
+    }
+
+    // Waits until a run is over: rows show and the heading reads "Results" again.
+    static bool runEnded(X11Session& x, Window window, const QByteArray& idle)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return !x.isPlain(window, firstRowOf(kResultsList)) &&
+                       x.pixels(window, headingOf(kResultsList)) == idle;
+            },
+            X11Session::kTimeoutMs);
+    }
+
+    static bool rowShown(X11Session& x, Window window, const QRect& list)
+    {
+        return QTest::qWaitFor([&] { return !x.isPlain(window, firstRowOf(list)); }, X11Session::kTimeoutMs);
     }
 
     static void write(const QString& path, const QByteArray& bytes)
@@ -134,9 +155,8 @@ private slots:
         X11Session x;
         const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
         QVERIFY(window);
-        // The results heading as it reads when no run is going on: "Results".
-        QTRY_VERIFY_WITH_TIMEOUT(!x.isPlain(*window, headingOf(kResultsList)), X11Session::kTimeoutMs);
-        const QByteArray idleHeading = x.pixels(*window, headingOf(kResultsList));
+        const QByteArray idle = idleHeading(x, *window);
+        QVERIFY(!idle.isEmpty());
         for (const QRect& list : {kFileList, kResultsList, kQueryList})
             QVERIFY(x.isPlain(*window, firstRowOf(list)));
 
@@ -144,20 +164,18 @@ private slots:
         QVERIFY(x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405))));
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[0-9]+-[0-9]+"), window),
                  "the input box did not appear or stayed open");
-        QTRY_VERIFY_WITH_TIMEOUT(!x.isPlain(*window, firstRowOf(kQueryList)), X11Session::kTimeoutMs);
+        QVERIFY(rowShown(x, *window, kQueryList));
 
         // "Add Files": the file name typed into the open dialog.
         QVERIFY(x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405))));
         QVERIFY2(x.answerDialog(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), input),
                  "the open dialog did not appear or stayed open");
-        QTRY_VERIFY_WITH_TIMEOUT(!x.isPlain(*window, firstRowOf(kFileList)), X11Session::kTimeoutMs);
+        QVERIFY(rowShown(x, *window, kFileList));
 
         // "Start Extracting": done once rows show and the heading reads "Results" again; then "Save Results
         // As Text File" into a new file, and "Done." is answered.
         QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
-        QTRY_VERIFY_WITH_TIMEOUT(!x.isPlain(*window, firstRowOf(kResultsList)) &&
-                                     x.pixels(*window, headingOf(kResultsList)) == idleHeading,
-                                 X11Session::kTimeoutMs);
+        QVERIFY2(runEnded(x, *window, idle), "the run did not end");
         QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405))));
         QVERIFY2(x.answerDialog(QStringLiteral("Save"), output), "the save dialog did not appear or stayed open");
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), window), "no message after the save");
@@ -193,35 +211,66 @@ private slots:
         X11Session x;
         const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
         QVERIFY(window);
+        const QByteArray idle = idleHeading(x, *window);
+        QVERIFY(!idle.isEmpty());
 
         // "Load Regex Items From Text File": the format hint, then the open dialog.
-        x.click(x.toScreen(*window, centreOf(120, 7635, 3840, 405)));
-        QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window), "no format hint");
-        QVERIFY2(answerAndWaitGone(x, openTitle, queries, *window), "the open dialog did not appear");
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 7635, 3840, 405))));
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no format hint");
+        QVERIFY2(x.answerDialog(openTitle, queries, *window), "the open dialog did not appear");
+        QVERIFY(rowShown(x, *window, kQueryList));
         // "Load List Of Files From Text File", the same way.
-        x.click(x.toScreen(*window, centreOf(120, 2960, 3840, 405)));
-        QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window), "no format hint");
-        QVERIFY2(answerAndWaitGone(x, openTitle, files, *window), "the open dialog did not appear");
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 2960, 3840, 405))));
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no format hint");
+        QVERIFY2(x.answerDialog(openTitle, files, *window), "the open dialog did not appear");
+        QVERIFY(rowShown(x, *window, kFileList));
 
-        // "Start Extracting". The run lets the window handle clicks while it works, so a save may come before
-        // its end: each save goes to a new file until one holds every row, and the last must hold no other.
-        x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405)));
-        const QByteArray expected("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n");
-        QByteArray saved;
-        QElapsedTimer waited;
-        waited.start();
-        for (int attempt = 1; saved.count('\n') < 4 && waited.elapsed() < 60000; ++attempt) {
-            const QString output = work.filePath(QStringLiteral("results%1.txt").arg(attempt));
-            x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405)));
-            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Save"), output, *window), "the save dialog did not appear");
-            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window),
-                     "no \"Done.\" after the save");
-            saved = readAll(output);
-        }
-        QCOMPARE(saved, expected);
+        // "Start Extracting", and once the run is over "Save Results As Text File".
+        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
+        QVERIFY2(runEnded(x, *window, idle), "the run did not end");
+        const QString output = work.filePath(QStringLiteral("results.txt"));
+        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405))));
+        QVERIFY2(x.answerDialog(QStringLiteral("Save"), output, *window), "the save dialog did not appear");
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no \"Done.\" after the save");
+        QCOMPARE(readAll(output), QByteArray("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n"));
 
         x.closeWindow(*window);
         QVERIFY(m_program.waitForFinished(20000));
+        QCOMPARE(m_program.exitCode(), 0);
+    }
+
+    // A search that would take minutes: closing the window ends the program at once all the same.
+    void closingTheWindowDuringALongRunEndsTheProgram()
+    {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
+        const QString input = work.filePath(QStringLiteral("long.txt"));
+        QFile inputFile(input);
+        QVERIFY(inputFile.open(QIODevice::WriteOnly));
+        inputFile.write("c" + QByteArray(300000, 'a') + "xc");
+        inputFile.close();
+
+        startProgram();
+        X11Session x;
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
+        QVERIFY(window);
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405))));
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[ab]*[cd]"), window),
+                 "the input box did not appear");
+        QVERIFY(rowShown(x, *window, kQueryList));
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405))));
+        QVERIFY2(x.answerDialog(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), input),
+                 "the open dialog did not appear");
+        QVERIFY(rowShown(x, *window, kFileList));
+        const qint64 before = processorTicks(m_program.processId());
+        QVERIFY(before >= 0);
+
+        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
+        // The run has been searching for half a second of processor time.
+        QTRY_VERIFY_WITH_TIMEOUT(processorTicks(m_program.processId()) - before >= 50, 30000);
+
+        x.closeWindow(*window);
+        QVERIFY2(m_program.waitForFinished(1000), "the program went on after its window was closed");
+        QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_program.exitCode(), 0);
     }
 };
