@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -25,6 +26,8 @@ public:
         // A window may go away between finding and reading it (a dialog that closes): Xlib's default
         // handler would end the test for that.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        if (m_display)
+            movePointerAside();
     }
     ~X11Session()
     {
@@ -70,8 +73,9 @@ public:
         return bytes;
     }
 
-    // True when an area shows one colour only (an empty stretch of a list), false when anything is drawn in it.
-    bool isPlain(Window window, QRect area)
+    // True when something is drawn in an area (text in a list), false when it shows one colour only (an empty
+    // stretch of a list) or cannot be read.
+    bool showsDrawing(Window window, QRect area)
     {
         XImage* image = XGetImage(m_display, window, area.x(), area.y(), static_cast<unsigned>(area.width()),
                                   static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
@@ -83,7 +87,7 @@ public:
             for (int x = 0; x < area.width() && plain; ++x)
                 plain = XGetPixel(image, x, y) == first;
         XDestroyImage(image);
-        return plain;
+        return !plain;
     }
 
     QSize size(Window window)
@@ -116,7 +120,8 @@ public:
         return true;
     }
 
-    // Clicks once the pointer is free; false when it stayed held.
+    // Clicks once the pointer is free, then moves the pointer off to the screen's far corner, so that no hover
+    // text opens over what the caller reads next; false when the pointer stayed held.
     bool click(QPoint screen)
     {
         if (!QTest::qWaitFor([this] { return pointerIsFree(); }, kTimeoutMs))
@@ -124,8 +129,16 @@ public:
         XTestFakeMotionEvent(m_display, -1, screen.x(), screen.y(), CurrentTime);
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XSync(m_display, False);
+        movePointerAside();
         return true;
+    }
+
+    // Moves the pointer to the screen's far corner, away from every window.
+    void movePointerAside()
+    {
+        const Screen* screen = DefaultScreenOfDisplay(m_display);
+        XTestFakeMotionEvent(m_display, -1, screen->width - 1, screen->height - 1, CurrentTime);
+        XSync(m_display, False);
     }
 
     // Types printable ASCII, with Shift where the keyboard needs it.
@@ -152,8 +165,16 @@ public:
             return false;
         focus(*dialog);
         type(typed);
-        pressKey("Return");
-        return QTest::qWaitFor([&] { return !isShown(*dialog); }, kTimeoutMs);
+        // A file dialog may have opened its completion list meanwhile, which takes a Return for itself and
+        // closes: Return is pressed again while the dialog stays open.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kTimeoutMs) {
+            pressKey("Return");
+            if (QTest::qWaitFor([&] { return !isShown(*dialog); }, 2000))
+                return true;
+        }
+        return false;
     }
 
     // What a window manager sends when the user closes a window.

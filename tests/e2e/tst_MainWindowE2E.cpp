@@ -72,7 +72,7 @@ private:
     // The results heading as it reads when no run is going on ("Results"), once the window has drawn it.
     static QByteArray idleHeading(X11Session& x, Window window)
     {
-        if (!QTest::qWaitFor([&] { return !x.isPlain(window, headingOf(kResultsList)); }, X11Session::kTimeoutMs))
+        if (!QTest::qWaitFor([&] { return x.showsDrawing(window, headingOf(kResultsList)); }, X11Session::kTimeoutMs))
             return {};
         return x.pixels(window, headingOf(kResultsList));
     }
@@ -82,7 +82,7 @@ private:
     {
         return QTest::qWaitFor(
             [&] {
-                return !x.isPlain(window, firstRowOf(kResultsList)) &&
+                return x.showsDrawing(window, firstRowOf(kResultsList)) &&
                        x.pixels(window, headingOf(kResultsList)) == idle;
             },
             X11Session::kTimeoutMs);
@@ -90,7 +90,7 @@ private:
 
     static bool rowShown(X11Session& x, Window window, const QRect& list)
     {
-        return QTest::qWaitFor([&] { return !x.isPlain(window, firstRowOf(list)); }, X11Session::kTimeoutMs);
+        return QTest::qWaitFor([&] { return x.showsDrawing(window, firstRowOf(list)); }, X11Session::kTimeoutMs);
     }
 
     static void write(const QString& path, const QByteArray& bytes)
@@ -158,7 +158,7 @@ private slots:
         const QByteArray idle = idleHeading(x, *window);
         QVERIFY(!idle.isEmpty());
         for (const QRect& list : {kFileList, kResultsList, kQueryList})
-            QVERIFY(x.isPlain(*window, firstRowOf(list)));
+            QVERIFY(!x.showsDrawing(*window, firstRowOf(list)));
 
         // "Add Regex Item": the input box takes the typed pattern.
         QVERIFY(x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405))));
