@@ -5,6 +5,7 @@
 
 #include "app/MousePointer.h"
 #include "app/widgets/WindowPointer.h"
+#include "platform/DataFolders.h"
 #include "queries/RegexLibrary.h"
 
 #include <functional>
@@ -23,7 +24,7 @@ class Form2 final : public QWidget, public PointerHost {
 public:
     // storeRegexList writes the query list to the settings; appClosing tells whether the main window closes.
     Form2(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
-          ErrorReport& errors, QString appFolder, QWidget* parent = nullptr);
+          ErrorReport& errors, DataFolders dataFolders, QWidget* parent = nullptr);
     ~Form2() override;
 
     // Runs once, when the window is first created.
@@ -53,7 +54,7 @@ private:
     std::unique_ptr<RegexLibrary> m_library;
     std::function<bool()> m_appClosing;
     ErrorReport& m_errors;
-    QString m_appFolder;
+    DataFolders m_dataFolders;
 
     ReportListView* m_listView1 = nullptr;
 
