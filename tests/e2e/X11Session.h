@@ -150,6 +150,17 @@ public:
 
     void pressKey(const char* keysymName) { pressKeysym(XStringToKeysym(keysymName)); }
 
+    // Presses a key while a modifier is held, e.g. ("Control_L", "s").
+    void pressChord(const char* modifierName, const char* keysymName)
+    {
+        const KeyCode modifier = XKeysymToKeycode(m_display, XStringToKeysym(modifierName));
+        XTestFakeKeyEvent(m_display, modifier, True, CurrentTime);
+        pressKeysym(XStringToKeysym(keysymName));
+        XTestFakeKeyEvent(m_display, modifier, False, CurrentTime);
+        XFlush(m_display);
+        QTest::qWait(150);
+    }
+
     void focus(Window window)
     {
         XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);

@@ -58,13 +58,13 @@ private:
     QTemporaryDir m_home;
     QProcess m_program;
 
-    void startProgram()
+    void startProgram(const QStringList& arguments = {})
     {
         QProcessEnvironment environment = withPrivateHome(QProcessEnvironment::systemEnvironment(), m_home.path());
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         m_program.setProcessEnvironment(environment);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program.start(QStringLiteral(QUARROW_BINARY), {});
+        m_program.start(QStringLiteral(QUARROW_BINARY), arguments);
         QVERIFY(m_program.waitForStarted());
     }
     QString settingsFile() const { return m_home.filePath(QStringLiteral(".config/Dervane/Quarrow.ini")); }
@@ -233,6 +233,48 @@ private slots:
         QVERIFY2(x.answerDialog(QStringLiteral("Save"), output, *window), "the save dialog did not appear");
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no \"Done.\" after the save");
         QCOMPARE(readAll(output), QByteArray("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n"));
+
+        x.closeWindow(*window);
+        QVERIFY(m_program.waitForFinished(20000));
+        QCOMPARE(m_program.exitCode(), 0);
+    }
+
+    // "quarrow FILE DIR" starts with the file and the folder's files listed, and the keyboard alone extracts
+    // (F5) and saves (Ctrl+S).
+    void filesOnTheCommandLineAndTheKeyboardAlone()
+    {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
+        write(work.filePath(QStringLiteral("a.txt")), "Call 555-1234 or 555-9876.\n");
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("more")));
+        write(work.filePath(QStringLiteral("more/b.txt")), "Again 555-1234, then 555-0000.\n");
+        {
+            QSettings stored(settingsFile(), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("Quarrow/ComboReg"), QStringLiteral("[0-9]+-[0-9]+"));
+        }
+
+        startProgram({work.filePath(QStringLiteral("a.txt")), work.filePath(QStringLiteral("more"))});
+        X11Session x;
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
+        QVERIFY(window);
+        x.focus(*window);
+        x.pressKey("F5");
+
+        // The run lets the window handle keys while it works, so a save may come before its end: each save
+        // goes to a new file until one holds every row.
+        const QByteArray expected("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n");
+        QByteArray saved;
+        QElapsedTimer waited;
+        waited.start();
+        for (int attempt = 1; saved.count('\n') < 4 && waited.elapsed() < 60000; ++attempt) {
+            const QString output = work.filePath(QStringLiteral("results%1.txt").arg(attempt));
+            x.focus(*window);
+            x.pressChord("Control_L", "s");
+            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Save"), output, *window), "Ctrl+S showed no save dialog");
+            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window),
+                     "no \"Done.\" after the save");
+            saved = readAll(output);
+        }
+        QCOMPARE(saved, expected);
 
         x.closeWindow(*window);
         QVERIFY(m_program.waitForFinished(20000));
