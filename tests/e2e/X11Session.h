@@ -157,8 +157,7 @@ public:
         XTestFakeKeyEvent(m_display, modifier, True, CurrentTime);
         pressKeysym(XStringToKeysym(keysymName));
         XTestFakeKeyEvent(m_display, modifier, False, CurrentTime);
-        XFlush(m_display);
-        QTest::qWait(150);
+        XSync(m_display, False);
     }
 
     void focus(Window window)

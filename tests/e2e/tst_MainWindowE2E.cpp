@@ -7,7 +7,6 @@
 #include "X11Session.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -256,25 +255,20 @@ private slots:
         X11Session x;
         const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
         QVERIFY(window);
+        const QByteArray idle = idleHeading(x, *window);
+        QVERIFY(!idle.isEmpty());
+        QVERIFY(rowShown(x, *window, kFileList));
+        QVERIFY(rowShown(x, *window, kQueryList));
         x.focus(*window);
         x.pressKey("F5");
+        QVERIFY2(runEnded(x, *window, idle), "F5 started no run, or it did not end");
 
-        // The run lets the window handle keys while it works, so a save may come before its end: each save
-        // goes to a new file until one holds every row.
-        const QByteArray expected("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n");
-        QByteArray saved;
-        QElapsedTimer waited;
-        waited.start();
-        for (int attempt = 1; saved.count('\n') < 4 && waited.elapsed() < 60000; ++attempt) {
-            const QString output = work.filePath(QStringLiteral("results%1.txt").arg(attempt));
-            x.focus(*window);
-            x.pressChord("Control_L", "s");
-            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Save"), output, *window), "Ctrl+S showed no save dialog");
-            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window),
-                     "no \"Done.\" after the save");
-            saved = readAll(output);
-        }
-        QCOMPARE(saved, expected);
+        const QString output = work.filePath(QStringLiteral("results.txt"));
+        x.focus(*window);
+        x.pressChord("Control_L", "s");
+        QVERIFY2(x.answerDialog(QStringLiteral("Save"), output, *window), "Ctrl+S showed no save dialog");
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no \"Done.\" after the save");
+        QCOMPARE(readAll(output), QByteArray("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n"));
 
         x.closeWindow(*window);
         QVERIFY(m_program.waitForFinished(20000));
