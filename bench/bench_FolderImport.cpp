@@ -4,10 +4,10 @@
 //
 // The tree is made once under $QUARROW_BENCH_DIR (default: the system's temporary folder) and reused.
 
-#include "app/ThrottledYield.h"
 #include "filelist/FolderFiles.h"
 #include "filelist/FolderImport.h"
 #include "filelist/FolderWalk.h"
+#include "kernel/ThrottledYield.h"
 #include "lists/ReportList.h"
 
 #include <benchmark/benchmark.h>

@@ -5,11 +5,11 @@
 // --no-view leaves the list view out, to tell the run's own cost from the view's.
 // Prints the rows in the results list and the seconds the run took.
 
-#include "app/ErrorReport.h"
-#include "app/MousePointer.h"
-#include "app/ThrottledYield.h"
 #include "extract/ExtractionRun.h"
-#include "filelist/ListFile.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/MousePointer.h"
+#include "kernel/ThrottledYield.h"
+#include "lists/ListFile.h"
 #include "lists/ReportList.h"
 #include "lists/widgets/ReportListView.h"
 #include "platform/Dialogs.h"

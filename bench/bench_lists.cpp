@@ -1,7 +1,7 @@
 // The list filters and the list-file loader over a million rows.
 
-#include "filelist/ListFileLoader.h"
-#include "filelist/ListFilters.h"
+#include "lists/ListFileLoader.h"
+#include "lists/ListFilters.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
 

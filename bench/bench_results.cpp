@@ -2,11 +2,12 @@
 // "Clear List", run through the same operation class the window calls, with the application's throttled yield.
 // Before the timings it prints what a million rows cost in memory, in a list and in a shown list view.
 
-#include "app/ErrorReport.h"
-#include "app/MousePointer.h"
-#include "app/ProgressDisplay.h"
-#include "app/Services.h"
-#include "app/ThrottledYield.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/MousePointer.h"
+#include "kernel/ProgressDisplay.h"
+#include "kernel/Services.h"
+#include "kernel/ThrottledYield.h"
+#include "lists/ListTextExport.h"
 #include "lists/ReportList.h"
 #include "lists/widgets/ReportListView.h"
 #include "platform/Clipboard.h"
@@ -15,7 +16,6 @@
 #include "platform/Shell.h"
 #include "platform/SpreadsheetApp.h"
 #include "platform/widgets/QtClipboard.h"
-#include "queries/ListTextExport.h"
 #include "results/ResultsActions.h"
 
 #include <benchmark/benchmark.h>

@@ -1,11 +1,11 @@
 // The composition root: picks the real implementations of every outside thing and starts either the
 // command line (when the first argument asks for it) or the main window.
 
-#include "app/ErrorReport.h"
-#include "app/ThrottledYield.h"
 #include "app/widgets/Form1.h"
 #include "cli/CommandLine.h"
+#include "kernel/ThrottledYield.h"
 #include "platform/DesktopSpreadsheetApp.h"
+#include "platform/MessageBoxErrorReport.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/widgets/QtClipboard.h"
 #include "platform/widgets/QtDialogs.h"

@@ -1,6 +1,6 @@
 #include "app/HelpMessages.h"
 
-#include "app/Steps.h"
+#include "kernel/Steps.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"

@@ -1,7 +1,7 @@
 #include "app/SampleFiles.h"
 
-#include "app/Steps.h"
 #include "app/TextScrambler.h"
+#include "kernel/Steps.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
 #include "platform/FileExists.h"

@@ -3,7 +3,7 @@
 // start-up and kept scrambled in the setting "Snapshot", and "Load Sample/Example Files" puts them into the
 // file list together with one example query, then offers to open the folder through the desktop shell.
 
-#include "app/Services.h"
+#include "kernel/Services.h"
 
 #include <QString>
 #include <QStringList>

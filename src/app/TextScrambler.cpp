@@ -1,6 +1,6 @@
 #include "app/TextScrambler.h"
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 namespace {
 enum class Direction { Scramble, Unscramble };

@@ -3,7 +3,7 @@
 // obfuscation, not encryption. It works on byte codes 0 to 255: a text is scrambled as its UTF-8 bytes and
 // the scrambled bytes are kept as the characters U+0001 to U+00FF, so any path comes back exactly.
 
-#include "app/Yield.h"
+#include "kernel/Yield.h"
 
 #include <QByteArray>
 #include <QString>

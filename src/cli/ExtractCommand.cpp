@@ -1,6 +1,5 @@
 #include "cli/ExtractCommand.h"
 
-#include "app/MousePointer.h"
 #include "cli/StderrReports.h"
 #include "cli/StdoutResultSink.h"
 #include "cli/WorkbookOutput.h"
@@ -9,10 +8,11 @@
 #include "filelist/FolderImport.h"
 #include "filelist/FolderTests.h"
 #include "filelist/FolderWalk.h"
-#include "filelist/ListFile.h"
+#include "kernel/MousePointer.h"
+#include "kernel/PlatformError.h"
+#include "lists/ListFile.h"
+#include "lists/ListTextExport.h"
 #include "lists/ReportList.h"
-#include "platform/PlatformError.h"
-#include "queries/ListTextExport.h"
 
 #include <algorithm>
 #include <QFile>

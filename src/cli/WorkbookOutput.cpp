@@ -2,7 +2,7 @@
 
 #include "cli/StderrReports.h"
 #include "cli/StdoutResultSink.h"
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 #include "results/Workbook.h"
 
 RowRecordingSink::RowRecordingSink(StdoutResultSink& inner, bool record)

@@ -1,14 +1,14 @@
 #include "extract/ExtractionRun.h"
 
-#include "app/ErrorReport.h"
-#include "app/MousePointer.h"
-#include "app/Steps.h"
 #include "extract/FileChunks.h"
 #include "extract/MatchLookAhead.h"
 #include "extract/ResultSink.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/MousePointer.h"
+#include "kernel/PlatformError.h"
+#include "kernel/Steps.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
-#include "platform/PlatformError.h"
 
 #include <QScopeGuard>
 

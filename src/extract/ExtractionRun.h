@@ -6,8 +6,8 @@
 // Collaborators: ReportList (file and query lists), FileChunks (reading), RegexEngine (matching),
 // ResultSink (rows out), Dialogs, ErrorReport, PointerHost and the yield function of the front end.
 
-#include "app/Yield.h"
 #include "extract/QueryMatcher.h"
+#include "kernel/Yield.h"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "extract/FileChunks.h"
 
-#include "app/Steps.h"
 #include "extract/ByteOrderMark.h"
 #include "extract/InputFile.h"
-#include "extract/Utf8Decoder.h"
 #include "extract/WideDecoder.h"
+#include "kernel/Steps.h"
+#include "kernel/Utf8Decoder.h"
 
 #include <optional>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "extract/InputFile.h"
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 #include <cerrno>
 #include <fcntl.h>

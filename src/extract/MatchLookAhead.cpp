@@ -1,8 +1,8 @@
 #include "extract/MatchLookAhead.h"
 
-#include "app/ErrorReport.h"
-#include "app/Steps.h"
 #include "extract/FileChunks.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/Steps.h"
 
 namespace {
 // Items queued in all before producers wait; the file the run is taking is never held back, so the run

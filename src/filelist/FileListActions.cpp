@@ -1,11 +1,11 @@
 #include "filelist/FileListActions.h"
 
-#include "app/MousePointer.h"
-#include "app/Steps.h"
-#include "filelist/AddFilesDialog.h"
-#include "filelist/CleanPath.h"
-#include "filelist/ListFileLoader.h"
-#include "filelist/ListFilters.h"
+#include "kernel/MousePointer.h"
+#include "kernel/Steps.h"
+#include "lists/AddFilesDialog.h"
+#include "lists/CleanPath.h"
+#include "lists/ListFileLoader.h"
+#include "lists/ListFilters.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
 

@@ -1,9 +1,9 @@
 #include "filelist/FolderFiles.h"
 
-#include "filelist/CleanPath.h"
 #include "filelist/Wildcard.h"
+#include "kernel/PlatformError.h"
+#include "lists/CleanPath.h"
 #include "platform/FileAttributes.h"
-#include "platform/PlatformError.h"
 
 #include <QFile>
 #include <sys/stat.h>

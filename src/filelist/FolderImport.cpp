@@ -1,8 +1,8 @@
 #include "filelist/FolderImport.h"
 
-#include "app/Steps.h"
 #include "filelist/FolderFiles.h"
 #include "filelist/FolderWalk.h"
+#include "kernel/Steps.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"

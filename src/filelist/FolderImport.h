@@ -2,8 +2,8 @@
 // "Add All Files In Folder": asks for an extension and a folder, walks the folder tree and appends every
 // usable file whose name matches to the file list. Remembers the extension and the folder as settings.
 
-#include "app/MousePointer.h"
-#include "app/Services.h"
+#include "kernel/MousePointer.h"
+#include "kernel/Services.h"
 #include "platform/DirectoryLister.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "filelist/FolderTests.h"
 
+#include "kernel/PlatformError.h"
 #include "platform/FileAttributes.h"
-#include "platform/PlatformError.h"
 
 bool IsExistingFolder(const QString& path)
 {

@@ -1,7 +1,7 @@
 #include "filelist/FolderWalk.h"
 
-#include "app/Steps.h"
 #include "filelist/FolderTests.h"
+#include "kernel/Steps.h"
 
 #include <utility>
 

@@ -4,8 +4,8 @@
 // as it goes, and reports unexpected failures with the common error report under its own location.
 // Collaborators: DirectoryLister (what a folder holds), FileAttributes (this platform's attribute bits).
 
-#include "app/ErrorReport.h"
-#include "app/Yield.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/Yield.h"
 #include "platform/DirectoryLister.h"
 #include "platform/FileAttributes.h"
 

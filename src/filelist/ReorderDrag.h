@@ -3,7 +3,7 @@
 // the two rows' texts, so a slow drag carries the row along and a jump exchanges just two rows. The window
 // feeds it its mouse events on the list and carries out what it answers (pointer, scrolling).
 
-#include "app/MousePointer.h"
+#include "kernel/MousePointer.h"
 
 #include <QString>
 

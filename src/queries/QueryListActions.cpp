@@ -1,7 +1,7 @@
 #include "queries/QueryListActions.h"
 
-#include "app/Steps.h"
-#include "filelist/ListFileLoader.h"
+#include "kernel/Steps.h"
+#include "lists/ListFileLoader.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
 

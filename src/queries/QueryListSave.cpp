@@ -1,6 +1,6 @@
 #include "queries/QueryListSave.h"
 
-#include "queries/ListSaveDialog.h"
+#include "lists/ListSaveDialog.h"
 
 QueryListSave::QueryListSave(const ReportList& queries, Services services, PointerHost& pointer,
                              ProgressDisplay& progress)

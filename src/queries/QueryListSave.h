@@ -2,7 +2,7 @@
 // "Save Regex Items To Text File": the query list written as a padded-column text file headed
 // "Regex Queries To Execute", through the shared save dialog and export.
 
-#include "app/Services.h"
+#include "kernel/Services.h"
 
 class PointerHost;
 class ProgressDisplay;

@@ -1,6 +1,6 @@
 #include "queries/RegexLibrary.h"
 
-#include "app/Steps.h"
+#include "kernel/Steps.h"
 #include "lists/ReportList.h"
 
 const std::array<RegexExample, 8>& regexExamples()

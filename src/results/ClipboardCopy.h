@@ -3,7 +3,7 @@
 // tabs, the last column's padding and any trailing blanks dropped, CR LF after every line, no heading. The
 // clipboard helpers retry a busy clipboard quietly.
 
-#include "app/Yield.h"
+#include "kernel/Yield.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "results/ExcelExport.h"
 
-#include "app/Steps.h"
+#include "kernel/PlatformError.h"
+#include "kernel/Steps.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
-#include "platform/PlatformError.h"
 #include "platform/SpreadsheetApp.h"
 #include "results/Workbook.h"
 

@@ -3,8 +3,8 @@
 // folder, which the user's spreadsheet program then shows. Nothing is written when no spreadsheet program is
 // installed or the list is empty; each press writes a file of its own.
 
-#include "app/MousePointer.h"
-#include "app/Services.h"
+#include "kernel/MousePointer.h"
+#include "kernel/Services.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "results/ResultsActions.h"
 
-#include "app/MousePointer.h"
-#include "app/ProgressDisplay.h"
-#include "app/Steps.h"
-#include "filelist/ListFilters.h"
+#include "kernel/MousePointer.h"
+#include "kernel/ProgressDisplay.h"
+#include "kernel/Steps.h"
+#include "lists/ListFilters.h"
+#include "lists/ListSaveDialog.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
-#include "queries/ListSaveDialog.h"
 #include "results/ClipboardCopy.h"
 
 ResultsActions::ResultsActions(ReportList& results, Services services, PointerHost& pointer, ProgressDisplay& progress)

@@ -3,7 +3,7 @@
 // double-click, prune it by a typed text, save it as a padded-column text file and copy it to the clipboard.
 // Uses the list filters, the shared text export and the clipboard helpers; talks to the user through Dialogs.
 
-#include "app/Services.h"
+#include "kernel/Services.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "results/Workbook.h"
 
+#include "kernel/PlatformError.h"
 #include "lists/ReportList.h"
-#include "platform/PlatformError.h"
 
 #include <algorithm>
 #include <cerrno>

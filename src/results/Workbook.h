@@ -4,7 +4,7 @@
 // such as =1+1 stays text and is never run as a formula. The file is written under a hidden temporary name in
 // the target folder and renamed when complete, so no half-written workbook is left where the user looks.
 
-#include "app/Yield.h"
+#include "kernel/Yield.h"
 
 #include <QList>
 #include <QString>

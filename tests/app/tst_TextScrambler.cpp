@@ -2,7 +2,7 @@
 // trip of every path, the one byte that does not come back, and the yield before every byte.
 
 #include "app/TextScrambler.h"
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "app/MousePointer.h"
 #include "extract/ExtractionRun.h"
+#include "kernel/MousePointer.h"
 #include "lists/ReportList.h"
 #include "platform/Pcre2RegexEngine.h"
 #include "results/ResultsListSink.h"

@@ -1,9 +1,9 @@
-#include "app/Steps.h"
 #include "extract/ByteOrderMark.h"
 #include "extract/FileChunks.h"
 #include "extract/InputFile.h"
-#include "extract/Utf8Decoder.h"
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
+#include "kernel/Steps.h"
+#include "kernel/Utf8Decoder.h"
 #include "support/Fakes.h"
 
 #include <atomic>

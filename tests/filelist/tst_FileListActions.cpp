@@ -1,9 +1,9 @@
 // The file list's buttons and events: Add Files, Clear List, removal of the selected row, the two filter
 // buttons and Load List Of Files From Text File.
 
-#include "app/MousePointer.h"
-#include "app/Steps.h"
 #include "filelist/FileListActions.h"
+#include "kernel/MousePointer.h"
+#include "kernel/Steps.h"
 #include "lists/ReportList.h"
 #include "support/Fakes.h"
 #include "support/ListRows.h"

@@ -1,9 +1,9 @@
 // "Add All Files In Folder": the extension prompt, the folder browser, the two settings, the busy pointer
 // and the rows the walk gives.
 
-#include "app/AppTitle.h"
 #include "filelist/FolderFixtures.h"
 #include "filelist/FolderImport.h"
+#include "kernel/AppTitle.h"
 #include "lists/ReportList.h"
 #include "support/Fakes.h"
 

@@ -4,8 +4,8 @@
 #include "filelist/FolderFixtures.h"
 #include "filelist/FolderTests.h"
 #include "filelist/FolderWalk.h"
+#include "kernel/PlatformError.h"
 #include "platform/FileAttributes.h"
-#include "platform/PlatformError.h"
 #include "support/Fakes.h"
 
 #include <QTemporaryDir>

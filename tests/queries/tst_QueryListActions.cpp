@@ -1,7 +1,7 @@
 // The query list: Add, Remove, Clear, its stored form "ComboReg" and the restore at start-up, and loading
 // list files into it.
 
-#include "app/Steps.h"
+#include "kernel/Steps.h"
 #include "lists/ReportList.h"
 #include "queries/QueryListActions.h"
 #include "support/Fakes.h"

@@ -1,6 +1,6 @@
-#include "app/AppTitle.h"
+#include "kernel/AppTitle.h"
+#include "lists/ListSaveDialog.h"
 #include "lists/ReportList.h"
-#include "queries/ListSaveDialog.h"
 #include "queries/QueryListActions.h"
 #include "queries/QueryListSave.h"
 #include "support/Fakes.h"

@@ -1,8 +1,8 @@
 // The library of example queries without its window: the eight rows and their descriptions, the description
 // of the clicked row, and the two add operations with the store that follows them.
 
+#include "kernel/PlatformError.h"
 #include "lists/ReportList.h"
-#include "platform/PlatformError.h"
 #include "queries/RegexLibrary.h"
 #include "support/Fakes.h"
 #include "support/ListRows.h"

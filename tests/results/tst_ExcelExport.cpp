@@ -2,8 +2,8 @@
 // nothing for an empty list, a new workbook per press handed to the program, the busy pointer around the
 // writing, the rows of a list that changes meanwhile, and the failures that are reported.
 
+#include "kernel/PlatformError.h"
 #include "lists/ReportList.h"
-#include "platform/PlatformError.h"
 #include "platform/SpreadsheetApp.h"
 #include "results/ExcelExport.h"
 #include "support/Fakes.h"

@@ -1,4 +1,4 @@
-#include "app/AppTitle.h"
+#include "kernel/AppTitle.h"
 #include "lists/ReportList.h"
 #include "results/ResultsActions.h"
 #include "support/Fakes.h"

@@ -3,8 +3,8 @@
 // Heading row, rows in order, the "=" rule of the later columns, text never becoming a formula, fitted
 // widths, cut cells, the rows of a list that changes while the window runs, and files that cannot be written.
 
+#include "kernel/PlatformError.h"
 #include "lists/ReportList.h"
-#include "platform/PlatformError.h"
 #include "results/Workbook.h"
 #include "support/WorkbookReading.h"
 

@@ -3,10 +3,10 @@
 // fixed twip positions. It wires widgets to the operations of the other subsystems and implements the
 // window's mouse pointer, which is also its busy sign.
 
-#include "app/MousePointer.h"
-#include "app/ProgressDisplay.h"
-#include "app/Services.h"
-#include "app/widgets/WindowPointer.h"
+#include "kernel/MousePointer.h"
+#include "kernel/ProgressDisplay.h"
+#include "kernel/Services.h"
+#include "platform/widgets/WindowPointer.h"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "queries/widgets/Form2.h"
 
-#include "app/Steps.h"
-#include "app/widgets/WindowLayout.h"
+#include "kernel/Steps.h"
 #include "lists/ReportList.h"
 #include "lists/widgets/ReportListView.h"
 #include "platform/FileExists.h"
+#include "platform/widgets/WindowLayout.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

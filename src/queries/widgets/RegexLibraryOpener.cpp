@@ -1,6 +1,6 @@
 #include "queries/widgets/RegexLibraryOpener.h"
 
-#include "app/Steps.h"
+#include "kernel/Steps.h"
 #include "queries/RegexListStore.h"
 #include "queries/widgets/Form2.h"
 

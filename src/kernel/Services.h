@@ -1,0 +1,24 @@
+#pragma once
+// The outside things an operation may use, chosen once in main and handed down through constructors.
+
+#include "kernel/Yield.h"
+
+#include <QString>
+
+class Clipboard;
+class Dialogs;
+class ErrorReport;
+class SettingsStore;
+class Shell;
+class SpreadsheetApp;
+
+struct Services {
+    Dialogs& dialogs;
+    SettingsStore& settings;
+    Clipboard& clipboard;
+    Shell& shell;
+    SpreadsheetApp& spreadsheet;
+    ErrorReport& errors;
+    QString appFolder; // the folder that holds the program: skin, pointer files, samples
+    YieldFunction yield;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The padded-column text export that the query list and the results list share: every column is padded
+// with blanks to its longest text (heading included) and closed by a tab, every line ends in CR LF, and the
+// text is written as UTF-8. It drives the progress bar, yields to the window before every cell, and reports
+// failures through the common error report under "Main.SaveListviewProperlySpaced".
+
+#include "kernel/Yield.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class ErrorReport;
+class ProgressDisplay;
+class QIODevice;
+class ReportList;
+
+// Writes the list to a device, opening it for writing when it is not open yet (the caller keeps it).
+// fileName only names the file in the progress text. With no progress display every progress step is
+// skipped. Never throws: every failure is reported once and the routine runs on to its end, leaving the
+// progress display idle.
+void SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const QString& fileName,
+                                ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors);
+
+// Writes the list to the named file through QSaveFile: the file is replaced only when all of it was written,
+// so a failed save leaves an older file of that name as it was. A pipe or device of that name is written in
+// place instead of being replaced by a regular file.
+void SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
+                                const YieldFunction& yield, ErrorReport& errors);
+
+// The progress value after row `row` (counting from 1) of `total`: (row + total div 2000) / total x 100,
+// the division by 2000 whole, the rest in floating point. It runs up to 0.05 past 100 for long lists.
+double rowProgressValue(qint64 row, qint64 total);
+// The whole percentage a bar shows for such a value: rounded, and full for anything above 100.
+int shownProgressValue(double value);
+// The file part of a path as the progress text names it: the text after the last separator.
+QString progressFilePart(const QString& fileName);
