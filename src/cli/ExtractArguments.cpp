@@ -5,29 +5,30 @@ struct OptionSpec {
     QStringView longName; // without the leading "--"
     QChar shortName;      // QChar() when there is none
     bool takesValue;
+    bool namesFile; // the value is the name of a file to write, which cannot be empty
     void (*apply)(ExtractArguments& arguments, const QString& value);
 };
 
 // One row per option. New options join here.
 const OptionSpec kOptions[] = {
-    {u"regexp", QLatin1Char('e'), true,
+    {u"regexp", QLatin1Char('e'), true, false,
      [](ExtractArguments& a, const QString& v) {
          a.queries.append({false, v});
      }},
-    {u"query-file", QLatin1Char('f'), true,
+    {u"query-file", QLatin1Char('f'), true, false,
      [](ExtractArguments& a, const QString& v) {
          a.queries.append({true, v});
      }},
-    {u"files-from", QChar(), true,
+    {u"files-from", QChar(), true, false,
      [](ExtractArguments& a, const QString& v) {
          a.inputs.append({true, v});
      }},
-    {u"with-filename", QChar(), false, [](ExtractArguments& a, const QString&) { a.withFileName = true; }},
-    {u"keep-duplicates", QChar(), false, [](ExtractArguments& a, const QString&) { a.keepDuplicates = true; }},
-    {u"save", QChar(), true, [](ExtractArguments& a, const QString& v) { a.saveFile = v; }},
-    {u"xlsx", QChar(), true, [](ExtractArguments& a, const QString& v) { a.xlsxPath = v; }},
-    {u"ext", QChar(), true, [](ExtractArguments& a, const QString& v) { a.extension = v; }},
-    {u"help", QLatin1Char('h'), false, [](ExtractArguments& a, const QString&) { a.help = true; }},
+    {u"with-filename", QChar(), false, false, [](ExtractArguments& a, const QString&) { a.withFileName = true; }},
+    {u"keep-duplicates", QChar(), false, false, [](ExtractArguments& a, const QString&) { a.keepDuplicates = true; }},
+    {u"save", QChar(), true, true, [](ExtractArguments& a, const QString& v) { a.saveFile = v; }},
+    {u"xlsx", QChar(), true, true, [](ExtractArguments& a, const QString& v) { a.xlsxPath = v; }},
+    {u"ext", QChar(), true, false, [](ExtractArguments& a, const QString& v) { a.extension = v; }},
+    {u"help", QLatin1Char('h'), false, false, [](ExtractArguments& a, const QString&) { a.help = true; }},
 };
 
 const OptionSpec* findLong(QStringView name)
@@ -96,6 +97,8 @@ ParsedExtractArguments parseExtractArguments(const QStringList& arguments)
                 return fail(QStringLiteral("option ") + shown + QStringLiteral(" needs a value"));
             value = arguments[++i];
         }
+        if (entry->namesFile && value.isEmpty())
+            return fail(QStringLiteral("option ") + shown + QStringLiteral(" needs a file name, not an empty text"));
         entry->apply(out, value);
     }
     if (out.help)
@@ -130,7 +133,10 @@ QString usageText()
         "                             as text under the heading \"Results\"; a file there is replaced\n"
         "      --save=FILE            also write the rows to FILE as \"Save Results As Text File\" does:\n"
         "                             the heading \"Results\" and one line per row, padded with blanks to\n"
-        "                             the longest, each ended by a tab and CR LF\n"
+        "                             the longest (rows over 1,024 characters are not padded to), each\n"
+        "                             ended by a tab and CR LF\n"
+        "                             FILE is replaced only once it is complete: a run that fails before it\n"
+        "                             starts, or a FILE that cannot be written, leaves a file there as it was\n"
         "  -h, --help                 show this text\n"
         "      --                     the arguments after it are files\n"
         "\n"

@@ -1,8 +1,8 @@
 #include "cli/ExtractCommand.h"
 
+#include "cli/RunOutputs.h"
 #include "cli/StderrReports.h"
 #include "cli/StdoutResultSink.h"
-#include "cli/WorkbookOutput.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/FolderFiles.h"
 #include "filelist/FolderImport.h"
@@ -59,9 +59,8 @@ void appendFolderFiles(ReportList& files, const QString& folder, const QString& 
 
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
 {
-    const bool save = arguments.saveFile.has_value();
     StdoutResultSink sink(outFd, !arguments.keepDuplicates);
-    RowRecordingSink recordingSink(sink, !arguments.xlsxPath.isEmpty() || save);
+    RunOutputs outputs(sink, arguments.saveFile, arguments.xlsxPath);
     StderrFailures failures([&sink] { sink.flush(); });
     StderrErrorReport errors(failures);
     StderrDialogs dialogs(failures);
@@ -90,22 +89,18 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     const bool keepDuplicates = arguments.keepDuplicates;
     const bool withFileName = arguments.withFileName;
     PlainPointer pointer;
-    ExtractionRun run(files, queries, recordingSink,
+    // Only now, with the run about to start, are the output files made; a run that fails before this point
+    // leaves files of those names as they were.
+    if (!outputs.begin(failures))
+        return kExitFailure;
+    ExtractionRun run(files, queries, outputs,
                       {[keepDuplicates] { return keepDuplicates; }, [withFileName] { return withFileName; }}, dialogs,
                       errors, pointer, {});
     // Nothing can change the lists or the options while the command runs, so files are read and matched
     // ahead on every core; the rows still come out in the window's order.
     run.setLookAheadThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
     run.PushButton8_Click();
-    if (!arguments.xlsxPath.isEmpty())
-        writeRowsWorkbook(recordingSink.rows(), arguments.xlsxPath, failures);
-    if (save) {
-        // Written as the window's "Save Results As Text File" writes its results list.
-        ReportList results;
-        results.addColumn(QStringLiteral("Results"));
-        results.appendMany(recordingSink.rows());
-        SaveListviewProperlySpaced(results, *arguments.saveFile, nullptr, {}, errors);
-    }
+    outputs.finish(failures);
 
     if (!sink.flush())
         failures.fail(sink.writeError());

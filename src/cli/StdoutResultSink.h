@@ -4,6 +4,7 @@
 
 #include "cli/ByteStringSet.h"
 #include "extract/ResultSink.h"
+#include "kernel/Utf8Encoding.h"
 
 #include <string>
 
@@ -42,7 +43,3 @@ private:
     qint64 m_rows = 0;
     QString m_writeError;
 };
-
-// Appends text as UTF-8 to out. A lone surrogate becomes U+FFFD, or with lossless set its own three-byte
-// code, so that different texts never give the same bytes. Gives true when there was a lone surrogate.
-bool appendUtf8(QStringView text, std::string& out, bool lossless);

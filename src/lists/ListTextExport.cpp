@@ -169,7 +169,9 @@ private:
                 yieldNow();
                 if (!rowStillThere(row))
                     break;
-                width = std::max(width, cellLength(m_list, row, column));
+                const qsizetype length = cellLength(m_list, row, column);
+                if (length <= kWidestPaddedCell)
+                    width = std::max(width, length);
             }
             m_widths[static_cast<size_t>(column)] = width;
         }

@@ -32,11 +32,21 @@ int64_t coarseNowNs()
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// JIT-compiles the pattern; false when it has no JIT code afterwards. A pattern that starts with (*NO_JIT)
+// "succeeds" without any, and the JIT's own match call would then refuse every search.
+bool jitCompiled(pcre2_code_16* code)
+{
+    if (pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE) != 0)
+        return false;
+    size_t jitSize = 0;
+    return pcre2_pattern_info_16(code, PCRE2_INFO_JITSIZE, &jitSize) == 0 && jitSize > 0;
+}
+
 // One compiled form of a pattern.
 struct Code {
     explicit Code(pcre2_code_16* compiled, bool useJit)
         : code(compiled)
-        , jitted(useJit && pcre2_jit_compile_16(compiled, PCRE2_JIT_COMPLETE) == 0)
+        , jitted(useJit && jitCompiled(compiled))
     {
         uint32_t options = 0;
         pcre2_pattern_info_16(code, PCRE2_INFO_ALLOPTIONS, &options);

@@ -2,122 +2,300 @@
 
 #include "kernel/PlatformError.h"
 #include "lists/ReportList.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace {
+constexpr char16_t kReplacement = 0xFFFD;
+
 int characterCount(const QString& text)
 {
     // Code points: a surrogate pair is one character to the spreadsheet.
     return static_cast<int>(std::count_if(text.begin(), text.end(), [](QChar c) { return !c.isLowSurrogate(); }));
 }
 
-// The first `limit` code points of text.
-QString cutToCharacters(const QString& text, int limit)
+bool isHexDigit(QChar c)
 {
-    int seen = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isLowSurrogate())
-            continue;
-        if (seen == limit)
-            return text.left(i);
-        ++seen;
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// True when text holds _xHHHH_ at i, which a spreadsheet reads as the escape of one character.
+bool startsEscape(QStringView text, qsizetype i)
+{
+    if (i + 7 > text.size() || text[i] != QLatin1Char('_') || text[i + 1] != QLatin1Char('x') ||
+        text[i + 6] != QLatin1Char('_'))
+        return false;
+    for (qsizetype k = i + 2; k < i + 6; ++k)
+        if (!isHexDigit(text[k]))
+            return false;
+    return true;
+}
+
+// Whether XML 1.0 allows the character (a whole code point).
+bool allowedInXml(char32_t code)
+{
+    if (code < 0x20)
+        return code == 0x09 || code == 0x0A || code == 0x0D;
+    if (code >= 0xD800 && code <= 0xDFFF)
+        return false;
+    return code != 0xFFFE && code != 0xFFFF;
+}
+
+void appendUtf8(QByteArray& out, char32_t code)
+{
+    if (code < 0x80) {
+        out.append(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.append(static_cast<char>(0xC0 | (code >> 6)));
+        out.append(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.append(static_cast<char>(0xE0 | (code >> 12)));
+        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.append(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.append(static_cast<char>(0xF0 | (code >> 18)));
+        out.append(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.append(static_cast<char>(0x80 | (code & 0x3F)));
     }
-    return text;
 }
 
-void failWith(const QString& what, lxw_error error)
+QString describeLibraryError(lxw_error error)
 {
-    throw PlatformError(QStringLiteral("%1: %2").arg(what, QString::fromLatin1(lxw_strerror(error))));
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("the memory ran out");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("the file or its scratch file could not be written");
+    default:
+        return QStringLiteral("the spreadsheet library failed (%1)").arg(QString::fromLatin1(lxw_strerror(error)));
+    }
 }
 
-// Writes the complete workbook to a path that nobody else looks at yet.
-void writeXlsx(const Sheet& sheet, const QString& path, WorkbookNotes& notes)
-{
-    const QByteArray encodedPath = QFile::encodeName(path);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
-    options.tmpdir = nullptr;
-    options.use_zip64 = LXW_FALSE;
-    lxw_workbook* workbook = workbook_new_opt(encodedPath.constData(), &options);
-    if (!workbook)
-        throw PlatformError(QStringLiteral("Out of memory while starting the workbook %1").arg(path));
-    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, nullptr);
-    lxw_error error = LXW_NO_ERROR;
-
-    const auto writeCell = [&](int row, int column, const QString& text) {
-        if (error != LXW_NO_ERROR)
-            return;
-        QString cell = text;
-        if (characterCount(cell) > kMaxCellCharacters) {
-            cell = cutToCharacters(cell, kMaxCellCharacters);
-            ++notes.cutCells;
+// The library writes its own lines to standard error when writing fails. The user gets one report naming
+// their file from this program instead, so those lines are held back while the library works.
+class LibraryLinesHeldBack {
+public:
+    LibraryLinesHeldBack()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~LibraryLinesHeldBack()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
         }
-        const QByteArray utf8 = cell.toUtf8();
-        error = worksheet_write_string(worksheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                       utf8.constData(), nullptr);
-    };
-
-    for (int column = 0; column < sheet.headings.size(); ++column)
-        writeCell(0, column, sheet.headings[column]);
-    const int rowsThatFit = std::min(static_cast<int>(sheet.rows.size()), kMaxSheetRows - 1);
-    notes.rowsLeftOut = static_cast<int>(sheet.rows.size()) - rowsThatFit;
-    for (int row = 0; row < rowsThatFit; ++row) {
-        const QStringList& cells = sheet.rows[row];
-        for (int column = 0; column < cells.size(); ++column)
-            writeCell(row + 1, column, cells[column]);
     }
-    const QList<double> widths = fittedColumnWidths(sheet);
-    for (int column = 0; column < widths.size() && error == LXW_NO_ERROR; ++column)
-        error = worksheet_set_column(worksheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
-                                     widths[column], nullptr);
+    LibraryLinesHeldBack(const LibraryLinesHeldBack&) = delete;
+    LibraryLinesHeldBack& operator=(const LibraryLinesHeldBack&) = delete;
 
-    // Closing writes the file; it also frees the workbook after a failed cell.
-    const lxw_error closeError = workbook_close(workbook);
-    if (error != LXW_NO_ERROR)
-        failWith(QStringLiteral("The workbook %1 could not be filled").arg(path), error);
-    if (closeError != LXW_NO_ERROR)
-        failWith(QStringLiteral("The workbook %1 could not be written").arg(path), closeError);
-}
-
-// A hidden file in the target folder, so the rename that publishes it stays within one file system. It is
-// removed when the object goes, unless it was published.
-std::unique_ptr<QTemporaryFile> hiddenTemporaryFile(const QString& folder)
-{
-    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.quarrow-workbook-XXXXXX.part"));
-    if (!file->open())
-        throw PlatformError(QStringLiteral("Cannot create a file in %1: %2").arg(folder, file->errorString()));
-    file->close();
-    return file;
-}
-
-// A new file gets the permissions the user's umask gives, not the temporary file's owner-only ones.
-void giveUsualPermissions(const QString& path)
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
-}
-
-void writeComplete(const Sheet& sheet, QTemporaryFile& temporary, WorkbookNotes* notes)
-{
-    WorkbookNotes found;
-    writeXlsx(sheet, temporary.fileName(), found);
-    giveUsualPermissions(temporary.fileName());
-    if (notes)
-        *notes = found;
-}
+private:
+    int m_saved = -1;
+};
 } // namespace
+
+QByteArray workbookCellText(QStringView text, qint64& replaced, bool& cut, int* shownCharacters)
+{
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    // Both the characters the cell shows and those the library counts (escapes included) stay within a cell.
+    int shown = 0;
+    int written = 0;
+    cut = false;
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t code = text[i].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            units = 2;
+        }
+        if (!allowedInXml(code)) {
+            code = kReplacement;
+            ++replaced;
+        }
+        const bool escapeUnderscore = code == u'_' && startsEscape(text, i);
+        const bool escapeReturn = code == u'\r';
+        const int cost = escapeUnderscore || escapeReturn ? 7 : 1;
+        if (shown + 1 > kMaxCellCharacters || written + cost > kMaxCellCharacters) {
+            cut = true;
+            break;
+        }
+        if (escapeUnderscore)
+            out.append("_x005F_");
+        else if (escapeReturn)
+            out.append("_x000D_");
+        else
+            appendUtf8(out, code);
+        ++shown;
+        written += cost;
+        i += units;
+    }
+    if (shownCharacters)
+        *shownCharacters = shown;
+    return out;
+}
+
+WorkbookWriter::WorkbookWriter(const QString& path)
+    : m_path(path)
+{
+}
+
+WorkbookWriter::~WorkbookWriter()
+{
+    close();
+}
+
+void WorkbookWriter::close()
+{
+    if (m_workbook) {
+        LibraryLinesHeldBack quiet;
+        workbook_close(m_workbook);
+    }
+    m_workbook = nullptr;
+    m_worksheet = nullptr;
+    if (m_file)
+        m_file->cancel();
+}
+
+void WorkbookWriter::start(const QStringList& headings)
+{
+    m_file = std::make_unique<OutputFile>(m_path, OutputFile::Special::Refuse);
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw PlatformError(m_file->errorString());
+    // The library keeps the rows it has written in a scratch file until it packs the workbook: beside the
+    // target, where there is room for the workbook itself, rather than in a temporary folder held in memory.
+    m_scratchFolder = QFile::encodeName(m_file->folder());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = m_scratchFolder.data();
+    options.use_zip64 = LXW_FALSE;
+    LibraryLinesHeldBack quiet;
+    m_workbook = workbook_new_opt(QFile::encodeName(m_file->partFileName()).constData(), &options);
+    if (m_workbook)
+        m_worksheet = workbook_add_worksheet(m_workbook, nullptr);
+    if (!m_worksheet) {
+        const int error = errno;
+        close();
+        throw PlatformError(QStringLiteral("Cannot write the workbook %1: no scratch file could be made in %2 (%3)")
+                                .arg(m_path, QFile::decodeName(m_scratchFolder), OutputFile::describeErrno(error)));
+    }
+    for (int column = 0; column < headings.size(); ++column)
+        writeCell(0, column, headings[column]);
+    m_nextRow = 1;
+}
+
+void WorkbookWriter::writeCell(int row, int column, QStringView text)
+{
+    if (m_libraryError != LXW_NO_ERROR || !m_worksheet)
+        return;
+    bool cut = false;
+    int shown = 0;
+    const QByteArray cell = workbookCellText(text, m_notes.replacedCharacters, cut, &shown);
+    if (cut)
+        ++m_notes.cutCells;
+    if (column >= m_longest.size())
+        m_longest.resize(column + 1, 0);
+    m_longest[column] = std::max(m_longest[column], shown);
+    if (cell.isEmpty())
+        return; // an empty cell is no cell
+    m_libraryError = worksheet_write_string(m_worksheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                            cell.constData(), nullptr);
+}
+
+bool WorkbookWriter::addRow(const QStringList& cells)
+{
+    if (sheetFull()) {
+        ++m_notes.rowsLeftOut;
+        return false;
+    }
+    for (int column = 0; column < cells.size(); ++column)
+        writeCell(m_nextRow, column, cells[column]);
+    ++m_nextRow;
+    return true;
+}
+
+bool WorkbookWriter::addRow(QStringView cell)
+{
+    if (sheetFull()) {
+        ++m_notes.rowsLeftOut;
+        return false;
+    }
+    writeCell(m_nextRow, 0, cell);
+    ++m_nextRow;
+    return true;
+}
+
+QString WorkbookWriter::finish(WorkbookNotes* notes, const std::function<QString(int)>& newNameIn)
+{
+    if (!m_workbook)
+        throw PlatformError(QStringLiteral("Cannot write the workbook %1: it was not started").arg(m_path));
+    // One character of room, as a fitted column has; 255 is the widest column a spreadsheet takes.
+    for (int column = 0; column < m_longest.size() && m_libraryError == LXW_NO_ERROR; ++column)
+        m_libraryError =
+            worksheet_set_column(m_worksheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
+                                 std::clamp(m_longest[column] + 1.0, 1.0, 255.0), nullptr);
+    lxw_error closeError = LXW_NO_ERROR;
+    errno = 0;
+    {
+        LibraryLinesHeldBack quiet;
+        closeError = workbook_close(m_workbook);
+    }
+    const int systemError = errno;
+    m_workbook = nullptr;
+    m_worksheet = nullptr;
+    const auto error = static_cast<lxw_error>(m_libraryError != LXW_NO_ERROR ? m_libraryError : closeError);
+    if (error != LXW_NO_ERROR) {
+        m_file->cancel();
+        const bool fileError = error != LXW_ERROR_MEMORY_MALLOC_FAILED && systemError != 0;
+        throw PlatformError(
+            QStringLiteral("Cannot write the workbook %1: %2")
+                .arg(m_path, fileError ? OutputFile::describeErrno(systemError) : describeLibraryError(error)));
+    }
+    QString written = m_path;
+    if (newNameIn) {
+        written.clear();
+        for (int attempt = 1; written.isEmpty(); ++attempt) {
+            const QString candidate = newNameIn(attempt);
+            if (candidate.isEmpty()) {
+                m_file->cancel();
+                throw PlatformError(QStringLiteral("Cannot find a free name for the workbook %1").arg(m_path));
+            }
+            if (m_file->commitAs(candidate))
+                written = candidate;
+            else if (!m_file->isOpen())
+                throw PlatformError(m_file->errorString());
+        }
+    } else if (!m_file->commit()) {
+        throw PlatformError(m_file->errorString());
+    }
+    if (notes)
+        *notes = m_notes;
+    return written;
+}
 
 QString WorkbookNotes::text() const
 {
@@ -130,6 +308,9 @@ QString WorkbookNotes::text() const
         parts << QStringLiteral("%1 row(s) did not fit on the worksheet of %2 rows and were left out.")
                      .arg(rowsLeftOut)
                      .arg(kMaxSheetRows);
+    if (replacedCharacters > 0)
+        parts << QStringLiteral("%1 character(s) that a workbook cannot hold were written as U+FFFD.")
+                     .arg(replacedCharacters);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -196,32 +377,32 @@ QList<double> fittedColumnWidths(const Sheet& sheet)
     return widths;
 }
 
+namespace {
+QString writeSheet(const Sheet& sheet, WorkbookWriter& writer, WorkbookNotes* notes,
+                   const std::function<QString(int)>& newNameIn)
+{
+    writer.start(sheet.headings);
+    for (const QStringList& row : sheet.rows)
+        writer.addRow(row);
+    return writer.finish(notes, newNameIn);
+}
+} // namespace
+
 void writeWorkbook(const Sheet& sheet, const QString& path, WorkbookNotes* notes)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    std::unique_ptr<QTemporaryFile> temporary = hiddenTemporaryFile(QFileInfo(absolute).absolutePath());
-    writeComplete(sheet, *temporary, notes);
-    if (::rename(QFile::encodeName(temporary->fileName()).constData(), QFile::encodeName(absolute).constData()) != 0)
-        throw PlatformError(QStringLiteral("Cannot save the workbook as %1: %2")
-                                .arg(absolute, QString::fromLocal8Bit(std::strerror(errno))));
-    temporary->setAutoRemove(false);
+    WorkbookWriter writer(path);
+    writeSheet(sheet, writer, notes, {});
 }
 
 QString writeNewWorkbook(const Sheet& sheet, const QString& folder, const QString& baseName, WorkbookNotes* notes)
 {
     const QString absoluteFolder = QDir(folder).absolutePath();
-    std::unique_ptr<QTemporaryFile> temporary = hiddenTemporaryFile(absoluteFolder);
-    writeComplete(sheet, *temporary, notes);
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
+    const auto nameFor = [&](int attempt) {
+        if (attempt > 1000)
+            return QString();
         const QString suffix = attempt == 1 ? QString() : QStringLiteral(" (%1)").arg(attempt);
-        const QString candidate = absoluteFolder + QLatin1Char('/') + baseName + suffix + QStringLiteral(".xlsx");
-        // QFile::rename never replaces an existing file, so a name taken meanwhile is skipped, not overwritten.
-        if (QFile::rename(temporary->fileName(), candidate)) {
-            temporary->setAutoRemove(false);
-            return candidate;
-        }
-        if (!QFile::exists(candidate))
-            throw PlatformError(QStringLiteral("Cannot save the workbook as %1").arg(candidate));
-    }
-    throw PlatformError(QStringLiteral("Cannot find a free name for the workbook %1 in %2").arg(baseName, folder));
+        return absoluteFolder + QLatin1Char('/') + baseName + suffix + QStringLiteral(".xlsx");
+    };
+    WorkbookWriter writer(nameFor(1));
+    return writeSheet(sheet, writer, notes, nameFor);
 }

@@ -52,7 +52,7 @@ void TestExtractSave::save_data()
         << QByteArray("Results\t\r\n") << QByteArray() << QByteArray() << 1;
     QTest::newRow("a file that cannot be made")
         << strings({"extract", "-e", "\\d+", "--save", "in.txt/e.txt", "in.txt"}) << QStringLiteral("in.txt/e.txt")
-        << QByteArray() << numbers << QByteArray("quarrow: Cannot create in.txt/e.txt: Not a directory\n") << 2;
+        << QByteArray() << QByteArray() << QByteArray("quarrow: Cannot create in.txt/e.txt: Not a directory\n") << 2;
     QTest::newRow("--save needs a value")
         << strings({"extract", "-e", "\\d+", "in.txt", "--save"}) << QString() << QByteArray() << QByteArray()
         << QByteArray("quarrow: option --save needs a value\nTry 'quarrow --help' for more.\n") << 2;

@@ -73,7 +73,7 @@ void TestWorkbookOutput::parsesTheOption()
     const ParsedExtractArguments parsed = parseExtractArguments(arguments);
     QCOMPARE(parsed.error, error);
     if (error.isEmpty()) {
-        QCOMPARE(parsed.arguments.xlsxPath, path);
+        QCOMPARE(parsed.arguments.xlsxPath.value_or(QString()), path);
         QCOMPARE(parsed.arguments.inputs.size(), 1);
     }
 }
@@ -86,7 +86,7 @@ void TestWorkbookOutput::writesThePrintedRowsAsAWorkbook()
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, QByteArray("555-1234\n555-9876\n=1+1\n"));
-    QCOMPARE(sharedStrings(m_dir.filePath(QStringLiteral("out.xlsx"))),
+    QCOMPARE(cellTexts(m_dir.filePath(QStringLiteral("out.xlsx"))),
              (QStringList{QStringLiteral("Results"), QStringLiteral("555-1234"), QStringLiteral("555-9876"),
                           QStringLiteral("=1+1")}));
     QVERIFY(!QFile::exists(m_bin.filePath(QStringLiteral("opened"))));
@@ -106,8 +106,9 @@ void TestWorkbookOutput::replacesAFileThere()
         run({QStringLiteral("extract"), QStringLiteral("--keep-duplicates"), QStringLiteral("-e"),
              QStringLiteral("555-\\d+"), QStringLiteral("--xlsx=old.xlsx"), QStringLiteral("a.txt")});
     QCOMPARE(outcome.status, 0);
-    QCOMPARE(sharedStrings(m_dir.filePath(QStringLiteral("old.xlsx"))),
-             (QStringList{QStringLiteral("Results"), QStringLiteral("555-1234"), QStringLiteral("555-9876")}));
+    QCOMPARE(cellTexts(m_dir.filePath(QStringLiteral("old.xlsx"))),
+             (QStringList{QStringLiteral("Results"), QStringLiteral("555-1234"), QStringLiteral("555-9876"),
+                          QStringLiteral("555-1234")}));
 }
 
 void TestWorkbookOutput::reportsAWorkbookItCannotWrite()
@@ -115,9 +116,9 @@ void TestWorkbookOutput::reportsAWorkbookItCannotWrite()
     const ProcessOutcome outcome =
         run({QStringLiteral("extract"), QStringLiteral("-e"), QStringLiteral("555-\\d+"), QStringLiteral("--xlsx"),
              QStringLiteral("no such folder/out.xlsx"), QStringLiteral("a.txt")});
-    QCOMPARE(outcome.out, QByteArray("555-1234\n555-9876\n"));
-    QVERIFY2(outcome.err.startsWith("quarrow: Cannot create a file in "), outcome.err.constData());
-    QCOMPARE(outcome.err.count('\n'), 1);
+    // Refused before any file is read, in words that name the user's file.
+    QCOMPARE(outcome.out, QByteArray());
+    QCOMPARE(outcome.err, QByteArray("quarrow: Cannot create no such folder/out.xlsx: No such file or directory\n"));
     QCOMPARE(outcome.status, 2);
 }
 

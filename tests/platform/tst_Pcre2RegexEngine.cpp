@@ -85,6 +85,11 @@ void TestPcre2RegexEngine::matches_data()
          QStringLiteral("aaaaa"),
          {QStringLiteral("0:2:aa"), QStringLiteral("2:2:aa")}},
         {"case-sensitive", QStringLiteral("abc"), QStringLiteral("ABC abc Abc"), {QStringLiteral("4:3:abc")}},
+        // A pattern may ask for the interpreter itself.
+        {"(*NO_JIT) verb",
+         QStringLiteral("(*NO_JIT)b+"),
+         QStringLiteral("abbc b"),
+         {QStringLiteral("1:2:bb"), QStringLiteral("5:1:b")}},
         // Anchors: only the very start and the very end of the text.
         {"$ not before a final line feed", QStringLiteral("a$"), QStringLiteral("a\n"), {}},
         {"$ at the very end", QStringLiteral("a$"), QStringLiteral("a\na"), {QStringLiteral("2:1:a")}},

@@ -110,7 +110,7 @@ void TestExcelExport::writesANewWorkbookAndHandsItToTheProgram()
     QVERIFY(files[0].endsWith(QStringLiteral(".xlsx")));
     QCOMPARE(m_export->lastWorkbook(), m_folder->filePath(files[0]));
     QCOMPARE(m_app->opened, QStringList{m_export->lastWorkbook()});
-    QCOMPARE(sharedStrings(m_export->lastWorkbook()), QStringList{QStringLiteral("Results")} + rows);
+    QCOMPARE(cellTexts(m_export->lastWorkbook()), QStringList{QStringLiteral("Results")} + rows);
     QVERIFY(m_fakes->dialogs.messages.isEmpty());
     QVERIFY(m_fakes->errors.reports.isEmpty());
     QCOMPARE(m_results->count(), 3);
@@ -125,8 +125,8 @@ void TestExcelExport::eachPressWritesItsOwnFile()
     QCOMPARE(filesIn(m_folder->path()).size(), 2);
     QCOMPARE(m_app->opened.size(), 2);
     QVERIFY(m_app->opened[0] != m_app->opened[1]);
-    QCOMPARE(sharedStrings(m_app->opened[0]), (QStringList{QStringLiteral("Results"), QStringLiteral("first")}));
-    QCOMPARE(sharedStrings(m_app->opened[1]),
+    QCOMPARE(cellTexts(m_app->opened[0]), (QStringList{QStringLiteral("Results"), QStringLiteral("first")}));
+    QCOMPARE(cellTexts(m_app->opened[1]),
              (QStringList{QStringLiteral("Results"), QStringLiteral("first"), QStringLiteral("second")}));
 }
 
@@ -153,7 +153,7 @@ void TestExcelExport::rowsAppendedMeanwhileAreNotExported()
             m_results->append(QStringLiteral("late"));
     };
     m_export->PushButton12_Click();
-    QCOMPARE(sharedStrings(m_export->lastWorkbook()),
+    QCOMPARE(cellTexts(m_export->lastWorkbook()),
              (QStringList{QStringLiteral("Results"), QStringLiteral("a"), QStringLiteral("b")}));
 }
 
@@ -167,7 +167,7 @@ void TestExcelExport::aClearedListEndsTheRowsWithoutHarm()
             m_results->clear();
     };
     m_export->PushButton12_Click();
-    QCOMPARE(sharedStrings(m_export->lastWorkbook()), (QStringList{QStringLiteral("Results"), QStringLiteral("a")}));
+    QCOMPARE(cellTexts(m_export->lastWorkbook()), (QStringList{QStringLiteral("Results"), QStringLiteral("a")}));
     QVERIFY(m_fakes->errors.reports.isEmpty());
     QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
 }

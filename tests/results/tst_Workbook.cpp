@@ -45,13 +45,15 @@ ReadSheet readSheet(const QString& xlsx)
         } else if (xml.name() == QLatin1String("c")) {
             reference = attributes.value(QLatin1String("r")).toString();
             type = attributes.value(QLatin1String("t")).toString();
-            if (type != QLatin1String("s"))
+            if (type != QLatin1String("s") && type != QLatin1String("inlineStr"))
                 sheet.everyCellIsText = false;
         } else if (xml.name() == QLatin1String("f")) {
             sheet.hasFormula = true;
         } else if (xml.name() == QLatin1String("v")) {
             const QString value = xml.readElementText();
             sheet.cells[reference] = type == QLatin1String("s") ? shared.value(value.toInt()) : value;
+        } else if (xml.name() == QLatin1String("is")) {
+            sheet.cells[reference] = decodeCellEscapes(xml.readElementText(QXmlStreamReader::IncludeChildElements));
         }
     }
     return sheet;
@@ -110,6 +112,9 @@ private slots:
     void removesEqualsSignsFromTheSecondColumnOn();
     void fitsEachColumnToItsLongestText();
     void cutsCellsLongerThanASpreadsheetCellHolds();
+    void writesOnlyWhatAWorkbookCanHold_data();
+    void writesOnlyWhatAWorkbookCanHold();
+    void stopsAtTheLastRowOfTheSheet();
     void readsTheRowCountOnceAndSurvivesRowsGoingAway();
     void yieldsBeforeEveryHeadingRowAndCell();
     void newWorkbooksNeverReplaceAFile();
@@ -204,6 +209,58 @@ void TestWorkbook::cutsCellsLongerThanASpreadsheetCellHolds()
     const ReadSheet sheet = readSheet(path);
     QCOMPARE(sheet.cells.value(QStringLiteral("A2")), longCell.left(kMaxCellCharacters + 1));
     QCOMPARE(sheet.cells.value(QStringLiteral("A3")), QStringLiteral("short"));
+}
+
+void TestWorkbook::writesOnlyWhatAWorkbookCanHold_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("shown"); // what a spreadsheet reading the file shows
+    QTest::addColumn<int>("replaced");
+    const QString mark(QChar(0xFFFD));
+    QTest::newRow("NUL in the middle") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")
+                                       << QStringLiteral("ab") + mark + QStringLiteral("cd") << 1;
+    QTest::newRow("U+FFFE and U+FFFF") << QStringLiteral("x") + QChar(0xFFFE) + QChar(0xFFFF)
+                                       << QStringLiteral("x") + mark + mark << 2;
+    QTest::newRow("control character") << QStringLiteral("a") + QChar(0x01) << QStringLiteral("a") + mark << 1;
+    QTest::newRow("half a surrogate pair") << QStringLiteral("a") + QChar(0xD83D) << QStringLiteral("a") + mark << 1;
+    QTest::newRow("whole surrogate pair") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600") << 0;
+    QTest::newRow("literal escape") << QStringLiteral("_x0041_ and _x00e9_") << QStringLiteral("_x0041_ and _x00e9_")
+                                    << 0;
+    QTest::newRow("underscores that are no escape")
+        << QStringLiteral("_x004_ _xZZZZ_ __x") << QStringLiteral("_x004_ _xZZZZ_ __x") << 0;
+    QTest::newRow("tab, line feed, carriage return") << QStringLiteral("a\tb\r\nc") << QStringLiteral("a\tb\r\nc") << 0;
+}
+
+void TestWorkbook::writesOnlyWhatAWorkbookCanHold()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, shown);
+    QFETCH(int, replaced);
+    const QString path = m_folder.filePath(QStringLiteral("held.xlsx"));
+    WorkbookNotes notes;
+    writeWorkbook(resultsSheet({cell, QStringLiteral("after")}), path, &notes);
+    QCOMPARE(notes.replacedCharacters, replaced);
+    QCOMPARE(notes.text().contains(QStringLiteral("U+FFFD")), replaced > 0);
+    // The sheet's XML reads to its end (an ill-formed one would stop early and lose the row after).
+    QCOMPARE(cellTexts(path), (QStringList{QStringLiteral("Results"), shown, QStringLiteral("after")}));
+}
+
+void TestWorkbook::stopsAtTheLastRowOfTheSheet()
+{
+    const QString path = m_folder.filePath(QStringLiteral("full.xlsx"));
+    WorkbookWriter writer(path);
+    writer.start({QStringLiteral("Results")});
+    // Empty rows cost the library nothing, so the sheet fills quickly.
+    for (int row = 1; row < kMaxSheetRows - 1; ++row)
+        QVERIFY(writer.addRow(QStringView()));
+    QVERIFY(writer.addRow(QStringLiteral("last")));
+    QVERIFY(writer.sheetFull());
+    QVERIFY(!writer.addRow(QStringLiteral("one too many")));
+    QVERIFY(!writer.addRow(QStringList{QStringLiteral("two too many")}));
+    WorkbookNotes notes;
+    writer.finish(&notes);
+    QCOMPARE(notes.rowsLeftOut, 2);
+    QCOMPARE(cellTexts(path), (QStringList{QStringLiteral("Results"), QStringLiteral("last")}));
 }
 
 void TestWorkbook::readsTheRowCountOnceAndSurvivesRowsGoingAway()

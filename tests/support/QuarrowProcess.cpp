@@ -1,13 +1,18 @@
 #include "support/QuarrowProcess.h"
 
+#include <fcntl.h>
 #include <QDebug>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
-ProcessOutcome runQuarrow(const QStringList& arguments, const QString& workingDirectory, const QString& home,
-                          const QString& firstOnPath)
+namespace {
+QProcessEnvironment quarrowEnvironment(const QString& home, const QString& firstOnPath)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Without a display the window could not open; the command line must not need one.
     environment.remove(QStringLiteral("DISPLAY"));
@@ -19,9 +24,11 @@ ProcessOutcome runQuarrow(const QStringList& arguments, const QString& workingDi
     if (!firstOnPath.isEmpty())
         environment.insert(QStringLiteral("PATH"),
                            firstOnPath + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(QUARROW_BINARY), arguments);
+    return environment;
+}
+
+ProcessOutcome finish(QProcess& process)
+{
     ProcessOutcome outcome;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
         qWarning() << "quarrow did not finish normally:" << process.errorString();
@@ -31,6 +38,61 @@ ProcessOutcome runQuarrow(const QStringList& arguments, const QString& workingDi
     outcome.err = process.readAllStandardError();
     outcome.status = process.exitCode();
     return outcome;
+}
+} // namespace
+
+ProcessOutcome runQuarrow(const QStringList& arguments, const QString& workingDirectory, const QString& home,
+                          const QString& firstOnPath)
+{
+    QProcess process;
+    process.setProcessEnvironment(quarrowEnvironment(home, firstOnPath));
+    process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(QUARROW_BINARY), arguments);
+    return finish(process);
+}
+
+ProcessOutcome runQuarrowWithFileSizeLimit(const QStringList& arguments, const QString& workingDirectory,
+                                           const QString& home, int fileSizeKiB)
+{
+    QProcess process;
+    process.setProcessEnvironment(quarrowEnvironment(home, {}));
+    process.setWorkingDirectory(workingDirectory);
+    // An ignored SIGXFSZ stays ignored across exec, so a write past the limit fails with EFBIG.
+    const QString script = QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(fileSizeKiB * 2);
+    process.start(QStringLiteral("/bin/sh"),
+                  QStringList{QStringLiteral("-c"), script, QStringLiteral(QUARROW_BINARY)} + arguments);
+    return finish(process);
+}
+
+MeasuredRun runQuarrowMeasured(const QStringList& arguments, const QString& workingDirectory)
+{
+    QList<QByteArray> encoded{QByteArrayLiteral(QUARROW_BINARY)};
+    for (const QString& argument : arguments)
+        encoded << argument.toUtf8();
+    std::vector<char*> argv;
+    for (QByteArray& argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const QByteArray folder = QFile::encodeName(workingDirectory);
+    MeasuredRun run;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return run;
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0 || ::dup2(null, STDERR_FILENO) < 0 ||
+            ::chdir(folder.constData()) != 0)
+            ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
+        return run;
+    run.status = WEXITSTATUS(status);
+    run.peakRssKiB = usage.ru_maxrss;
+    return run;
 }
 
 QStringList strings(std::initializer_list<const char*> texts)

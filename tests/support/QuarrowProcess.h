@@ -17,5 +17,18 @@ struct ProcessOutcome {
 ProcessOutcome runQuarrow(const QStringList& arguments, const QString& workingDirectory, const QString& home,
                           const QString& firstOnPath = {});
 
+// Runs quarrow through the shell with the size of the files it may write limited to fileSizeKiB (writes past
+// it fail with "File too large" instead of ending the program), as a full disk would make them fail.
+ProcessOutcome runQuarrowWithFileSizeLimit(const QStringList& arguments, const QString& workingDirectory,
+                                           const QString& home, int fileSizeKiB);
+
+// Runs quarrow with its standard output going to /dev/null and gives its exit status and the most memory it
+// held at once (peak resident set, in KiB); status -1 when it did not end on its own.
+struct MeasuredRun {
+    int status = -1;
+    long peakRssKiB = 0;
+};
+MeasuredRun runQuarrowMeasured(const QStringList& arguments, const QString& workingDirectory);
+
 // Arguments written as plain C strings (UTF-8).
 QStringList strings(std::initializer_list<const char*> texts);

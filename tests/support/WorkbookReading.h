@@ -10,3 +10,10 @@ QByteArray unzipEntry(const QString& xlsx, const QString& entry);
 
 // The texts of the workbook's shared strings, in the order they were first written.
 QStringList sharedStrings(const QString& xlsx);
+
+// A cell text as a spreadsheet shows it: each _xHHHH_ of the stored text stands for the character HHHH.
+QString decodeCellEscapes(const QString& stored);
+
+// The texts of the first worksheet's cells in the order they stand (row by row), as a spreadsheet shows
+// them, whether the workbook keeps them in its shared strings or in the cells themselves.
+QStringList cellTexts(const QString& xlsx);

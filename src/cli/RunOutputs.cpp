@@ -1,0 +1,119 @@
+#include "cli/RunOutputs.h"
+
+#include "cli/PaddedTextSpool.h"
+#include "cli/StderrReports.h"
+#include "cli/StdoutResultSink.h"
+#include "kernel/PlatformError.h"
+#include "platform/OutputFile.h"
+#include "results/Workbook.h"
+
+#include <QDir>
+
+namespace {
+const QString kHeading = QStringLiteral("Results");
+} // namespace
+
+RunOutputs::RunOutputs(StdoutResultSink& inner, std::optional<QString> savePath, std::optional<QString> xlsxPath)
+    : m_inner(inner)
+    , m_savePath(std::move(savePath))
+    , m_xlsxPath(std::move(xlsxPath))
+{
+}
+
+RunOutputs::~RunOutputs() = default;
+
+bool RunOutputs::begin(StderrFailures& failures)
+{
+    if (m_savePath) {
+        // A pipe or a device (a FIFO another program reads, /dev/stdout) is written in place.
+        m_saveFile = std::make_unique<OutputFile>(*m_savePath, OutputFile::Special::WriteInPlace);
+        m_spool = std::make_unique<PaddedTextSpool>();
+        if (!m_saveFile->open(QIODevice::WriteOnly)) {
+            failures.fail(m_saveFile->errorString());
+            m_saveFile.reset();
+            return false;
+        }
+        const QString scratch = m_saveFile->writesInPlace() ? QDir::tempPath() : m_saveFile->folder();
+        if (!m_spool->open(scratch, *m_savePath)) {
+            failures.fail(m_spool->error());
+            m_saveFile->cancel();
+            return false;
+        }
+    }
+    if (m_xlsxPath) {
+        m_workbook = std::make_unique<WorkbookWriter>(*m_xlsxPath);
+        try {
+            m_workbook->start({kHeading});
+        } catch (const std::exception& error) {
+            failures.fail(describeException(error));
+            m_workbook.reset();
+            if (m_saveFile)
+                m_saveFile->cancel();
+            return false;
+        }
+    }
+    return true;
+}
+
+void RunOutputs::finish(StderrFailures& failures)
+{
+    if (m_workbook) {
+        try {
+            WorkbookNotes notes;
+            m_workbook->finish(&notes);
+            if (!notes.isEmpty())
+                failures.fail(QStringLiteral("The workbook %1: %2").arg(*m_xlsxPath, notes.text()));
+        } catch (const std::exception& error) {
+            failures.fail(describeException(error));
+        }
+        m_workbook.reset();
+    }
+    if (m_saveFile) {
+        if (!m_spool->writeTo(*m_saveFile, kHeading)) {
+            m_saveFile->cancel();
+            failures.fail(m_spool->error());
+        } else if (!m_saveFile->commit()) {
+            failures.fail(m_saveFile->errorString());
+        }
+        m_saveFile.reset();
+        m_spool.reset();
+    }
+}
+
+void RunOutputs::copy(QStringView text)
+{
+    if (m_spool)
+        m_spool->add(text);
+    if (m_workbook)
+        m_workbook->addRow(text);
+}
+
+bool RunOutputs::resultExists(QStringView text)
+{
+    return m_inner.resultExists(text);
+}
+
+void RunOutputs::appendResult(QStringView text)
+{
+    m_inner.appendResult(text);
+    copy(text);
+}
+
+void RunOutputs::appendResultIfNew(QStringView text)
+{
+    // The inner sink decides in one look-up; a row it took shows in its count.
+    const qint64 before = m_inner.rowsWritten();
+    m_inner.appendResultIfNew(text);
+    if (m_inner.rowsWritten() != before)
+        copy(text);
+}
+
+void RunOutputs::setHeading(const QString& heading)
+{
+    m_inner.setHeading(heading);
+}
+
+void RunOutputs::setListUpdatesEnabled(bool enabled)
+{
+    m_inner.setListUpdatesEnabled(enabled);
+}
