@@ -136,10 +136,16 @@ bool FileChunks::next(QString& chunk)
     }
     if (s.building.isEmpty())
         return false;
+    qsizetype cut = qMin(s.building.size(), kChunkSize);
+    // A chunk never ends between the two halves of a surrogate pair: a high half at the end waits for the
+    // next chunk, with the low half that follows it (or may yet follow it, when the file goes on).
+    if (cut > 1 && s.building[cut - 1].isHighSurrogate() &&
+        (cut < s.building.size() ? s.building[cut].isLowSurrogate() : !s.decoded))
+        --cut;
     QString excess;
-    if (s.building.size() > kChunkSize) {
-        excess = s.building.sliced(kChunkSize);
-        s.building.truncate(kChunkSize);
+    if (s.building.size() > cut) {
+        excess = s.building.sliced(cut);
+        s.building.truncate(cut);
     }
     // Hand the filled buffer over and take the caller's old one for the next chunk.
     chunk.swap(s.building);

@@ -21,7 +21,8 @@ public:
     FileChunks(const FileChunks&) = delete;
     FileChunks& operator=(const FileChunks&) = delete;
 
-    // Gives the next chunk in chunk (1 to 65,536 code units); false at the end or after a failure.
+    // Gives the next chunk in chunk (1 to 65,536 code units); false at the end or after a failure. A chunk
+    // never ends between the halves of a surrogate pair: such a chunk holds 65,535 code units.
     bool next(QString& chunk);
 
 private:

@@ -3,14 +3,14 @@
 #include "kernel/PlatformError.h"
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Steps.h"
+#include "kernel/Utf8Encoding.h"
 #include "lists/ReportList.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,9 +70,11 @@ public:
     {
         if (m_failed || m_buffer.isEmpty())
             return;
-        const QByteArray bytes = m_buffer.toUtf8();
+        m_bytes.clear();
+        appendUtf8(m_buffer, m_bytes, false);
         m_buffer.resize(0);
-        if (m_device.write(bytes) != bytes.size()) {
+        if (m_device.write(m_bytes.data(), static_cast<qint64>(m_bytes.size())) !=
+            static_cast<qint64>(m_bytes.size())) {
             m_failed = true;
             throw PlatformError(cannotWrite(m_fileName, m_device));
         }
@@ -84,18 +86,18 @@ private:
     QIODevice& m_device;
     const QString& m_fileName;
     QString m_buffer;
+    std::string m_bytes;
     bool m_failed = false;
 };
 
 class ExportRun {
 public:
-    // saveFile or plainFile, when given, is the device itself, to be committed or closed at the end.
-    ExportRun(const ReportList& list, QIODevice& device, QSaveFile* saveFile, QFile* plainFile, const QString& fileName,
+    // outputFile, when given, is the device itself, to be committed at the end.
+    ExportRun(const ReportList& list, QIODevice& device, OutputFile* outputFile, const QString& fileName,
               ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors)
         : m_list(list)
         , m_device(device)
-        , m_saveFile(saveFile)
-        , m_plainFile(plainFile)
+        , m_outputFile(outputFile)
         , m_progress(progress)
         , m_yield(yield)
         , m_errors(errors)
@@ -179,9 +181,13 @@ private:
 
     void openDevice()
     {
-        if (!m_device.isOpen() && !m_device.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!m_device.isOpen() && !m_device.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            // An output file's own text already names the file and says what failed.
+            if (m_outputFile)
+                throw PlatformError(m_device.errorString());
             throw PlatformError(QStringLiteral("Cannot create ") + m_fileName + QStringLiteral(": ") +
                                 m_device.errorString());
+        }
         if (!m_device.isWritable())
             throw PlatformError(QStringLiteral("Cannot write ") + m_fileName +
                                 QStringLiteral(": not open for writing"));
@@ -235,24 +241,14 @@ private:
 
     void close()
     {
-        if (!m_open)
-            return;
-        if (m_plainFile) {
-            const bool flushed = m_writer.failed() || m_plainFile->flush();
-            m_plainFile->close();
-            if (!flushed)
-                throw PlatformError(cannotWrite(m_fileName, *m_plainFile));
-            return;
-        }
-        if (!m_saveFile)
+        if (!m_open || !m_outputFile)
             return;
         if (m_writer.failed()) {
-            m_saveFile->cancelWriting(); // already reported; the older file stays
-            m_saveFile->commit();
+            m_outputFile->cancel(); // already reported; the older file stays
             return;
         }
-        if (!m_saveFile->commit())
-            throw PlatformError(cannotWrite(m_fileName, *m_saveFile));
+        if (!m_outputFile->commit())
+            throw PlatformError(m_outputFile->errorString());
     }
 
     qsizetype width(int column) const
@@ -262,8 +258,7 @@ private:
 
     const ReportList& m_list;
     QIODevice& m_device;
-    QSaveFile* m_saveFile;
-    QFile* m_plainFile;
+    OutputFile* m_outputFile;
     ProgressDisplay* m_progress;
     const YieldFunction& m_yield;
     ErrorReport& m_errors;
@@ -281,7 +276,7 @@ private:
 void SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const QString& fileName,
                                 ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors)
 {
-    ExportRun(list, device, nullptr, nullptr, fileName, progress, yield, errors).run();
+    ExportRun(list, device, nullptr, fileName, progress, yield, errors).run();
 }
 
 void SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
@@ -289,14 +284,8 @@ void SaveListviewProperlySpaced(const ReportList& list, const QString& fileName,
 {
     // A pipe or a device (a FIFO, /dev/stdout) cannot be replaced by a new file, and must not be: it is
     // written in place. Everything else is replaced only once the whole text is written.
-    const QFileInfo target(fileName);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        QFile file(fileName);
-        ExportRun(list, file, nullptr, &file, fileName, progress, yield, errors).run();
-        return;
-    }
-    QSaveFile file(fileName);
-    ExportRun(list, file, &file, nullptr, fileName, progress, yield, errors).run();
+    OutputFile file(fileName, OutputFile::Special::WriteInPlace);
+    ExportRun(list, file, &file, fileName, progress, yield, errors).run();
 }
 
 double rowProgressValue(qint64 row, qint64 total)

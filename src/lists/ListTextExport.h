@@ -1,8 +1,9 @@
 #pragma once
 // The padded-column text export that the query list and the results list share: every column is padded
-// with blanks to its longest text (heading included; cells over kWidestPaddedCell left out) and closed by a tab, every
-// line ends in CR LF, and the text is written as UTF-8. It drives the progress bar, yields to the window before every
-// cell, and reports failures through the common error report under "Main.SaveListviewProperlySpaced".
+// with blanks to its longest text (heading included, cells over kWidestPaddedCell left out) and closed by a
+// tab, every line ends in CR LF, and the text is written as UTF-8 (half of a surrogate pair as U+FFFD). It
+// drives the progress bar, yields to the window before every cell, and reports failures through the common
+// error report under "Main.SaveListviewProperlySpaced".
 
 #include "kernel/Yield.h"
 
@@ -26,9 +27,10 @@ class ReportList;
 void SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const QString& fileName,
                                 ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors);
 
-// Writes the list to the named file through QSaveFile: the file is replaced only when all of it was written,
-// so a failed save leaves an older file of that name as it was. A pipe or device of that name is written in
-// place instead of being replaced by a regular file.
+// Writes the list to the named file through a part file beside it: the file is replaced only when all of it
+// was written, so a failed save leaves an older file of that name as it was; a symbolic link is followed and
+// kept. A pipe or device of that name is written in place instead of being replaced by a regular file, and a
+// pipe that no program reads is reported instead of waited on.
 void SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
                                 const YieldFunction& yield, ErrorReport& errors);
 

@@ -257,15 +257,24 @@ void TestFileChunks::chunks_data()
     QTest::newRow("65,537 code units of UTF-16")
         << encode(a65537, M::Utf16Be) << a65537 << QList<qsizetype>{kChunkSize, 1};
 
-    // Counted in code units: 32,768 surrogate pairs fill a chunk exactly, and one more unit in front moves
-    // the chunk boundary between the halves of the last pair.
+    // Counted in code units: 32,768 surrogate pairs fill a chunk exactly, and one more unit in front would
+    // put the chunk boundary between the halves of the last pair, so that chunk ends one unit early.
     QString pairs;
     for (int i = 0; i < kChunkSize / 2; ++i)
         pairs += text(u"\U0001F600");
     QTest::newRow("surrogate pairs fill a chunk") << encode(pairs, M::Utf16Le) << pairs << QList<qsizetype>{kChunkSize};
     const QString shifted = QLatin1Char('x') + pairs;
     QTest::newRow("a chunk ends between the halves of a pair")
-        << encode(shifted, M::Utf32Le) << shifted << QList<qsizetype>{kChunkSize, 1};
+        << encode(shifted, M::Utf32Le) << shifted << QList<qsizetype>{kChunkSize - 1, 2};
+    QTest::newRow("a pair split by the chunk end, UTF-16")
+        << encode(shifted, M::Utf16Le) << shifted << QList<qsizetype>{kChunkSize - 1, 2};
+    const QString loneHigh = QString(kChunkSize - 1, QLatin1Char('a')) + QChar(0xD83D);
+    // The reader cannot know yet whether a low half follows: the high half waits all the same.
+    QTest::newRow("a lone high half ends the file")
+        << encode(loneHigh, M::Utf16Le) << loneHigh << QList<qsizetype>{kChunkSize - 1, 1};
+    const QString highThenText = loneHigh + QLatin1Char('b');
+    QTest::newRow("a lone high half at the chunk end")
+        << encode(highThenText, M::Utf16Be) << highThenText << QList<qsizetype>{kChunkSize - 1, 2};
 
     // The reader takes the file in 64 KiB blocks: a sequence can be cut by the block's end.
     const QString a65535(kChunkSize - 1, QLatin1Char('a'));
@@ -276,7 +285,7 @@ void TestFileChunks::chunks_data()
         << (a65534.toLatin1() + "\xF0\x9F\x98\x80") << (a65534 + text(u"\U0001F600")) << QList<qsizetype>{kChunkSize};
     QTest::newRow("4-byte sequence across the block end and the chunk end")
         << (a65535.toLatin1() + "\xF0\x9F\x98\x80z") << (a65535 + text(u"\U0001F600z"))
-        << QList<qsizetype>{kChunkSize, 2};
+        << QList<qsizetype>{kChunkSize - 1, 3};
     QTest::newRow("stray byte at the block end")
         << (a65535.toLatin1() + "\xE9 ") << (a65535 + text(u"\u00E9 ")) << QList<qsizetype>{kChunkSize, 1};
     QTest::newRow("cut sequence at the very end")
@@ -338,9 +347,18 @@ void TestFileChunks::roundTripsEveryEncoding()
     }
     QCOMPARE(errors.reports.size(), 0);
     QCOMPARE(joined, text);
-    QList<qsizetype> expectedSizes(text.size() / kChunkSize, kChunkSize);
-    expectedSizes.append(text.size() % kChunkSize);
-    QCOMPARE(sizes, expectedSizes);
+    // Full chunks, one unit short where a pair would be split, and the rest.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const qsizetype end = start + sizes[i];
+        const bool splitsPair = end < text.size() && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate();
+        QVERIFY2(!splitsPair, qPrintable(QStringLiteral("chunk %1 ends inside a pair").arg(i)));
+        if (end < text.size()) {
+            const bool pairAhead = text[start + kChunkSize - 1].isHighSurrogate();
+            QCOMPARE(sizes[i], pairAhead ? kChunkSize - 1 : kChunkSize);
+        }
+        start = end;
+    }
 }
 
 void TestFileChunks::reportsFilesItCannotRead_data()

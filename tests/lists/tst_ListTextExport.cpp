@@ -69,6 +69,7 @@ private slots:
     void rowsRemovedMeanwhileEndTheFile();
     void replacesAnExistingFile();
     void writesIntoAPipeInPlace();
+    void reportsAPipeNobodyReadsWithoutWaiting();
     void failedCreateGivesOneReport_data();
     void failedCreateGivesOneReport();
     void failedWriteKeepsTheOlderFile();
@@ -103,6 +104,18 @@ void TestListTextExport::writesPaddedColumns_data()
         << QByteArray("H     \t\r\na\tb\r\nc\t\r\n");
     QTest::newRow("leading and trailing blanks are kept")
         << QStringList{QStringLiteral("H")} << Rows{{QStringLiteral(" a ")}} << QByteArray("H  \t\r\n a \t\r\n");
+    const QString wide(kWidestPaddedCell + 1, QLatin1Char('w'));
+    QTest::newRow("a cell over the widest padded cell does not widen its column")
+        << QStringList{QStringLiteral("H")} << Rows{{QStringLiteral("ab")}, {wide}, {QStringLiteral("c")}}
+        << (QByteArray("H \t\r\nab\t\r\n") + wide.toLatin1() + "\t\r\nc \t\r\n");
+    const QString widest(kWidestPaddedCell, QLatin1Char('w'));
+    QTest::newRow("a cell of the widest padded cell still widens it")
+        << QStringList{QStringLiteral("H")} << Rows{{widest}, {QStringLiteral("c")}}
+        << (QByteArray("H") + QByteArray(kWidestPaddedCell - 1, ' ') + "\t\r\n" + widest.toLatin1() + "\t\r\nc" +
+            QByteArray(kWidestPaddedCell - 1, ' ') + "\t\r\n");
+    QTest::newRow("half a surrogate pair is written as U+FFFD, as on standard output")
+        << QStringList{QStringLiteral("H")} << Rows{{QString(QChar(0xD83D)) + QLatin1Char('x')}}
+        << QByteArray("H \t\r\n\xef\xbf\xbdx\t\r\n");
     QTest::newRow("a row without its sub-item has an empty cell")
         << QStringList{QStringLiteral("A"), QStringLiteral("B")}
         << Rows{{QStringLiteral("one"), QStringLiteral("two")}, {QStringLiteral("x")}}
@@ -336,6 +349,22 @@ void TestListTextExport::writesIntoAPipeInPlace()
     reader.join();
     QVERIFY(errors.reports.isEmpty());
     QCOMPARE(received, QByteArray("Results\t\r\nrow    \t\r\n"));
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+void TestListTextExport::reportsAPipeNobodyReadsWithoutWaiting()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ReportList list;
+    fill(list, {QStringLiteral("Results")}, {{QStringLiteral("row")}});
+    RecordingErrorReport errors;
+    // Waiting for a reader would hang here for ever.
+    SaveListviewProperlySpaced(list, path, nullptr, {}, errors);
+    QCOMPARE(errors.reports.size(), 1);
+    QCOMPARE(errors.reports.first().description,
+             QStringLiteral("Cannot write %1: no program is reading from this pipe (FIFO)").arg(path));
     QVERIFY(!QFileInfo(path).isFile());
 }
 
