@@ -1,5 +1,6 @@
 #include "app/HelpMessages.h"
 
+#include "kernel/PlatformError.h"
 #include "kernel/Steps.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
@@ -8,6 +9,11 @@
 QString generalHelpText(const QString& contactPage)
 {
     return QStringLiteral("Questions? Please contact Team Dervane at ") + contactPage;
+}
+
+QString pageNotOpenedMessage(const QString& address)
+{
+    return QStringLiteral("No program could open the web page ") + address;
 }
 
 QString regexLibraryHint()
@@ -21,7 +27,8 @@ QString regexHelpQuestion()
     return QStringLiteral("Regular expressions are strings like:") + lineBreak + lineBreak +
            QStringLiteral("(^|([\\.!\\?] +))([a-zA-Z]+)   -   extracts the first word from each sentence") + lineBreak +
            QStringLiteral("[a-z]+(?=[\\.!\\?])   -   extracts the last word in each sentence") + lineBreak +
-           QStringLiteral("^\\s*([a-zA-Z0-9]+)   -   extracts the first word from each line") + lineBreak + lineBreak +
+           QStringLiteral("(?m)^\\s*([a-zA-Z0-9]+)   -   extracts the first word from each line") + lineBreak +
+           lineBreak +
            QStringLiteral("Would you like this software to open the website with regular expressions description?");
 }
 
@@ -48,7 +55,14 @@ void HelpMessages::PushButton15_Click()
     Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton15_Click")));
     step(100, [&] { m_services.dialogs.tell(regexLibraryHint()); });
     step(102, [&] {
-        if (m_services.dialogs.ask(regexHelpQuestion(), MessageIcon::None))
-            m_services.shell.open(QString::fromUtf16(kRegexHelpPage));
+        if (!m_services.dialogs.ask(regexHelpQuestion(), MessageIcon::None))
+            return;
+        const QString page = QString::fromUtf16(kRegexHelpPage);
+        // A desktop without a browser is no fault of this program: the user is told the address.
+        try {
+            m_services.shell.open(page);
+        } catch (const PlatformError&) {
+            m_services.dialogs.tell(pageNotOpenedMessage(page));
+        }
     });
 }

@@ -14,6 +14,8 @@ inline constexpr char16_t kRegexHelpPage[] = u"https://www.pcre.org/current/doc/
 QString generalHelpText(const QString& contactPage);
 QString regexLibraryHint();
 QString regexHelpQuestion();
+// The plain message when no program could open the web page at address.
+QString pageNotOpenedMessage(const QString& address);
 
 class HelpMessages {
 public:

@@ -1,6 +1,7 @@
 #include "app/SampleFiles.h"
 
 #include "app/TextScrambler.h"
+#include "kernel/PlatformError.h"
 #include "kernel/Steps.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
@@ -15,6 +16,11 @@ QString sampleFolderQuestion()
 {
     return QStringLiteral("Would you like this software to open the folder where these sample files are stored (so "
                           "that you can view them before working with them)?");
+}
+
+QString folderNotOpenedMessage(const QString& folder)
+{
+    return QStringLiteral("No program could open the folder ") + folder;
 }
 
 QStringList listSampleFileNames(const QString& folder)
@@ -75,8 +81,15 @@ void SampleFiles::LoadSampleFiles(ReportList& list)
                 list.append(path);
         }
     }
-    if (m_services.dialogs.ask(sampleFolderQuestion(), MessageIcon::None))
-        m_services.shell.open(samplesFolder() + QLatin1Char('/'));
+    if (!m_services.dialogs.ask(sampleFolderQuestion(), MessageIcon::None))
+        return;
+    const QString folder = samplesFolder() + QLatin1Char('/');
+    // A desktop without a file manager is no fault of this program: the user is told where the files are.
+    try {
+        m_services.shell.open(folder);
+    } catch (const PlatformError&) {
+        m_services.dialogs.tell(folderNotOpenedMessage(folder));
+    }
 }
 
 void SampleFiles::PushButton23_Click(ReportList& files, ReportList& queries)

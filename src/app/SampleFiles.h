@@ -15,6 +15,8 @@ inline constexpr char16_t kSampleQuery[] = u"(^|([\\.!\\?] +))([a-zA-Z]+)";
 inline constexpr char16_t kSnapshotSetting[] = u"Snapshot";
 
 QString sampleFolderQuestion();
+// The plain message when no program could open the sample folder.
+QString folderNotOpenedMessage(const QString& folder);
 
 // The usable files of a folder (regular files, hidden ones included) by bare name, sorted by name without
 // regard to case; none when the folder is missing or empty.

@@ -22,7 +22,7 @@ struct ExtractArguments {
     QList<Query> queries;
     QList<Input> inputs;
     bool withFileName = false;       // --with-filename: the window's "Show source filename next to extracted text"
-    bool keepDuplicates = false;     // --keep-duplicates: the window's "Remove duplicate results" cleared
+    bool keepDuplicates = false;     // --keep-duplicates: the window's "Keep duplicate results" checked
     std::optional<QString> xlsxPath; // --xlsx: the rows also written as a workbook at this path
     std::optional<QString> saveFile; // --save: the rows also written as a padded-column text file at this path
     QString extension = QStringLiteral("*"); // --ext: the extension a folder's files must have, as typed in the window

@@ -31,7 +31,7 @@ ReorderDrag::PointerChange ReorderDrag::mousePress(int pressedRow)
     return {true, dragPointerFile()};
 }
 
-int ReorderDrag::pointerMove(int targetRow, int screenY)
+int ReorderDrag::pointerMove(int targetRow, int y, int areaHeight)
 {
     m_pointer.hover(MousePointer::Default);
     if (!m_dragging)
@@ -45,9 +45,9 @@ int ReorderDrag::pointerMove(int targetRow, int screenY)
     m_files.swapRows(m_dragItem, targetRow);
     m_files.setSelectedRow(targetRow);
     m_dragItem = targetRow;
-    if (screenY < kRevealAboveBelowY && targetRow > 0)
+    if (y < (areaHeight - kStillBand) / 2 && targetRow > 0)
         return targetRow - 1;
-    if (screenY >= kRevealBelowFromY && targetRow + 1 < rows)
+    if (y >= (areaHeight + kStillBand) / 2 && targetRow + 1 < rows)
         return targetRow + 1;
     return -1;
 }

@@ -11,10 +11,10 @@ class ReportList;
 
 class ReorderDrag {
 public:
-    // Pointer heights on the screen, in pixels, that scroll the list during a drag: above the first the row
-    // above the target is revealed, from the second down the row below it.
-    static constexpr int kRevealAboveBelowY = 305;
-    static constexpr int kRevealBelowFromY = 365;
+    // Scrolling during a drag follows the pointer's height in the list's own rows area, wherever the window
+    // stands on the screen: in a band this many pixels high around the area's middle nothing scrolls; above
+    // it the row above the target is revealed, below it the row below.
+    static constexpr int kStillBand = 60;
 
     // What the window does with the list's own pointer after a press.
     struct PointerChange {
@@ -28,9 +28,10 @@ public:
     // A mouse button goes down on the list, on the given row (-1 on empty space). A press on a row makes it
     // the dragged row; a press on empty space leaves no row to drag, so it moves nothing.
     PointerChange mousePress(int pressedRow);
-    // The pointer moves over the list: targetRow is the row under it (-1 over empty space), screenY its
-    // height on the screen. Gives the row to scroll into view, or -1.
-    int pointerMove(int targetRow, int screenY);
+    // The pointer moves over the list: targetRow is the row under it (-1 over empty space), y its height
+    // from the top of the list's rows area, which is areaHeight pixels high. Gives the row to scroll into
+    // view, or -1.
+    int pointerMove(int targetRow, int y, int areaHeight);
     // ListView1_MouseUp: the drag ends; the window gives the list its normal arrow pointer again.
     void ListView1_MouseUp();
 

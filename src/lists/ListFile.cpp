@@ -1,11 +1,14 @@
 #include "lists/ListFile.h"
 
+#include "extract/ByteOrderMark.h"
+#include "extract/WideDecoder.h"
 #include "kernel/PlatformError.h"
 #include "kernel/Utf8Decoder.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,9 +67,8 @@ int openRegularFile(const QString& path)
     return guard.release();
 }
 
-// Splits decoded text into rows. A line ends at CR LF or a lone CR; a lone LF also ends a row but keeps the
-// line open, so the text after the last LF of a line is one more row even when empty. A file that ends in
-// CR or CR LF therefore gives no extra row, one that ends in a lone LF gives one extra empty row.
+// Splits decoded text into rows. A line ends at CR LF, a lone CR or a lone LF, so files written on any system
+// read alike; the terminator at the end of the file ends the last line and gives no extra row.
 class LineSplitter {
 public:
     LineSplitter(const QString& path, const std::function<void(const QString&)>& onLine)
@@ -92,16 +94,14 @@ public:
                 continue;
             if (c == u'\r' || c == u'\n') {
                 give(p + start, i - start);
+                m_lineOpen = false;
                 if (c == u'\r') {
-                    m_lineOpen = false;
                     if (i + 1 < size) {
                         if (p[i + 1] == u'\n')
                             ++i;
                     } else {
                         m_afterCr = true;
                     }
-                } else {
-                    m_lineOpen = true;
                 }
                 start = i + 1;
             } else if (c == 0) {
@@ -140,32 +140,88 @@ private:
 
     const QString& m_path;
     const std::function<void(const QString&)>& m_onLine;
-    QString m_partial;      // the start of a row cut off by the end of a block
-    qint64 m_rowsGiven = 0; // for the line number of a failure
-    bool m_lineOpen = false;
+    QString m_partial;       // the start of a row cut off by the end of a block
+    qint64 m_rowsGiven = 0;  // for the line number of a failure
+    bool m_lineOpen = false; // characters stand after the last terminator
     bool m_afterCr = false;
 };
+
+// Decodes the bytes after the byte-order mark as the mark says, 8-bit text when there is none, as the
+// extraction reader does.
+class ListFileDecoder {
+public:
+    explicit ListFileDecoder(ByteOrderMark mark)
+    {
+        switch (mark) {
+        case ByteOrderMark::Utf16Le:
+            m_wide.emplace(WideDecoder::Form::Utf16Le);
+            break;
+        case ByteOrderMark::Utf16Be:
+            m_wide.emplace(WideDecoder::Form::Utf16Be);
+            break;
+        case ByteOrderMark::Utf32Le:
+            m_wide.emplace(WideDecoder::Form::Utf32Le);
+            break;
+        case ByteOrderMark::Utf32Be:
+            m_wide.emplace(WideDecoder::Form::Utf32Be);
+            break;
+        case ByteOrderMark::None:
+        case ByteOrderMark::Utf8:
+            break;
+        }
+    }
+
+    void decode(const char* data, qsizetype size, QString& out, bool final)
+    {
+        if (m_wide)
+            m_wide->decode(data, size, out, final);
+        else
+            m_utf8.decode(data, size, out, final);
+    }
+
+private:
+    Utf8Decoder m_utf8;
+    std::optional<WideDecoder> m_wide;
+};
+
+// Reads up to size bytes, fewer only at the end of the file.
+qsizetype readBlock(int descriptor, char* data, qsizetype size, const QString& path)
+{
+    qsizetype filled = 0;
+    while (filled < size) {
+        const ssize_t got = ::read(descriptor, data + filled, static_cast<size_t>(size - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw PlatformError(QStringLiteral("Cannot read the list file %1: %2").arg(path, systemErrorText()));
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    return filled;
+}
 } // namespace
 
 void readListFileLines(const QString& path, const std::function<void(const QString&)>& onLine)
 {
     FileHandle file(openRegularFile(path));
     LineSplitter splitter(path, onLine);
-    Utf8Decoder decoder;
     QByteArray block(kBlockSize, Qt::Uninitialized);
+    qsizetype got = readBlock(file.get(), block.data(), block.size(), path);
+    const ByteOrderMark mark = byteOrderMarkOf(block.constData(), got);
+    ListFileDecoder decoder(mark);
+    qsizetype offset = byteOrderMarkLength(mark);
     QString text;
     for (;;) {
-        const ssize_t got = ::read(file.get(), block.data(), static_cast<size_t>(block.size()));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw PlatformError(QStringLiteral("Cannot read the list file %1: %2").arg(path, systemErrorText()));
-        }
+        const bool final = got < block.size();
         text.resize(0);
-        decoder.decode(block.constData(), got, text, got == 0);
+        decoder.decode(block.constData() + offset, got - offset, text, final);
         splitter.feed(text);
-        if (got == 0)
+        if (final)
             break;
+        got = readBlock(file.get(), block.data(), block.size(), path);
+        offset = 0;
     }
     splitter.finish();
 }

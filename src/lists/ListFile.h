@@ -1,6 +1,7 @@
 #pragma once
 // The list-of-files text format, which also carries query lists: one entry per line, lines ended by CR LF,
-// a lone CR or a lone LF, blanks kept, 8-bit text decoded as the file reader's 8-bit mode does.
+// a lone CR or a lone LF (the file's last terminator adds no row), blanks kept. A byte-order mark picks the
+// decoding and is no part of the first row; without one the text is 8-bit, decoded as the file reader does.
 
 #include <functional>
 #include <QString>

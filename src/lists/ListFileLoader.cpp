@@ -15,7 +15,7 @@ constexpr qsizetype kBatchRows = 4096;
 
 QString listFileHint()
 {
-    return QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc.");
+    return QStringLiteral("File should look like:\r/home/user/1.txt\r/home/user/2.txt\retc.");
 }
 
 void LoadListFromTextFile(ReportList& list, const QString& path, Dialogs& dialogs)

@@ -33,7 +33,11 @@ void saveListAsTextFile(const ReportList& list, const QString& handler, const Se
     if (!writeIt)
         return;
     step(104, [&] { pointer.setMousePointer(MousePointer::Hourglass); });
-    step(106, [&] { SaveListviewProperlySpaced(list, fileName, &progress, services.yield, services.errors); });
+    bool written = false;
+    step(106,
+         [&] { written = SaveListviewProperlySpaced(list, fileName, &progress, services.yield, services.errors); });
     step(108, [&] { pointer.setMousePointer(MousePointer::Default); });
-    step(110, [&] { services.dialogs.tell(QStringLiteral("Done.")); });
+    // A failed write has been reported by the export; "Done." would tell the opposite.
+    if (written)
+        step(110, [&] { services.dialogs.tell(QStringLiteral("Done.")); });
 }

@@ -14,7 +14,7 @@ struct Services;
 FileDialogSetup textFileSaveDialog();
 
 // Runs the whole button for one list. `handler` names the button in error reports ("Form1.PushButton6_Click").
-// A cancelled dialog or an overwrite answered No ends quietly; otherwise the list is written (a failed write
-// is reported by the export) and "Done." is shown.
+// A cancelled dialog or an overwrite answered No ends quietly; otherwise the list is written and "Done." is
+// shown, only when the write worked (a failed write is reported by the export).
 void saveListAsTextFile(const ReportList& list, const QString& handler, const Services& services, PointerHost& pointer,
                         ProgressDisplay& progress);

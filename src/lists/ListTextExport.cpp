@@ -107,37 +107,43 @@ public:
     {
     }
 
-    void run()
+    // True when the whole list was written; a failing progress display does not count against it.
+    bool run()
     {
         Steps step(m_errors, locationText(QStringLiteral("Main.SaveListviewProperlySpaced")));
         m_columns = m_list.columnTotal();
         m_rows = m_list.count();
         step(100, [&] { showProgress(1, m_writingText); });
-        step(102, [&] { measureColumns(); });
+        bool written = step(102, [&] { measureColumns(); });
         step(104, [&] { showProgress(10, m_writingText); });
-        step(106, [&] {
-            openDevice();
-            writeHeading();
-        });
+        written = step(106,
+                       [&] {
+                           openDevice();
+                           writeHeading();
+                       }) &&
+                  written;
         step(108, [&] { showProgress(20, m_writingText); });
-        step(110, [&] { writeRows(); });
-        step(112, [&] {
-            if (m_open)
-                m_writer.flush();
-        });
+        written = step(110, [&] { writeRows(); }) && written;
+        written = step(112,
+                       [&] {
+                           if (m_open)
+                               m_writer.flush();
+                       }) &&
+                  written;
         step(114, [&] {
             if (m_progress) {
                 m_progress->setProgressValue(100);
                 m_progress->setProgressText(QStringLiteral("Done."));
             }
         });
-        step(116, [&] { close(); });
+        written = step(116, [&] { close(); }) && written;
         step(118, [&] {
             if (m_progress) {
                 m_progress->setProgressValue(0);
                 m_progress->setProgressText(kIdleText);
             }
         });
+        return written && m_open && !m_writer.failed();
     }
 
 private:
@@ -273,19 +279,19 @@ private:
 };
 } // namespace
 
-void SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const QString& fileName,
+bool SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const QString& fileName,
                                 ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors)
 {
-    ExportRun(list, device, nullptr, fileName, progress, yield, errors).run();
+    return ExportRun(list, device, nullptr, fileName, progress, yield, errors).run();
 }
 
-void SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
+bool SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
                                 const YieldFunction& yield, ErrorReport& errors)
 {
     // A pipe or a device (a FIFO, /dev/stdout) cannot be replaced by a new file, and must not be: it is
     // written in place. Everything else is replaced only once the whole text is written.
     OutputFile file(fileName, OutputFile::Special::WriteInPlace);
-    ExportRun(list, file, &file, fileName, progress, yield, errors).run();
+    return ExportRun(list, file, &file, fileName, progress, yield, errors).run();
 }
 
 double rowProgressValue(qint64 row, qint64 total)

@@ -6,8 +6,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-DesktopSpreadsheetApp::DesktopSpreadsheetApp(Shell& shell)
+DesktopSpreadsheetApp::DesktopSpreadsheetApp(Shell& shell, std::chrono::milliseconds watchTime)
     : m_shell(shell)
+    , m_watchTime(watchTime)
 {
 }
 
@@ -60,12 +61,10 @@ void DesktopSpreadsheetApp::open(const QString& workbookPath)
         m_shell.open(workbookPath);
         return;
     } catch (const PlatformError&) {
-        // No desktop handler: a spreadsheet program on the PATH may still take the file.
+        // No desktop handler, or one that failed: a spreadsheet program on the PATH may still take the file.
         const QString program = knownProgramOnPath();
         if (program.isEmpty())
             throw;
-        // An argument list, never a command line, so no character of the path can change what runs.
-        if (!QProcess::startDetached(program, {workbookPath}))
-            throw PlatformError(QStringLiteral("%1 could not be started to open %2").arg(program, workbookPath));
+        launchWatched(program, {workbookPath}, m_watchTime);
     }
 }

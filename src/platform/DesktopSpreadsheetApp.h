@@ -1,8 +1,9 @@
 #pragma once
 // SpreadsheetApp on a freedesktop system: a program is installed when the desktop names a default handler for
 // .xlsx files (xdg-mime) or a known spreadsheet program is on the PATH. The workbook is opened through the
-// desktop shell, and through that program directly when the shell finds no handler.
+// desktop shell, and through that program directly when the shell's handler is missing or fails at once.
 
+#include "platform/ProgramLaunch.h"
 #include "platform/SpreadsheetApp.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@ inline constexpr char kXlsxMimeType[] = "application/vnd.openxmlformats-officedo
 
 class DesktopSpreadsheetApp final : public SpreadsheetApp {
 public:
-    explicit DesktopSpreadsheetApp(Shell& shell);
+    explicit DesktopSpreadsheetApp(Shell& shell, std::chrono::milliseconds watchTime = kLaunchWatchTime);
 
     bool isInstalled() const override;
     void open(const QString& workbookPath) override;
@@ -27,4 +28,5 @@ public:
 
 private:
     Shell& m_shell;
+    std::chrono::milliseconds m_watchTime;
 };

@@ -12,6 +12,6 @@ public:
     virtual ~Shell() = default;
 
     // A local folder or file path, or an address with a scheme (https:, mailto:).
-    // Throws PlatformError when no handler took it.
+    // Throws PlatformError when no handler took it, or the handler ended at once with a failure.
     virtual void open(const QString& target) = 0;
 };

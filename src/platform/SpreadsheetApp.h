@@ -12,6 +12,7 @@ public:
 
     // True when some program can open a .xlsx workbook; false for any failure of the look-up. Never throws.
     virtual bool isInstalled() const = 0;
-    // Shows the workbook in that program and returns without waiting. Throws PlatformError when nothing took it.
+    // Shows the workbook in that program, watching it only briefly. Throws PlatformError when nothing took it
+    // or the program ended at once with a failure.
     virtual void open(const QString& workbookPath) = 0;
 };

@@ -8,6 +8,7 @@
 
 class Dialogs;
 class ErrorReport;
+class PointerHost;
 class ReportList;
 class SettingsStore;
 
@@ -17,11 +18,15 @@ public:
     QueryListActions(const QueryListActions&) = delete;
     QueryListActions& operator=(const QueryListActions&) = delete;
 
-    // "Add Regex Item" (PushButton2): the typed pattern appended; the list is stored even when nothing was
-    // typed.
+    // "Add Regex Item" (PushButton2): the typed pattern appended, unless it is empty or spaces only; the list
+    // is stored even when nothing was added.
     void addRegexItem();
     // "Remove Selected Regex Item" (PushButton4); stores the list.
     void removeSelectedRegexItem();
+    // A key pressed in the list (a Qt::Key value): Delete removes the selected row and stores the list, as
+    // "Remove Selected Regex Item" does, but like the other lists does nothing while the busy pointer shows
+    // or no row is selected. Other keys do nothing.
+    void keyDown(int key, const PointerHost& pointer);
     // "Clear All Items" (PushButton7); stores the list.
     void clearAllItems();
     // "Load Regex Items From Text File" (PushButton10): the lines of the chosen files appended; not stored.

@@ -5,15 +5,20 @@
 
 const std::array<RegexExample, 8>& regexExamples()
 {
+    // The patterns are searched over a whole text, so an example meant for each line says (?m), and those
+    // meant for pieces of ordinary text are bounded by word boundaries rather than the text's start and end.
     static const std::array<RegexExample, 8> examples{{
         {u"(^|([\\.!\\?] +))([a-zA-Z]+)", u"first word from each sentence"},
         {u"[a-z]+(?=[\\.!\\?])", u"last word in each sentence"},
-        {u"^\\s*([a-zA-Z0-9]+)", u"first word from each line"},
+        {u"(?m)^\\s*([a-zA-Z0-9]+)", u"first word from each line"},
         {u"<([A-Z][A-Z0-9]*)\\b[^>]*>(.*?)</\\1>", u"the opening and closing pair of any HTML tag"},
-        {u"^(0[1-9]|1[012])[- /.](0[1-9]|[12][0-9]|3[01])[- /.](19|20)\\d\\d$", u"date in mm/dd/yyyy format"},
-        {u"^[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}$", u"an Email Address"},
-        {u"^([0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])$", u"Numeric Ranges"},
-        {u"^[-+]?[0-9]*\\.?[0-9]+([eE][-+]?[0-9]+)?$", u"floating point numbers"},
+        {u"\\b(0[1-9]|1[012])[- /.](0[1-9]|[12][0-9]|3[01])[- /.](19|20)\\d\\d\\b", u"date in mm/dd/yyyy format"},
+        // Addresses are mostly written in small letters: the capitals of the classes match either case.
+        {u"(?i)\\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}\\b", u"an Email Address"},
+        {u"\\b([0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])\\b", u"Numeric Ranges"},
+        // A number may open with a sign or a point, which \b cannot stand before: it only must not go on a
+        // word or another number.
+        {u"(?<![\\w.])[-+]?[0-9]*\\.?[0-9]+([eE][-+]?[0-9]+)?\\b", u"floating point numbers"},
     }};
     return examples;
 }

@@ -1,6 +1,7 @@
 #include "results/ExcelExport.h"
 
 #include "kernel/PlatformError.h"
+#include "kernel/ProgressDisplay.h"
 #include "kernel/Steps.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
@@ -25,6 +26,17 @@ QString spreadsheetMissingFeatureMessage()
         "Excel is not installed on this computer. You need to have it installed to use this feature.");
 }
 
+QString workbookWrittenText(const QString& path)
+{
+    return QStringLiteral("Workbook saved: ") + path;
+}
+
+QString workbookNotShownMessage(const QString& path)
+{
+    return QStringLiteral("The results were saved in the workbook\r") + path +
+           QStringLiteral("\r\rbut no spreadsheet program could show it. You can open it from there.");
+}
+
 QString defaultWorkbookFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -40,12 +52,13 @@ QString workbookBaseName()
 }
 
 ExcelExport::ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
-                         QString workbookFolder)
+                         QString workbookFolder, ProgressDisplay* progress)
     : m_results(results)
     , m_services(std::move(services))
     , m_spreadsheet(spreadsheet)
     , m_pointer(pointer)
     , m_workbookFolder(std::move(workbookFolder))
+    , m_progress(progress)
 {
 }
 
@@ -96,9 +109,20 @@ void ExcelExport::PushButton12_Click()
         if (!notes.isEmpty())
             throw PlatformError(notes.text());
     });
+    step(113, [&] {
+        if (m_progress && !written.isEmpty())
+            m_progress->setProgressText(workbookWrittenText(written));
+    });
     step(114, [&] {
-        if (!written.isEmpty())
+        if (written.isEmpty())
+            return;
+        // The file is there whatever the program does with it: a program that cannot start, or dies at once,
+        // must not leave the user without a word of where the workbook went.
+        try {
             m_spreadsheet.open(written);
+        } catch (const PlatformError&) {
+            m_services.dialogs.tell(workbookNotShownMessage(written));
+        }
     });
     step(116, [&] { m_pointer.setMousePointer(MousePointer::Default); });
 }

@@ -1,18 +1,24 @@
 #pragma once
 // "Save Results As Excel File": the results list goes out as a new workbook file in the user's documents
 // folder, which the user's spreadsheet program then shows. Nothing is written when no spreadsheet program is
-// installed or the list is empty; each press writes a file of its own.
+// installed or the list is empty; each press writes a file of its own, and the user is always told where it
+// went: the progress bar names it, and so does a message when the program cannot show it.
 
 #include "kernel/MousePointer.h"
 #include "kernel/Services.h"
 
 #include <QString>
 
+class ProgressDisplay;
 class ReportList;
 class SpreadsheetApp;
 
 QString spreadsheetMissingTestMessage();
 QString spreadsheetMissingFeatureMessage();
+// The progress bar's text once the workbook at path is written.
+QString workbookWrittenText(const QString& path);
+// The message when no program could show the workbook written at path.
+QString workbookNotShownMessage(const QString& path);
 
 // The user's documents folder, or the temporary folder when there is none that can be made.
 QString defaultWorkbookFolder();
@@ -21,9 +27,10 @@ QString workbookBaseName();
 
 class ExcelExport {
 public:
-    // An empty folder means the default workbook folder at the time of each press.
+    // An empty folder means the default workbook folder at the time of each press. progress, when given,
+    // names the written workbook.
     ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
-                QString workbookFolder = {});
+                QString workbookFolder = {}, ProgressDisplay* progress = nullptr);
 
     // True when a spreadsheet program is installed; tells the user when not. Reports nothing.
     bool SaveResultsAsExcelFileIsExcelInstalled();
@@ -38,5 +45,6 @@ private:
     SpreadsheetApp& m_spreadsheet;
     PointerHost& m_pointer;
     QString m_workbookFolder;
+    ProgressDisplay* m_progress;
     QString m_lastWorkbook;
 };

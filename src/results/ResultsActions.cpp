@@ -9,6 +9,8 @@
 #include "platform/Dialogs.h"
 #include "results/ClipboardCopy.h"
 
+#include <QtCore/qnamespace.h>
+
 ResultsActions::ResultsActions(ReportList& results, Services services, PointerHost& pointer, ProgressDisplay& progress)
     : m_results(results)
     , m_services(std::move(services))
@@ -31,6 +33,12 @@ void ResultsActions::removeSelectedRow()
     if (m_results.count() == 0 || selected < 0)
         return;
     m_results.removeAt(selected);
+}
+
+void ResultsActions::keyDown(int key)
+{
+    if (key == Qt::Key_Delete)
+        removeSelectedRow();
 }
 
 void ResultsActions::removeResultsContaining()
@@ -84,6 +92,11 @@ void ResultsActions::saveResultsAsTextFile()
 void ResultsActions::copyResultsToClipboard()
 {
     Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton18_Click")));
+    // Nothing to copy: say so, and leave what the clipboard holds alone.
+    if (m_results.count() == 0) {
+        step(98, [&] { m_services.dialogs.tell(QStringLiteral("There are no results to copy.")); });
+        return;
+    }
     step(100, [&] { m_progress.setProgressText(QStringLiteral("Copying text to clipboard.. please wait..")); });
     step(102, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
     step(104, [&] { CopyListviewToClipboard(m_results, m_services.clipboard, m_services.yield); });

@@ -19,13 +19,15 @@ public:
     void clearList();
     // Double-click on the results list: removes the selected row, unless the busy pointer shows.
     void removeSelectedRow();
+    // A key pressed in the results list (a Qt::Key value): Delete does what a double-click does.
+    void keyDown(int key);
     // PushButton19 "Remove Results Containing X".
     void removeResultsContaining();
     // PushButton20 "Remove Results Not Containing X".
     void removeResultsNotContaining();
     // PushButton6 "Save Results As Text File".
     void saveResultsAsTextFile();
-    // PushButton18 "Copy Results To Clipboard".
+    // PushButton18 "Copy Results To Clipboard"; an empty list is said to be empty and the clipboard kept.
     void copyResultsToClipboard();
 
 private:

@@ -195,7 +195,7 @@ private slots:
         auto* check1 = child<QCheckBox>("Check1");
         auto* check14 = child<QCheckBox>("Check14");
         QCOMPARE(check1->parentWidget(), frame);
-        QCOMPARE(check1->text(), QStringLiteral("Remove duplicate results"));
+        QCOMPARE(check1->text(), QStringLiteral("Keep duplicate results"));
         QCOMPARE(check1->geometry(), twipRect(4920, 300, 2535, 255));
         QCOMPARE(check14->text(), QStringLiteral("Show source filename next to extracted text"));
         QCOMPARE(check14->geometry(), twipRect(240, 300, 4335, 255));

@@ -13,7 +13,7 @@ private slots:
     void regexHelpShowsTwoMessages();
     void regexHelpOpensThePatternPageOnYesOnly_data();
     void regexHelpOpensThePatternPageOnYesOnly();
-    void aShellFailureIsReported();
+    void aPageNoProgramOpensIsNamed();
 };
 
 void TestHelpMessages::generalHelpNamesTheContactPage_data()
@@ -58,7 +58,7 @@ void TestHelpMessages::regexHelpShowsTwoMessages()
         QStringLiteral("Regular expressions are strings like:\r\n\r\n"
                        "(^|([\\.!\\?] +))([a-zA-Z]+)   -   extracts the first word from each sentence\r\n"
                        "[a-z]+(?=[\\.!\\?])   -   extracts the last word in each sentence\r\n"
-                       "^\\s*([a-zA-Z0-9]+)   -   extracts the first word from each line\r\n\r\n"
+                       "(?m)^\\s*([a-zA-Z0-9]+)   -   extracts the first word from each line\r\n\r\n"
                        "Would you like this software to open the website with regular expressions description?");
     QCOMPARE(question.text, expected);
     QCOMPARE(question.buttons, MessageButtons::YesNo);
@@ -86,15 +86,20 @@ void TestHelpMessages::regexHelpOpensThePatternPageOnYesOnly()
     QVERIFY(fakes.errors.reports.isEmpty());
 }
 
-void TestHelpMessages::aShellFailureIsReported()
+// No browser on the desktop: a plain message names the address, with no error report.
+void TestHelpMessages::aPageNoProgramOpensIsNamed()
 {
     FakeServices fakes;
     fakes.shell.fail = true;
     fakes.dialogs.nextAnswers.enqueue(MessageAnswer::Yes);
     HelpMessages(fakes.services()).PushButton15_Click();
-    QCOMPARE(fakes.errors.reports.size(), 1);
-    QCOMPARE(fakes.errors.reports[0].location, QStringLiteral("in Halvex2021/08/31.Form1.PushButton15_Click "));
-    QCOMPARE(fakes.errors.reports[0].line, 102);
+    QVERIFY(fakes.errors.reports.isEmpty());
+    QCOMPARE(fakes.dialogs.messageTexts().size(), 3);
+    QCOMPARE(
+        fakes.dialogs.messageTexts().last(),
+        QStringLiteral("No program could open the web page https://www.pcre.org/current/doc/html/pcre2pattern.html"));
+    QCOMPARE(fakes.dialogs.messages.last().buttons, MessageButtons::Ok);
+    QCOMPARE(fakes.dialogs.messages.last().icon, MessageIcon::None);
 }
 
 QTEST_GUILESS_MAIN(TestHelpMessages)

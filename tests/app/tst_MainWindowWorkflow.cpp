@@ -77,6 +77,73 @@ private slots:
         QVERIFY(fakes().dialogs.messages.isEmpty());
     }
 
+    // Delete does in every list what a double-click does in the file and results lists: the selected row
+    // goes, unless the window is busy; the query list is stored again as its remove button stores it.
+    void deleteKeyInEachList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QStringList>("remaining");
+        const QStringList abc{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        for (const char* list : {"ListView1", "ListView2", "ListView3"}) {
+            const QString name = QString::fromLatin1(list);
+            QTest::addRow("%s: Delete", list)
+                << name << int(Qt::Key_Delete) << 1 << false << QStringList{QStringLiteral("a"), QStringLiteral("c")};
+            QTest::addRow("%s: another key", list) << name << int(Qt::Key_A) << 1 << false << abc;
+            QTest::addRow("%s: no row selected", list) << name << int(Qt::Key_Delete) << -1 << false << abc;
+            QTest::addRow("%s: busy", list) << name << int(Qt::Key_Delete) << 1 << true << abc;
+        }
+    }
+
+    void deleteKeyInEachList()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, key);
+        QFETCH(int, selected);
+        QFETCH(bool, busy);
+        QFETCH(QStringList, remaining);
+        auto window = openWindow();
+        auto* view = window->findChild<ReportListView*>(list);
+        QVERIFY(view);
+        view->list().appendMany({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        view->list().setSelectedRow(selected);
+        if (busy)
+            window->setMousePointer(MousePointer::Hourglass);
+        fakes().settings.writes.clear();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key(key));
+        QCOMPARE(rowTexts(view->list()), remaining);
+        const bool removed = remaining.size() < 3;
+        const QStringList stored{QStringLiteral("ComboReg=a!!!GRAVO!!!c")};
+        QCOMPARE(fakes().settings.writes, list == QStringLiteral("ListView3") && removed ? stored : QStringList());
+        QVERIFY(fakes().dialogs.messages.isEmpty());
+    }
+
+    // Moving the mouse over the results or the query list shows the default pointer, never over the hourglass.
+    void listsFollowThePointerRule_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("results") << QStringLiteral("ListView2");
+        QTest::newRow("queries") << QStringLiteral("ListView3");
+    }
+
+    void listsFollowThePointerRule()
+    {
+        QFETCH(QString, list);
+        auto window = openWindow();
+        auto* view = window->findChild<ReportListView*>(list);
+        QVERIFY(view);
+        window->setMousePointer(MousePointer::Custom);
+        QTest::mouseMove(view->viewport(), QPoint(20, 20));
+        QTRY_COMPARE(window->mousePointer(), MousePointer::Default);
+        window->setMousePointer(MousePointer::Hourglass);
+        QTest::mouseMove(view->viewport(), QPoint(30, 30));
+        QTest::mouseMove(view->viewport(), QPoint(40, 40));
+        QCOMPARE(window->mousePointer(), MousePointer::Hourglass);
+    }
+
     void extractingFillsTheResultsAndTheyCanBePrunedSavedAndCopied()
     {
         QTemporaryDir folder;
@@ -103,7 +170,7 @@ private slots:
         QVERIFY(fakes().dialogs.messages.isEmpty());
         QVERIFY(fakes().errors.reports.isEmpty());
 
-        // A second run adds nothing while duplicates are removed; with the box checked it adds every match.
+        // A second run adds nothing while "Keep duplicate results" is clear; checked, it adds every match.
         click(*window, "PushButton8");
         QCOMPARE(window->resultsList().count(), 3);
         window->findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);

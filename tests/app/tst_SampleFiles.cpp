@@ -37,8 +37,8 @@ private slots:
     void skipsFilesThatAreGone();
     void noStoredListAddsOnlyTheQuery();
     void aStoredListSurvivesTheRealSettingsFile();
-    void failuresAreReportedAndTheQueryIsStillAdded_data();
-    void failuresAreReportedAndTheQueryIsStillAdded();
+    void failuresAreToldAndTheQueryIsStillAdded_data();
+    void failuresAreToldAndTheQueryIsStillAdded();
 
 private:
     std::unique_ptr<QTemporaryDir> m_appFolder;
@@ -251,20 +251,22 @@ void TestSampleFiles::aStoredListSurvivesTheRealSettingsFile()
     QCOMPARE(QSet<QString>(added.begin(), added.end()), QSet<QString>(paths.begin(), paths.end()));
 }
 
-void TestSampleFiles::failuresAreReportedAndTheQueryIsStillAdded_data()
+void TestSampleFiles::failuresAreToldAndTheQueryIsStillAdded_data()
 {
     QTest::addColumn<QString>("snapshot");
     QTest::addColumn<bool>("shellFails");
-    QTest::addColumn<int>("messages");
-    QTest::newRow("damaged stored list") << QStringLiteral("abc\u0100") << false << 0;
-    QTest::newRow("the shell cannot open the folder") << QString() << true << 1;
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<bool>("folderNamed"); // a plain message names the folder that could not be opened
+    QTest::newRow("damaged stored list") << QStringLiteral("abc\u0100") << false << 1 << false;
+    QTest::newRow("the shell cannot open the folder") << QString() << true << 0 << true;
 }
 
-void TestSampleFiles::failuresAreReportedAndTheQueryIsStillAdded()
+void TestSampleFiles::failuresAreToldAndTheQueryIsStillAdded()
 {
     QFETCH(QString, snapshot);
     QFETCH(bool, shellFails);
-    QFETCH(int, messages);
+    QFETCH(int, reports);
+    QFETCH(bool, folderNamed);
     makeSamples();
     SampleFiles samplesOp(m_fakes->services());
     if (snapshot.isEmpty())
@@ -278,10 +280,17 @@ void TestSampleFiles::failuresAreReportedAndTheQueryIsStillAdded()
 
     samplesOp.PushButton23_Click(files, queries);
 
-    QCOMPARE(m_fakes->errors.reports.size(), 1);
-    QCOMPARE(m_fakes->errors.reports[0].location, QStringLiteral("in Halvex2021/08/31.Form1.PushButton23_Click "));
-    QCOMPARE(m_fakes->errors.reports[0].line, 100);
-    QCOMPARE(m_fakes->dialogs.messages.size(), messages);
+    QCOMPARE(m_fakes->errors.reports.size(), reports);
+    if (reports > 0) {
+        QCOMPARE(m_fakes->errors.reports[0].location, QStringLiteral("in Halvex2021/08/31.Form1.PushButton23_Click "));
+        QCOMPARE(m_fakes->errors.reports[0].line, 100);
+    }
+    // A damaged list fails before the question about the folder; a folder no program opens is named.
+    const QStringList messages{sampleFolderQuestion(),
+                               QStringLiteral("No program could open the folder ") + samples() + QLatin1Char('/')};
+    QCOMPARE(m_fakes->dialogs.messageTexts(), folderNamed ? messages : QStringList());
+    if (folderNamed)
+        QCOMPARE(m_fakes->dialogs.messages.last().buttons, MessageButtons::Ok);
     QCOMPARE(rowTexts(queries), QStringList{QString::fromUtf16(kSampleQuery)});
 }
 

@@ -5,6 +5,7 @@
 #include "X11Session.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -37,6 +38,35 @@ private:
         QVERIFY(m_program.waitForStarted());
     }
     QString settingsFile() const { return m_home.filePath(QStringLiteral("config/Dervane/Quarrow.ini")); }
+
+    // Answers the dialog of this title by typing and Return, then waits until it has gone, so that the next
+    // click reaches the main window and not the closing dialog.
+    static bool answerAndWaitGone(X11Session& x, const QString& title, const QString& typed, Window mainWindow)
+    {
+        if (!x.answerDialog(title, typed, mainWindow))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (x.waitForWindow(title, mainWindow, 0)) {
+            if (waited.elapsed() > 20000)
+                return false;
+            QTest::qWait(50);
+        }
+        return true;
+    }
+
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the fixture");
+    }
+
+    static QByteArray readAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
 private slots:
     void init()
@@ -115,6 +145,58 @@ private slots:
         QCOMPARE(m_program.exitCode(), 0);
         QSettings stored(settingsFile(), QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("Quarrow/ComboReg")).toString(), QStringLiteral("[0-9]+-[0-9]+"));
+    }
+
+    // A query file and a list of files as any Linux editor writes them, each line ended by a line feed, loaded
+    // through the real hint boxes and open dialogs: the run finds exactly the real rows, with no row for an
+    // empty query and no stop for an empty path.
+    void linuxTextFilesLoadExactlyTheirLines()
+    {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
+        const QString a = work.filePath(QStringLiteral("a.txt"));
+        const QString b = work.filePath(QStringLiteral("b.txt"));
+        write(a, "Call 555-1234 or 555-9876.\nNot 555 alone.\n");
+        write(b, "Again 555-1234, then 555-0000.\n");
+        const QString queries = work.filePath(QStringLiteral("queries.txt"));
+        write(queries, "[0-9]+-[0-9]+\n");
+        const QString files = work.filePath(QStringLiteral("files.txt"));
+        write(files, QFile::encodeName(a) + '\n' + QFile::encodeName(b) + '\n');
+        const QString openTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+
+        startProgram();
+        X11Session x;
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
+        QVERIFY(window);
+
+        // "Load Regex Items From Text File": the format hint, then the open dialog.
+        x.click(x.toScreen(*window, centreOf(120, 7635, 3840, 405)));
+        QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window), "no format hint");
+        QVERIFY2(answerAndWaitGone(x, openTitle, queries, *window), "the open dialog did not appear");
+        // "Load List Of Files From Text File", the same way.
+        x.click(x.toScreen(*window, centreOf(120, 2960, 3840, 405)));
+        QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window), "no format hint");
+        QVERIFY2(answerAndWaitGone(x, openTitle, files, *window), "the open dialog did not appear");
+
+        // "Start Extracting". The run lets the window handle clicks while it works, so a save may come before
+        // its end: each save goes to a new file until one holds every row, and the last must hold no other.
+        x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405)));
+        const QByteArray expected("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n");
+        QByteArray saved;
+        QElapsedTimer waited;
+        waited.start();
+        for (int attempt = 1; saved.count('\n') < 4 && waited.elapsed() < 60000; ++attempt) {
+            const QString output = work.filePath(QStringLiteral("results%1.txt").arg(attempt));
+            x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405)));
+            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Save"), output, *window), "the save dialog did not appear");
+            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window),
+                     "no \"Done.\" after the save");
+            saved = readAll(output);
+        }
+        QCOMPARE(saved, expected);
+
+        x.closeWindow(*window);
+        QVERIFY(m_program.waitForFinished(20000));
+        QCOMPARE(m_program.exitCode(), 0);
     }
 };
 

@@ -33,7 +33,7 @@ private:
     MousePointer m_pointer = MousePointer::Default;
 };
 
-const QString kHint = QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc.");
+const QString kHint = QStringLiteral("File should look like:\r/home/user/1.txt\r/home/user/2.txt\retc.");
 } // namespace
 
 class TestFileListActions : public QObject {
@@ -257,7 +257,7 @@ void TestFileListActions::loadListFiles_data()
                                      << QStringList{QStringLiteral("/d/a"), QString(), QStringLiteral(" /d/b ")}
                                      << QStringList();
     QTest::newRow("one file, lone LF") << QStringList{QStringLiteral("one.txt=a\n\nb\n")}
-                                       << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b"), QString()}
+                                       << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}
                                        << QStringList();
     QTest::newRow("empty file") << QStringList{QStringLiteral("one.txt=")} << QStringList() << QStringList();
     QTest::newRow("missing file") << QStringList{QStringLiteral("missing.txt")} << QStringList()

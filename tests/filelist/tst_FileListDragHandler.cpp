@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -30,6 +31,7 @@ private slots:
     void dragsAreTakenOrRefused();
     void otherListsTakeNoDrops();
     void pressAndMovesReorderRows();
+    void dragScrollsNearTheListsOwnEdges();
     void dragPointerFromTheApplicationFolder();
 
 private:
@@ -135,6 +137,30 @@ void TestFileListDragHandler::pressAndMovesReorderRows()
     // Moves without a pressed button reorder nothing.
     sendMouse(QEvent::MouseMove, 0, Qt::NoButton);
     QCOMPARE(rowTexts(*m_files), (QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s}));
+}
+
+// Wherever the list stands on the screen, dragging onto its lowest visible row reveals the row below, and
+// onto its highest the row above.
+void TestFileListDragHandler::dragScrollsNearTheListsOwnEdges()
+{
+    for (int row = 0; row < 60; ++row)
+        m_files->append(QString::number(row));
+    QScrollBar* scroll = m_view->verticalScrollBar();
+    QCOMPARE(scroll->value(), 0);
+    const int lowest = m_view->rowAt(m_view->viewport()->height() - 2);
+    QVERIFY(lowest > 2);
+    sendMouse(QEvent::MouseButtonPress, lowest - 1, Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, lowest, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, lowest, Qt::NoButton);
+    QVERIFY(scroll->value() > 0);
+
+    scroll->setValue(scroll->maximum());
+    const int highest = m_view->rowAt(1);
+    const int before = scroll->value();
+    sendMouse(QEvent::MouseButtonPress, highest + 1, Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, highest, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, highest, Qt::NoButton);
+    QVERIFY(scroll->value() < before);
 }
 
 void TestFileListDragHandler::dragPointerFromTheApplicationFolder()

@@ -1,4 +1,4 @@
-// Reordering the file list by dragging a row: the exchanges, the scrolling near the screen's edges, the
+// Reordering the file list by dragging a row: the exchanges, the scrolling near the list's edges, the
 // pointers and the state between drags.
 
 #include "filelist/FolderFixtures.h"
@@ -11,8 +11,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kMiddleY = 330; // a height that never scrolls
-}
+constexpr int kAreaHeight = 150; // the rows area of the list
+constexpr int kMiddleY = 75;     // a height in it that never scrolls
+} // namespace
 
 class TestReorderDrag : public QObject {
     Q_OBJECT
@@ -86,7 +87,7 @@ void TestReorderDrag::moves()
     QVERIFY(drag.Dragging());
     QCOMPARE(drag.DragItem(), pressed);
     for (int row : overRows)
-        QCOMPARE(drag.pointerMove(row, kMiddleY), -1);
+        QCOMPARE(drag.pointerMove(row, kMiddleY, kAreaHeight), -1);
     drag.ListView1_MouseUp();
     QVERIFY(!drag.Dragging());
     QCOMPARE(rowTexts(*m_files), expected);
@@ -97,25 +98,32 @@ void TestReorderDrag::moves()
 void TestReorderDrag::scrolling_data()
 {
     QTest::addColumn<int>("target");
-    QTest::addColumn<int>("screenY");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("areaHeight");
     QTest::addColumn<int>("revealed");
-    QTest::newRow("high: the row above") << 2 << 304 << 1;
-    QTest::newRow("high on the first row: nothing above") << 0 << 10 << -1;
-    QTest::newRow("305: nothing") << 2 << 305 << -1;
-    QTest::newRow("364: nothing") << 2 << 364 << -1;
-    QTest::newRow("365: the row below") << 2 << 365 << 3;
-    QTest::newRow("low on the last row: nothing below") << 4 << 900 << -1;
+    // A rows area 150 pixels high keeps still from 45 to 104, one of 300 from 120 to 179.
+    QTest::newRow("high: the row above") << 2 << 44 << 150 << 1;
+    QTest::newRow("top edge: the row above") << 2 << 0 << 150 << 1;
+    QTest::newRow("high on the first row: nothing above") << 0 << 10 << 150 << -1;
+    QTest::newRow("start of the still band") << 2 << 45 << 150 << -1;
+    QTest::newRow("end of the still band") << 2 << 104 << 150 << -1;
+    QTest::newRow("low: the row below") << 2 << 105 << 150 << 3;
+    QTest::newRow("low on the last row: nothing below") << 4 << 149 << 150 << -1;
+    QTest::newRow("taller list: high") << 2 << 119 << 300 << 1;
+    QTest::newRow("taller list: still where a short one scrolls") << 2 << 130 << 300 << -1;
+    QTest::newRow("taller list: low") << 2 << 180 << 300 << 3;
 }
 
 void TestReorderDrag::scrolling()
 {
     QFETCH(int, target);
-    QFETCH(int, screenY);
+    QFETCH(int, y);
+    QFETCH(int, areaHeight);
     QFETCH(int, revealed);
     fill({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s});
     ReorderDrag drag(*m_files, m_pointer, QString());
     drag.mousePress(target == 0 ? 1 : 0);
-    QCOMPARE(drag.pointerMove(target, screenY), revealed);
+    QCOMPARE(drag.pointerMove(target, y, areaHeight), revealed);
 }
 
 void TestReorderDrag::noMoveWithoutAPressOrAfterTheRelease()
@@ -124,10 +132,10 @@ void TestReorderDrag::noMoveWithoutAPressOrAfterTheRelease()
     ReorderDrag drag(*m_files, m_pointer, QString());
     QVERIFY(!drag.Dragging());
     QCOMPARE(drag.DragItem(), -1);
-    QCOMPARE(drag.pointerMove(1, 900), -1);
+    QCOMPARE(drag.pointerMove(1, 140, kAreaHeight), -1);
     drag.mousePress(0);
     drag.ListView1_MouseUp();
-    QCOMPARE(drag.pointerMove(1, 900), -1);
+    QCOMPARE(drag.pointerMove(1, 140, kAreaHeight), -1);
     QCOMPARE(rowTexts(*m_files), (QStringList{u"A"_s, u"B"_s}));
 }
 
@@ -137,13 +145,13 @@ void TestReorderDrag::pressOnEmptySpaceDragsNothing()
     fill({u"A"_s, u"B"_s, u"C"_s});
     ReorderDrag drag(*m_files, m_pointer, QString());
     drag.mousePress(0);
-    drag.pointerMove(1, kMiddleY);
+    drag.pointerMove(1, kMiddleY, kAreaHeight);
     drag.ListView1_MouseUp();
     const ReorderDrag::PointerChange change = drag.mousePress(-1);
     QVERIFY(!change.showDragPointer);
     QVERIFY(drag.Dragging());
     QCOMPARE(drag.DragItem(), -1);
-    drag.pointerMove(2, kMiddleY);
+    drag.pointerMove(2, kMiddleY, kAreaHeight);
     QCOMPARE(rowTexts(*m_files), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
 }
 
@@ -153,7 +161,7 @@ void TestReorderDrag::rowsRemovedSinceThePressAreNotDragged()
     ReorderDrag drag(*m_files, m_pointer, QString());
     drag.mousePress(2);
     m_files->removeAt(2);
-    QCOMPARE(drag.pointerMove(0, kMiddleY), -1);
+    QCOMPARE(drag.pointerMove(0, kMiddleY, kAreaHeight), -1);
     QCOMPARE(rowTexts(*m_files), (QStringList{u"A"_s, u"B"_s}));
 }
 
@@ -162,10 +170,10 @@ void TestReorderDrag::pointerRuleAtEveryMove()
     fill({u"A"_s});
     ReorderDrag drag(*m_files, m_pointer, QString());
     m_pointer.setMousePointer(MousePointer::Custom);
-    drag.pointerMove(-1, kMiddleY);
+    drag.pointerMove(-1, kMiddleY, kAreaHeight);
     QCOMPARE(m_pointer.mousePointer(), MousePointer::Default);
     m_pointer.setMousePointer(MousePointer::Hourglass);
-    drag.pointerMove(0, kMiddleY);
+    drag.pointerMove(0, kMiddleY, kAreaHeight);
     QCOMPARE(m_pointer.mousePointer(), MousePointer::Hourglass);
 }
 

@@ -57,8 +57,12 @@ void TestListFile::lineRules_data()
     QTest::newRow("one line, no terminator") << QByteArray("a") << QStringList{QStringLiteral("a")};
     QTest::newRow("CR LF with empty line")
         << QByteArray("a\r\n\r\nb\r\n") << QStringList{QStringLiteral("a"), empty, QStringLiteral("b")};
-    QTest::newRow("lone LF, final LF gives extra row")
-        << QByteArray("a\n\nb\n") << QStringList{QStringLiteral("a"), empty, QStringLiteral("b"), empty};
+    QTest::newRow("lone LF, final LF gives no row")
+        << QByteArray("a\n\nb\n") << QStringList{QStringLiteral("a"), empty, QStringLiteral("b")};
+    QTest::newRow("one line, final LF") << QByteArray("/home/user/1.txt\n")
+                                        << QStringList{QStringLiteral("/home/user/1.txt")};
+    QTest::newRow("blank lines in the middle, LF")
+        << QByteArray("a\n\n\nb\n") << QStringList{QStringLiteral("a"), empty, empty, QStringLiteral("b")};
     QTest::newRow("lone CR, final CR gives none")
         << QByteArray("a\r\rb\r") << QStringList{QStringLiteral("a"), empty, QStringLiteral("b")};
     QTest::newRow("CR LF without final terminator")
@@ -70,7 +74,8 @@ void TestListFile::lineRules_data()
         << QByteArray("a\n\rb") << QStringList{QStringLiteral("a"), empty, QStringLiteral("b")};
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{QStringLiteral("a"), empty, QStringLiteral("b")};
     QTest::newRow("only CR LF") << QByteArray("\r\n") << QStringList{empty};
-    QTest::newRow("only LF") << QByteArray("\n") << QStringList{empty, empty};
+    QTest::newRow("only LF") << QByteArray("\n") << QStringList{empty};
+    QTest::newRow("two final LF: one empty line") << QByteArray("a\n\n") << QStringList{QStringLiteral("a"), empty};
     QTest::newRow("blanks kept") << QByteArray("  /tmp/a b.txt \t\r\n \r\n")
                                  << QStringList{QStringLiteral("  /tmp/a b.txt \t"), QStringLiteral(" ")};
     QTest::newRow("no comments or headers")
@@ -78,9 +83,23 @@ void TestListFile::lineRules_data()
     QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9\r\n") << QStringList{QString::fromUtf8("caf\xc3\xa9")};
     QTest::newRow("Latin-1 byte survives")
         << QByteArray("caf\xe9\r\n\x80") << QStringList{QStringLiteral("caf") + QChar(0xE9), QString(QChar(0x20AC))};
-    QTest::newRow("UTF-8 mark stays a character") << QByteArray("\xef\xbb\xbf"
-                                                                "a\r\n")
-                                                  << QStringList{QString(QChar(0xFEFF)) + QLatin1Char('a')};
+    // A byte-order mark picks the decoding and is no part of the first row.
+    QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf/home/user/1.txt\n/home/user/caf\xc3\xa9\n")
+                                << QStringList{QStringLiteral("/home/user/1.txt"),
+                                               QStringLiteral("/home/user/caf") + QChar(0xE9)};
+    QTest::newRow("UTF-16 LE mark") << QByteArray("\xff\xfe"
+                                                  "a\0\r\0\n\0\xe9\0\n\0",
+                                                  12)
+                                    << QStringList{QStringLiteral("a"), QString(QChar(0xE9))};
+    QTest::newRow("UTF-16 BE mark") << QByteArray("\xfe\xff\0a\0\n\0b", 8)
+                                    << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("UTF-32 LE mark") << QByteArray("\xff\xfe\0\0a\0\0\0\n\0\0\0", 12)
+                                    << QStringList{QStringLiteral("a")};
+    QTest::newRow("mark alone") << QByteArray("\xef\xbb\xbf") << QStringList();
+    QTest::newRow("mark only at the start")
+        << QByteArray("a\n\xef\xbb\xbf"
+                      "b")
+        << QStringList{QStringLiteral("a"), QString(QChar(0xFEFF)) + QLatin1Char('b')};
 }
 
 void TestListFile::lineRules()
@@ -99,7 +118,8 @@ void TestListFile::blockBoundaries_data()
     QTest::newRow("CR LF split") << QByteArray("\r\nb") << QStringList{QStringLiteral("b")};
     QTest::newRow("CR then CR") << QByteArray("\r\rb") << QStringList{QString(), QStringLiteral("b")};
     QTest::newRow("CR at the very end") << QByteArray("\r") << QStringList();
-    QTest::newRow("LF at the very end") << QByteArray("\n") << QStringList{QString()};
+    QTest::newRow("LF at the very end") << QByteArray("\n") << QStringList();
+    QTest::newRow("LF then LF") << QByteArray("\n\nb") << QStringList{QString(), QStringLiteral("b")};
     QTest::newRow("UTF-8 sequence split") << QByteArray("\xc3\xa9\r\n") << QStringList();
 }
 

@@ -316,7 +316,7 @@ void TestListTextExport::replacesAnExistingFile()
     ReportList list;
     fill(list, {QStringLiteral("Results")}, {{QStringLiteral("new")}});
     RecordingErrorReport errors;
-    SaveListviewProperlySpaced(list, path, nullptr, {}, errors);
+    QVERIFY(SaveListviewProperlySpaced(list, path, nullptr, {}, errors));
     QVERIFY(errors.reports.isEmpty());
     QCOMPARE(readFile(path), QByteArray("Results\t\r\nnew    \t\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.txt")});
@@ -392,7 +392,7 @@ void TestListTextExport::failedCreateGivesOneReport()
     fill(list, {QStringLiteral("Results")}, {{QStringLiteral("a")}, {QStringLiteral("b")}});
     RecordingProgress progress;
     RecordingErrorReport errors;
-    SaveListviewProperlySpaced(list, dir.filePath(relativePath), &progress, {}, errors);
+    QVERIFY(!SaveListviewProperlySpaced(list, dir.filePath(relativePath), &progress, {}, errors));
 
     QCOMPARE(errors.reports.size(), 1);
     QCOMPARE(errors.reports.first().location, kLocation);
@@ -427,11 +427,12 @@ void TestListTextExport::failedWriteKeepsTheOlderFile()
 
     RecordingProgress progress;
     RecordingErrorReport errors;
-    SaveListviewProperlySpaced(list, path, &progress, {}, errors);
+    const bool written = SaveListviewProperlySpaced(list, path, &progress, {}, errors);
 
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
+    QVERIFY(!written);
     QCOMPARE(errors.reports.size(), 1);
     QCOMPARE(errors.reports.first().location, kLocation);
     QCOMPARE(readFile(path), older);

@@ -145,7 +145,11 @@ void TestQueryListActions::add_data()
     QTest::newRow("cancel") << QStringList{QString()} << QStringList();
     QTest::newRow("one pattern") << QStringList{QStringLiteral("(\\d+)-x")} << QStringList{QStringLiteral("(\\d+)-x")};
     QTest::newRow("same text twice") << rowsOf("abc|abc") << rowsOf("abc|abc");
-    QTest::newRow("two blanks") << QStringList{QStringLiteral("  ")} << QStringList{QStringLiteral("  ")};
+    QTest::newRow("spaces only refused") << QStringList{QStringLiteral("  ")} << QStringList();
+    QTest::newRow("one space refused") << QStringList{QStringLiteral(" ")} << QStringList();
+    QTest::newRow("blanks around a pattern kept")
+        << QStringList{QStringLiteral(" a ")} << QStringList{QStringLiteral(" a ")};
+    QTest::newRow("a tab is a pattern") << QStringList{QStringLiteral("\t")} << QStringList{QStringLiteral("\t")};
     QTest::newRow("cancel between") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}
                                     << rowsOf("a|b");
 }
@@ -232,7 +236,7 @@ void TestQueryListActions::loadRegexItems()
     QCOMPARE(rowTexts(*m_queries), (QStringList{QStringLiteral("first"), QStringLiteral(" \\d+ "), QString(),
                                                 QStringLiteral("a"), QStringLiteral("b")}));
     QCOMPARE(m_fakes->dialogs.messageTexts(),
-             (QStringList{QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc."),
+             (QStringList{QStringLiteral("File should look like:\r/home/user/1.txt\r/home/user/2.txt\retc."),
                           QStringLiteral("File not found")}));
     QCOMPARE(m_fakes->dialogs.openDialogs.size(), 1);
     QCOMPARE(m_fakes->dialogs.openDialogs.front().title,

@@ -38,7 +38,7 @@ private slots:
     void writesTheQueryListAndSaysDone();
     void overwriteQuestion_data();
     void overwriteQuestion();
-    void failedSaveStillSaysDone();
+    void failedSaveSaysNoDone();
     void savedFileLoadsBackWithItsPadding();
 
 private:
@@ -120,7 +120,7 @@ void TestQueryListSave::overwriteQuestion()
     }
 }
 
-void TestQueryListSave::failedSaveStillSaysDone()
+void TestQueryListSave::failedSaveSaysNoDone()
 {
     writeFile(m_f->dir.filePath(QStringLiteral("file")), "x");
     m_f->fakes.dialogs.nextSaveFiles.enqueue(m_f->dir.filePath(QStringLiteral("file/queries.txt")));
@@ -128,7 +128,7 @@ void TestQueryListSave::failedSaveStillSaysDone()
     QCOMPARE(m_f->fakes.errors.reports.size(), 1);
     QCOMPARE(m_f->fakes.errors.reports.first().location,
              QStringLiteral("in Halvex2021/08/31.Main.SaveListviewProperlySpaced "));
-    QCOMPARE(m_f->fakes.dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(m_f->fakes.dialogs.messageTexts(), QStringList());
     QCOMPARE(m_f->pointer.changes, kBusyThenDefault);
     QCOMPARE(m_f->progress.states.last(), QStringLiteral("text Progress Bar"));
 }

@@ -1,8 +1,10 @@
 // The library of example queries without its window: the eight rows and their descriptions, the description
 // of the clicked row, and the two add operations with the store that follows them.
 
+#include "app/HelpMessages.h"
 #include "kernel/PlatformError.h"
 #include "lists/ReportList.h"
+#include "platform/Pcre2RegexEngine.h"
 #include "queries/RegexLibrary.h"
 #include "support/Fakes.h"
 #include "support/ListRows.h"
@@ -50,6 +52,8 @@ class TestRegexLibrary : public QObject {
 private slots:
     void holdsTheEightExamplesInOrder_data();
     void holdsTheEightExamplesInOrder();
+    void examplesFindWhatTheyPromise_data();
+    void examplesFindWhatTheyPromise();
     void hasAVisiblePatternColumnAndAHiddenDescriptionColumn();
     void showsTheFirstDescriptionAfterLoading();
     void aClickShowsTheSelectedRowsDescription();
@@ -71,17 +75,17 @@ void TestRegexLibrary::holdsTheEightExamplesInOrder_data()
                        << QStringLiteral("first word from each sentence");
     QTest::newRow("2") << 1 << QStringLiteral("[a-z]+(?=[\\.!\\?])") << 17
                        << QStringLiteral("last word in each sentence");
-    QTest::newRow("3") << 2 << QStringLiteral("^\\s*([a-zA-Z0-9]+)") << 18
+    QTest::newRow("3") << 2 << QStringLiteral("(?m)^\\s*([a-zA-Z0-9]+)") << 22
                        << QStringLiteral("first word from each line");
     QTest::newRow("4") << 3 << QStringLiteral("<([A-Z][A-Z0-9]*)\\b[^>]*>(.*?)</\\1>") << 35
                        << QStringLiteral("the opening and closing pair of any HTML tag");
-    QTest::newRow("5") << 4 << QStringLiteral("^(0[1-9]|1[012])[- /.](0[1-9]|[12][0-9]|3[01])[- /.](19|20)\\d\\d$")
-                       << 64 << QStringLiteral("date in mm/dd/yyyy format");
-    QTest::newRow("6") << 5 << QStringLiteral("^[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}$") << 39
+    QTest::newRow("5") << 4 << QStringLiteral("\\b(0[1-9]|1[012])[- /.](0[1-9]|[12][0-9]|3[01])[- /.](19|20)\\d\\d\\b")
+                       << 66 << QStringLiteral("date in mm/dd/yyyy format");
+    QTest::newRow("6") << 5 << QStringLiteral("(?i)\\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}\\b") << 45
                        << QStringLiteral("an Email Address");
-    QTest::newRow("7") << 6 << QStringLiteral("^([0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])$") << 52
+    QTest::newRow("7") << 6 << QStringLiteral("\\b([0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])\\b") << 54
                        << QStringLiteral("Numeric Ranges");
-    QTest::newRow("8") << 7 << QStringLiteral("^[-+]?[0-9]*\\.?[0-9]+([eE][-+]?[0-9]+)?$") << 40
+    QTest::newRow("8") << 7 << QStringLiteral("(?<![\\w.])[-+]?[0-9]*\\.?[0-9]+([eE][-+]?[0-9]+)?\\b") << 50
                        << QStringLiteral("floating point numbers");
 }
 
@@ -97,6 +101,58 @@ void TestRegexLibrary::holdsTheEightExamplesInOrder()
     QCOMPARE(fixture.library.text(row), pattern);
     QCOMPARE(fixture.library.text(row).size(), length);
     QCOMPARE(fixture.library.subItem(row, 1), description);
+}
+
+// Each example, searched over a small ordinary text as the run searches a file, gives the rows its
+// description promises, and nothing in the look-alikes that follow "not".
+void TestRegexLibrary::examplesFindWhatTheyPromise_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("rows");
+
+    const auto example = [](int row) { return QString::fromUtf16(regexExamples()[static_cast<size_t>(row)].pattern); };
+    // The regex help shows its per-line example as "<pattern>   -   extracts the first word from each line".
+    QString helpExample;
+    for (const QString& line : regexHelpQuestion().split(QStringLiteral("\r\n"))) {
+        if (line.endsWith(QStringLiteral("extracts the first word from each line")))
+            helpExample = line.section(QStringLiteral("   -   "), 0, 0);
+    }
+    const QString lines = QStringLiteral("alpha beta\ngamma delta\r\nEpsilon 7 zeta\n");
+    const QStringList firstWords{QStringLiteral("alpha"), QStringLiteral("gamma"), QStringLiteral("Epsilon")};
+
+    QTest::newRow("last word in each sentence")
+        << example(1) << QStringLiteral("One two. Three four! Five six?")
+        << QStringList{QStringLiteral("two"), QStringLiteral("four"), QStringLiteral("six")};
+    QTest::newRow("first word from each line") << example(2) << lines << firstWords;
+    QTest::newRow("the help's first word from each line") << helpExample << lines << firstWords;
+    QTest::newRow("date in mm/dd/yyyy format")
+        << example(4) << QStringLiteral("Due 12/31/2020, paid 01-15-1999.\nNot 13/01/2020, 12/31/1899 or 12/31/20201.")
+        << QStringList{QStringLiteral("12/31/2020"), QStringLiteral("01-15-1999")};
+    QTest::newRow("an Email Address")
+        << example(5) << QStringLiteral("Mail ann@example.org or Bob.Smith@Mail.Example.COM.\nNot ann@ or @example.org")
+        << QStringList{QStringLiteral("ann@example.org"), QStringLiteral("Bob.Smith@Mail.Example.COM")};
+    QTest::newRow("Numeric Ranges") << example(6) << QStringLiteral("Scores 7, 42, 199 and 255; not 256, 1000 or x86.")
+                                    << QStringList{QStringLiteral("7"), QStringLiteral("42"), QStringLiteral("199"),
+                                                   QStringLiteral("255")};
+    QTest::newRow("floating point numbers")
+        << example(7) << QStringLiteral("Values -3.5, +2, .75 and 6.02e23.\nNot x86 or v2.")
+        << QStringList{QStringLiteral("-3.5"), QStringLiteral("+2"), QStringLiteral(".75"), QStringLiteral("6.02e23")};
+}
+
+void TestRegexLibrary::examplesFindWhatTheyPromise()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(QStringList, rows);
+    Pcre2RegexEngine engine;
+    const RegexEngine::Compiled compiled = engine.compile(pattern);
+    QVERIFY2(compiled.matcher, qPrintable(compiled.error));
+    QStringList found;
+    const QString failure = compiled.matcher->forEachMatch(
+        text, [&](qsizetype start, qsizetype length) { found << text.mid(start, length); });
+    QVERIFY(failure.isEmpty());
+    QCOMPARE(found, rows);
 }
 
 void TestRegexLibrary::hasAVisiblePatternColumnAndAHiddenDescriptionColumn()

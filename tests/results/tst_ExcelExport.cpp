@@ -4,12 +4,17 @@
 
 #include "kernel/PlatformError.h"
 #include "lists/ReportList.h"
+#include "platform/DesktopSpreadsheetApp.h"
 #include "platform/SpreadsheetApp.h"
+#include "platform/widgets/QtShell.h"
 #include "results/ExcelExport.h"
 #include "support/Fakes.h"
+#include "support/RecordingProgress.h"
 #include "support/WorkbookReading.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,7 +38,9 @@ private slots:
     void rowsAppendedMeanwhileAreNotExported();
     void aClearedListEndsTheRowsWithoutHarm();
     void aWorkbookThatCannotBeWrittenIsReportedOnce();
-    void aProgramThatCannotOpenItIsReported();
+    void aProgramThatCannotShowItNamesTheWorkbook();
+    void theUserIsToldWhereTheWorkbookWent_data();
+    void theUserIsToldWhereTheWorkbookWent();
     void theDefaultFolderExists();
 
 private:
@@ -187,14 +194,75 @@ void TestExcelExport::aWorkbookThatCannotBeWrittenIsReportedOnce()
     QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
 }
 
-void TestExcelExport::aProgramThatCannotOpenItIsReported()
+// The workbook is written whatever the program does with it; the user is told where it is, in plain words.
+void TestExcelExport::aProgramThatCannotShowItNamesTheWorkbook()
 {
+    RecordingProgress progress;
+    ExcelExport exporter(*m_results, m_fakes->services(), *m_app, *m_pointer, m_folder->path(), &progress);
     m_app->failOpen = true;
     m_results->append(QStringLiteral("x"));
-    m_export->PushButton12_Click();
-    QCOMPARE(m_fakes->errors.reports.size(), 1);
-    QCOMPARE(m_fakes->errors.reports[0].line, 114);
+    exporter.PushButton12_Click();
     QCOMPARE(filesIn(m_folder->path()).size(), 1); // the workbook stays for the user
+    const QString workbook = m_folder->filePath(filesIn(m_folder->path()).front());
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+    QCOMPARE(m_fakes->dialogs.messageTexts(), QStringList{workbookNotShownMessage(workbook)});
+    QCOMPARE(m_fakes->dialogs.messages.front().buttons, MessageButtons::Ok);
+    QCOMPARE(progress.text, QStringLiteral("Workbook saved: ") + workbook);
+    QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
+}
+
+// The real hand-over to the desktop, with stand-in programs on a PATH of their own: a program that cannot
+// be started or ends at once with a failure leaves a message naming the workbook's full path; one that
+// starts leaves none. The progress bar names the workbook either way.
+void TestExcelExport::theUserIsToldWhereTheWorkbookWent_data()
+{
+    QTest::addColumn<QStringList>("programs"); // "name=script body"
+    QTest::addColumn<bool>("told");
+    const QString defaultHandler = QStringLiteral("xdg-mime=echo calc.desktop");
+    QTest::newRow("the program exits at once with a failure") << QStringList{QStringLiteral("localc=exit 1")} << true;
+    QTest::newRow("the desktop opener fails and no program is on the PATH")
+        << QStringList{defaultHandler, QStringLiteral("xdg-open=exit 4")} << true;
+    QTest::newRow("the opener and then the program fail")
+        << QStringList{QStringLiteral("xdg-open=exit 3"), QStringLiteral("gnumeric=kill -9 $$")} << true;
+    QTest::newRow("the program cannot be started")
+        << QStringList{QStringLiteral("localc=#!/nonexistent/interpreter")} << true;
+    QTest::newRow("the program hands it on and ends well") << QStringList{QStringLiteral("localc=exit 0")} << false;
+    QTest::newRow("the desktop opener takes it")
+        << QStringList{defaultHandler, QStringLiteral("xdg-open=exit 0")} << false;
+}
+
+void TestExcelExport::theUserIsToldWhereTheWorkbookWent()
+{
+    QFETCH(QStringList, programs);
+    QFETCH(bool, told);
+    QTemporaryDir bin;
+    for (const QString& program : programs) {
+        const QString body = program.section(QLatin1Char('='), 1);
+        QFile script(bin.filePath(program.section(QLatin1Char('='), 0, 0)));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(body.startsWith(QStringLiteral("#!")) ? body.toUtf8() + '\n'
+                                                           : "#!/bin/sh\n" + body.toUtf8() + '\n');
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    QtShell shell(std::chrono::seconds(20));
+    DesktopSpreadsheetApp spreadsheet(shell, std::chrono::seconds(20));
+    RecordingProgress progress;
+    ExcelExport exporter(*m_results, m_fakes->services(), spreadsheet, *m_pointer, m_folder->path(), &progress);
+    m_results->append(QStringLiteral("x"));
+    exporter.PushButton12_Click();
+    qputenv("PATH", oldPath);
+
+    QCOMPARE(filesIn(m_folder->path()).size(), 1);
+    const QString workbook = m_folder->filePath(filesIn(m_folder->path()).front());
+    QVERIFY(QFileInfo(workbook).isAbsolute());
+    QCOMPARE(m_fakes->dialogs.messageTexts(), told ? QStringList{workbookNotShownMessage(workbook)} : QStringList());
+    if (told)
+        QVERIFY(m_fakes->dialogs.messageTexts().front().contains(workbook));
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+    QCOMPARE(progress.text, QStringLiteral("Workbook saved: ") + workbook);
     QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
 }
 

@@ -7,6 +7,7 @@
 #include "support/TestFiles.h"
 
 #include <memory>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,9 +62,10 @@ private slots:
     void filterOnEmptyListSaysSo();
     void saveWritesTheResultsAndSaysDone();
     void saveOverExistingFileAnsweredNoWritesNothing();
-    void failedSaveIsReportedOnceAndStillSaysDone();
+    void failedSaveIsReportedOnceWithoutDone();
     void copyShowsBusyStateUntilTheMessageCloses();
-    void copyOfEmptyListStillConfirms();
+    void messagesFollowTheOutcome_data();
+    void messagesFollowTheOutcome();
     void copyWithAClipboardThatStaysBusyStillConfirms();
 
 private:
@@ -237,7 +239,7 @@ void TestResultsActions::saveOverExistingFileAnsweredNoWritesNothing()
     QVERIFY(m_f->progress.states.isEmpty());
 }
 
-void TestResultsActions::failedSaveIsReportedOnceAndStillSaysDone()
+void TestResultsActions::failedSaveIsReportedOnceWithoutDone()
 {
     m_f->fill({{QStringLiteral("row")}});
     m_f->fakes.dialogs.nextSaveFiles.enqueue(m_f->dir.filePath(QStringLiteral("missing/results.txt")));
@@ -245,7 +247,7 @@ void TestResultsActions::failedSaveIsReportedOnceAndStillSaysDone()
     QCOMPARE(m_f->fakes.errors.reports.size(), 1);
     QCOMPARE(m_f->fakes.errors.reports.first().location,
              QStringLiteral("in Halvex2021/08/31.Main.SaveListviewProperlySpaced "));
-    QCOMPARE(m_f->fakes.dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(m_f->fakes.dialogs.messageTexts(), QStringList());
     QCOMPARE(m_f->pointer.changes, kBusyThenDefault);
     QCOMPARE(m_f->progress.states.last(), QStringLiteral("text Progress Bar"));
 }
@@ -274,13 +276,59 @@ void TestResultsActions::copyShowsBusyStateUntilTheMessageCloses()
     QCOMPARE(m_f->pointer.changes, kBusyThenDefault);
 }
 
-void TestResultsActions::copyOfEmptyListStillConfirms()
+// A message tells what happened: "Done." only after a save that worked, the copy's confirmation only when
+// something was copied.
+void TestResultsActions::messagesFollowTheOutcome_data()
 {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("saveTo"); // empty: copy to the clipboard instead
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<QString>("clipboard");
+
+    const QString earlier = QStringLiteral("earlier");
+    const QStringList row{QStringLiteral("row")};
+    QTest::newRow("save worked") << row << QStringLiteral("results.txt") << QStringList{QStringLiteral("Done.")} << 0
+                                 << earlier;
+    QTest::newRow("save of an empty list worked")
+        << QStringList() << QStringLiteral("results.txt") << QStringList{QStringLiteral("Done.")} << 0 << earlier;
+    QTest::newRow("save into a missing folder")
+        << row << QStringLiteral("missing/results.txt") << QStringList() << 1 << earlier;
+    QTest::newRow("save below a plain file")
+        << row << QStringLiteral("plain/results.txt") << QStringList() << 1 << earlier;
+    QTest::newRow("copy") << row << QString() << QStringList{kCopiedMessage} << 0 << QStringLiteral("row\r\n");
+    QTest::newRow("copy of an empty list")
+        << QStringList() << QString() << QStringList{QStringLiteral("There are no results to copy.")} << 0 << earlier;
+}
+
+void TestResultsActions::messagesFollowTheOutcome()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, saveTo);
+    QFETCH(QStringList, messages);
+    QFETCH(int, reports);
+    QFETCH(QString, clipboard);
+    for (const QString& row : rows)
+        m_f->results.append(row);
+    QFile plain(m_f->dir.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
     m_f->fakes.clipboard.contents = QStringLiteral("earlier");
-    m_f->actions().copyResultsToClipboard();
-    QCOMPARE(m_f->fakes.clipboard.contents, QStringLiteral("earlier"));
-    QCOMPARE(m_f->fakes.clipboard.calls, 0);
-    QCOMPARE(m_f->fakes.dialogs.messageTexts(), QStringList{kCopiedMessage});
+    if (saveTo.isEmpty()) {
+        m_f->actions().copyResultsToClipboard();
+    } else {
+        m_f->fakes.dialogs.nextSaveFiles.enqueue(m_f->dir.filePath(saveTo));
+        m_f->actions().saveResultsAsTextFile();
+    }
+    QCOMPARE(m_f->fakes.dialogs.messageTexts(), messages);
+    QCOMPARE(m_f->fakes.errors.reports.size(), reports);
+    QCOMPARE(m_f->fakes.clipboard.contents, clipboard);
+    if (rows.isEmpty() && saveTo.isEmpty()) {
+        // Nothing to copy: the clipboard is not touched and nothing looks busy.
+        QCOMPARE(m_f->fakes.clipboard.calls, 0);
+        QVERIFY(m_f->pointer.changes.isEmpty());
+        QVERIFY(m_f->progress.states.isEmpty());
+    }
 }
 
 void TestResultsActions::copyWithAClipboardThatStaysBusyStillConfirms()

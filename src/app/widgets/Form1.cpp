@@ -83,7 +83,8 @@ void Form1::createControls()
     m_frame2->setMouseTracking(true);
     m_frame2->installEventFilter(this);
 
-    m_check1 = new QCheckBox(QStringLiteral("Remove duplicate results"), m_frame2);
+    // Checked keeps every match, duplicates included; the stored "Check1" keeps that meaning (1 keeps them).
+    m_check1 = new QCheckBox(QStringLiteral("Keep duplicate results"), m_frame2);
     m_check1->setObjectName(QStringLiteral("Check1"));
     m_check1->setGeometry(twips(4920), twips(300), twips(2535), twips(255));
     m_check14 = new QCheckBox(QStringLiteral("Show source filename next to extracted text"), m_frame2);
@@ -96,6 +97,7 @@ void Form1::createControls()
     m_listView2->setObjectName(QStringLiteral("ListView2"));
     m_listView2->setGeometry(twips(8040), twips(1920), twips(7800), twips(4605));
     m_listView2->setToolTip(kHoverLists);
+    connect(m_listView2, &ReportListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
 
     addButton("PushButton6", QStringLiteral("Save Results As Text File"), 8040, 6615, 3840, 405);
     addButton("PushButton12", QStringLiteral("Save Results As Excel File"), 12000, 6615, 3840, 405);
@@ -173,6 +175,8 @@ void Form1::connectActions()
     onClick("PushButton10", [this] { m_queryActions->loadRegexItems(); });
     onClick("PushButton16", [this] { m_querySave->saveRegexItemsToTextFile(); });
     onClick("PushButton13", [this] { m_library->PushButton13_Click(); });
+    connect(m_listView3, &ReportListView::deleteKeyPressed, this,
+            [this] { m_queryActions->keyDown(Qt::Key_Delete, *this); });
 
     // The run.
     m_resultsSink = std::make_unique<ResultsListSink>(*m_results);
@@ -183,7 +187,7 @@ void Form1::connectActions()
 
     // The results list.
     m_resultsActions = std::make_unique<ResultsActions>(*m_results, s, *this, *this);
-    m_excel = std::make_unique<ExcelExport>(*m_results, s, s.spreadsheet, *this);
+    m_excel = std::make_unique<ExcelExport>(*m_results, s, s.spreadsheet, *this, QString(), this);
     onClick("PushButton9", [this] { m_resultsActions->clearList(); });
     onClick("PushButton19", [this] { m_resultsActions->removeResultsContaining(); });
     onClick("PushButton20", [this] { m_resultsActions->removeResultsNotContaining(); });
@@ -191,6 +195,8 @@ void Form1::connectActions()
     onClick("PushButton18", [this] { m_resultsActions->copyResultsToClipboard(); });
     onClick("PushButton12", [this] { m_excel->PushButton12_Click(); });
     connect(m_listView2, &QAbstractItemView::doubleClicked, this, [this] { m_resultsActions->removeSelectedRow(); });
+    connect(m_listView2, &ReportListView::deleteKeyPressed, this,
+            [this] { m_resultsActions->keyDown(Qt::Key_Delete); });
 
     // Samples and help.
     m_samples = std::make_unique<SampleFiles>(s);

@@ -67,7 +67,7 @@ bool FileListDragHandler::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const int target = m_view.indexAt(mouse->position().toPoint()).row();
-        const int reveal = m_reorder.pointerMove(target, qRound(mouse->globalPosition().y()));
+        const int reveal = m_reorder.pointerMove(target, mouse->position().toPoint().y(), m_viewport->height());
         if (reveal >= 0)
             m_view.scrollTo(m_view.list().index(reveal, 0));
         // While dragging, the exchanges alone move the selection; the view would drag-select otherwise.
