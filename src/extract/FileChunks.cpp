@@ -1,10 +1,10 @@
 #include "extract/FileChunks.h"
 
-#include "extract/ByteOrderMark.h"
-#include "extract/InputFile.h"
-#include "extract/WideDecoder.h"
 #include "kernel/Steps.h"
-#include "kernel/Utf8Decoder.h"
+#include "platform/ByteOrderMark.h"
+#include "platform/InputFile.h"
+#include "platform/Utf8Decoder.h"
+#include "platform/WideDecoder.h"
 
 #include <optional>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "lists/ListFile.h"
 
-#include "extract/ByteOrderMark.h"
-#include "extract/WideDecoder.h"
 #include "kernel/PlatformError.h"
-#include "kernel/Utf8Decoder.h"
+#include "platform/ByteOrderMark.h"
+#include "platform/Utf8Decoder.h"
+#include "platform/WideDecoder.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "extract/ByteOrderMark.h"
 #include "extract/FileChunks.h"
-#include "extract/InputFile.h"
 #include "kernel/PlatformError.h"
 #include "kernel/Steps.h"
-#include "kernel/Utf8Decoder.h"
+#include "platform/ByteOrderMark.h"
+#include "platform/InputFile.h"
+#include "platform/Utf8Decoder.h"
 #include "support/Fakes.h"
 
 #include <atomic>

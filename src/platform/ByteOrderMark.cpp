@@ -1,6 +1,6 @@
-#include "extract/ByteOrderMark.h"
+#include "platform/ByteOrderMark.h"
 
-#include "extract/InputFile.h"
+#include "platform/InputFile.h"
 
 ByteOrderMark byteOrderMarkOf(const char* bytes, qsizetype size)
 {

@@ -1,4 +1,4 @@
-#include "kernel/Utf8Decoder.h"
+#include "platform/Utf8Decoder.h"
 
 #include <QTest>
 

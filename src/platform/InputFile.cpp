@@ -1,4 +1,4 @@
-#include "extract/InputFile.h"
+#include "platform/InputFile.h"
 
 #include "kernel/PlatformError.h"
 

@@ -1,4 +1,4 @@
-#include "extract/WideDecoder.h"
+#include "platform/WideDecoder.h"
 
 #include <QTest>
 
