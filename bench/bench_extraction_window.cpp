@@ -1,24 +1,29 @@
 // The window's extraction run of a benchmark: ExtractionRun over the results list (hash-indexed, shown in
 // a list view on an offscreen window) with the window's throttled yield, the code "Start Extracting" runs.
 //
-// usage: bench_extraction_window [--keep-duplicates] [--no-view] PATTERN LISTFILE
+// usage: bench_extraction_window [--keep-duplicates] [--no-view] [--stop-after MS] PATTERN LISTFILE
 // --no-view leaves the list view out, to tell the run's own cost from the view's.
+// --stop-after MS stops the run that long after it began, as Escape does, and also prints how long the run
+// took to end after the stop (the stop latency).
 // Prints the rows in the results list and the seconds the run took.
 
 #include "extract/ExtractionRun.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/MousePointer.h"
+#include "kernel/ProgressDisplay.h"
 #include "kernel/ThrottledYield.h"
 #include "lists/ListFile.h"
 #include "lists/ReportList.h"
 #include "lists/widgets/ReportListView.h"
 #include "platform/Dialogs.h"
-#include "results/ResultsListSink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 class PrintingDialogs final : public Dialogs {
@@ -51,8 +56,15 @@ int main(int argc, char** argv)
     QStringList arguments = QApplication::arguments().mid(1);
     const bool keepDuplicates = arguments.removeAll(QStringLiteral("--keep-duplicates")) > 0;
     const bool withView = arguments.removeAll(QStringLiteral("--no-view")) == 0;
+    int stopAfterMs = -1;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--stop-after")); at >= 0 && at + 1 < arguments.size()) {
+        stopAfterMs = arguments[at + 1].toInt();
+        arguments.remove(at, 2);
+    }
     if (arguments.size() != 2) {
-        std::fputs("usage: bench_extraction_window [--keep-duplicates] [--no-view] PATTERN LISTFILE\n", stderr);
+        std::fputs("usage: bench_extraction_window [--keep-duplicates] [--no-view] [--stop-after MS] PATTERN "
+                   "LISTFILE\n",
+                   stderr);
         return 2;
     }
 
@@ -78,15 +90,27 @@ int main(int argc, char** argv)
     PrintingDialogs dialogs;
     PrintingErrorReport errors;
     PlainPointer pointer;
+    NoProgress progress;
     ThrottledYield yield;
-    ResultsListSink sink(results);
-    ExtractionRun run(files, queries, sink, {[keepDuplicates] { return keepDuplicates; }, [] { return false; }},
-                      dialogs, errors, pointer, [&yield] { yield(); });
+    ExtractionOptions options;
+    options.keepDuplicates = keepDuplicates;
+    ExtractionRun run(files, queries, results, options, dialogs, errors, pointer, progress, [&yield] { yield(); });
+    run.setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
 
     QElapsedTimer timer;
+    QElapsedTimer sinceStop;
+    if (stopAfterMs >= 0)
+        QTimer::singleShot(stopAfterMs, [&] {
+            sinceStop.start();
+            run.stop();
+        });
     timer.start();
-    run.PushButton8_Click();
+    run.start();
+    const qint64 stopNs = sinceStop.isValid() ? sinceStop.nsecsElapsed() : -1;
     QApplication::processEvents();
-    std::printf("rows %d seconds %.3f\n", results.count(), static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    std::printf("rows %d seconds %.3f", results.count(), static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    if (stopAfterMs >= 0)
+        std::printf(" stop-ms %.1f", static_cast<double>(stopNs) / 1e6);
+    std::printf("\n");
     return 0;
 }

@@ -4,18 +4,21 @@
 #   quarrow extract --keep-duplicates -e P FILES...  against  rg -o -P P FILES...
 # for each pattern, and prints the ratio of wall times (quarrow / rg; at most 1.0 is the goal) and the peak
 # memory of each side (rg and awk added, as both run at once). Then it times the window's run of the same
-# work (bench_extraction_window: the run over the results list, offscreen).
+# work (bench_extraction_window: the code "Start Extracting" runs, offscreen) against the command line's
+# (goal: at most 1.3 times), and the time a run takes to end after Escape (goal: at most 100 ms).
 #
 # usage: bench/run-extraction-bench.sh [CORPUS_FOLDER]
 #   QUARROW_BUILD_DIR  the build folder (default: build/ beside bench/)
 #   REPEAT             runs per figure, the median is shown (default 3)
 #   WINDOW             0 leaves out the window's runs (default 1)
+#   PEERS              0 leaves out the comparison with rg (default 1)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARROW_BUILD_DIR:-$top/build}
 corpus=${1:-${TMPDIR:-/tmp}/quarrow-bench-corpus}
 repeat=${REPEAT:-3}
 window=${WINDOW:-1}
+peers=${PEERS:-1}
 quarrow=$build/quarrow
 window_bench=$build/bench/bench_extraction_window
 
@@ -99,44 +102,82 @@ rows() { # keep(0|1) pattern: quarrow's rows and rg's rows
 
 echo "corpus: $corpus, ${#files[@]} files, $(du -sh "$corpus" | cut -f1); $(nproc) cores; median of $repeat runs"
 echo "quarrow: $("$quarrow" --version); $(rg --version | sed -n 1p)"
-format='%-25s %-6s %9s %7s %6s %11s %8s %9s %6s %10s %8s %8s\n'
-# shellcheck disable=SC2059
-printf "\n$format" pattern mode "quarrow s" "rg s" ratio "quarrow cpu" "rg cpu" "cpu ratio" "q MB" "rg MB" \
-    "q rows" "rg rows"
-for i in "${!patterns[@]}"; do
-    pattern=${patterns[$i]}
-    for keep in 0 1; do
-        qt=() qm=() qc=() rt=() rm=() rc=()
-        for _ in $(seq "$repeat"); do
-            quarrow_side "$keep" "$pattern"
-            read -r t m c < "$scratch/result"
-            qt+=("$t") qm+=("$m") qc+=("$c")
-            rg_side "$keep" "$pattern"
-            read -r t m c < "$scratch/result"
-            rt+=("$t") rm+=("$m") rc+=("$c")
+if [ "$peers" = 1 ]; then
+    format='%-25s %-6s %9s %7s %6s %11s %8s %9s %6s %10s %8s %8s\n'
+    # shellcheck disable=SC2059
+    printf "\n$format" pattern mode "quarrow s" "rg s" ratio "quarrow cpu" "rg cpu" "cpu ratio" "q MB" "rg MB" \
+        "q rows" "rg rows"
+    for i in "${!patterns[@]}"; do
+        pattern=${patterns[$i]}
+        for keep in 0 1; do
+            qt=() qm=() qc=() rt=() rm=() rc=()
+            for _ in $(seq "$repeat"); do
+                quarrow_side "$keep" "$pattern"
+                read -r t m c < "$scratch/result"
+                qt+=("$t") qm+=("$m") qc+=("$c")
+                rg_side "$keep" "$pattern"
+                read -r t m c < "$scratch/result"
+                rt+=("$t") rm+=("$m") rc+=("$c")
+            done
+            q=$(median "${qt[@]}")
+            r=$(median "${rt[@]}")
+            qcpu=$(median "${qc[@]}")
+            rcpu=$(median "${rc[@]}")
+            read -r qrows rrows < <(rows "$keep" "$pattern")
+            mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
+            # shellcheck disable=SC2059
+            printf "$format" "${names[$i]}" "$mode" "$q" "$r" "$(ratio "$q" "$r")" "$qcpu" "$rcpu" \
+                "$(ratio "$qcpu" "$rcpu")" "$(megabytes "$(max "${qm[@]}")")" "$(megabytes "$(max "${rm[@]}")")" \
+                "$qrows" "$rrows"
         done
-        q=$(median "${qt[@]}")
-        r=$(median "${rt[@]}")
-        qcpu=$(median "${qc[@]}")
-        rcpu=$(median "${rc[@]}")
-        read -r qrows rrows < <(rows "$keep" "$pattern")
-        mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
-        # shellcheck disable=SC2059
-        printf "$format" "${names[$i]}" "$mode" "$q" "$r" "$(ratio "$q" "$r")" "$qcpu" "$rcpu" \
-            "$(ratio "$qcpu" "$rcpu")" "$(megabytes "$(max "${qm[@]}")")" "$(megabytes "$(max "${rm[@]}")")" \
-            "$qrows" "$rrows"
     done
-done
-echo "(rg side: rg + awk for unique, rg alone for keep; rg matches line by line, so ^ also matches after each"
-echo " line break, while quarrow's ^ matches only at the start of a 65,536-character chunk)"
+    echo "(rg side: rg + awk for unique, rg alone for keep; rg matches line by line, so ^ also matches after each"
+    echo " line break, while quarrow's ^ matches only at the start of a file)"
+fi
 
 if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
-    printf '\nThe window'"'"'s run (offscreen), first pattern:\n'
-    for args in "" "--no-view" "--keep-duplicates --no-view" "--keep-duplicates"; do
-        # shellcheck disable=SC2086
-        /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" $args "${patterns[0]}" "$corpus/files.list" \
-            > "$scratch/w.out" 2> /dev/null
-        printf '  %-30s %s, peak %s MB\n' "${args:-(unique, with the list view)}" "$(cat "$scratch/w.out")" \
-            "$(megabytes "$(cat "$scratch/w.mem")")"
+    # The window's run (offscreen, the code "Start Extracting" runs, timed from the press to the end) against
+    # the command line's whole process, on the same corpus and pattern.
+    printf '\nThe window against the command line, first pattern (goal: ratio at most 1.3):\n'
+    wformat='%-8s %9s %9s %6s %9s\n'
+    # shellcheck disable=SC2059
+    printf "$wformat" mode "window s" "cli s" ratio "window MB"
+    for keep in 0 1; do
+        wargs=()
+        [ "$keep" = 1 ] && wargs=(--keep-duplicates)
+        wt=() ct=() wm=()
+        for _ in $(seq "$repeat"); do
+            /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" "${wargs[@]}" "${patterns[0]}" \
+                "$corpus/files.list" > "$scratch/w.out" 2> /dev/null
+            wt+=("$(awk '{ print $4 }' "$scratch/w.out")") wm+=("$(cat "$scratch/w.mem")")
+            quarrow_side "$keep" "${patterns[0]}"
+            read -r t _ _ < "$scratch/result"
+            ct+=("$t")
+        done
+        w=$(median "${wt[@]}")
+        c=$(median "${ct[@]}")
+        mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
+        # shellcheck disable=SC2059
+        printf "$wformat" "$mode" "$w" "$c" "$(ratio "$w" "$c")" "$(megabytes "$(max "${wm[@]}")")"
+    done
+
+    # Stop: Escape half a second into a run, once over the corpus and once during a search that would take
+    # minutes; the time from the stop to the end of the run.
+    printf 'c%0300000dxc' 0 | tr 0 a > "$scratch/slow.txt"
+    echo "$scratch/slow.txt" > "$scratch/slow.list"
+    printf '\nStop latency, Escape 0.5 s into a run (goal: at most 100 ms):\n'
+    for case in corpus slow; do
+        st=()
+        for _ in $(seq "$repeat"); do
+            if [ "$case" = corpus ]; then
+                "$window_bench" --stop-after 500 "${patterns[0]}" "$corpus/files.list" > "$scratch/w.out" 2> /dev/null
+            else
+                "$window_bench" --stop-after 500 '[ab]*[cd]' "$scratch/slow.list" > "$scratch/w.out" 2> /dev/null
+            fi
+            st+=("$(awk '{ print $6 }' "$scratch/w.out")")
+        done
+        printf '  %-40s %s ms (runs: %s)\n' \
+            "$([ "$case" = corpus ] && echo "over the corpus" || echo "in a search of minutes, [ab]*[cd]")" \
+            "$(median "${st[@]}")" "${st[*]}"
     done
 fi

@@ -23,8 +23,10 @@ const OptionSpec kOptions[] = {
      [](ExtractArguments& a, const QString& v) {
          a.inputs.append({true, v});
      }},
-    {u"with-filename", QChar(), false, false, [](ExtractArguments& a, const QString&) { a.withFileName = true; }},
-    {u"keep-duplicates", QChar(), false, false, [](ExtractArguments& a, const QString&) { a.keepDuplicates = true; }},
+    {u"with-filename", QChar(), false, false,
+     [](ExtractArguments& a, const QString&) { a.options.withFileName = true; }},
+    {u"keep-duplicates", QChar(), false, false,
+     [](ExtractArguments& a, const QString&) { a.options.keepDuplicates = true; }},
     {u"save", QChar(), true, true, [](ExtractArguments& a, const QString& v) { a.saveFile = v; }},
     {u"xlsx", QChar(), true, true, [](ExtractArguments& a, const QString& v) { a.xlsxPath = v; }},
     {u"ext", QChar(), true, false, [](ExtractArguments& a, const QString& v) { a.extension = v; }},

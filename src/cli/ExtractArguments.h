@@ -4,6 +4,8 @@
 // To add an option, add its field below
 // and one row to the option table in ExtractArguments.cpp; ExtractCommand.cpp then acts on the field.
 
+#include "extract/ExtractionEngine.h"
+
 #include <optional>
 #include <QList>
 #include <QString>
@@ -21,10 +23,9 @@ struct ExtractArguments {
     // In command-line order.
     QList<Query> queries;
     QList<Input> inputs;
-    bool withFileName = false;       // --with-filename: the window's "Show source filename next to extracted text"
-    bool keepDuplicates = false;     // --keep-duplicates: the window's "Keep duplicate results" checked
-    std::optional<QString> xlsxPath; // --xlsx: the rows also written as a workbook at this path
-    std::optional<QString> saveFile; // --save: the rows also written as a padded-column text file at this path
+    ExtractionOptions options;               // --keep-duplicates, --with-filename: the window's two option boxes
+    std::optional<QString> xlsxPath;         // --xlsx: the rows also written as a workbook at this path
+    std::optional<QString> saveFile;         // --save: the rows also written as a padded-column text file at this path
     QString extension = QStringLiteral("*"); // --ext: the extension a folder's files must have, as typed in the window
     bool help = false;
 };

@@ -3,7 +3,7 @@
 #include "cli/RunOutputs.h"
 #include "cli/StderrReports.h"
 #include "cli/StdoutResultSink.h"
-#include "extract/ExtractionRun.h"
+#include "extract/ExtractionEngine.h"
 #include "filelist/FolderFiles.h"
 #include "filelist/FolderImport.h"
 #include "filelist/FolderTests.h"
@@ -32,7 +32,7 @@ bool endsWithLoneLineFeed(const QString& path)
 // Appends the lines of a query or list file, as the window's list-file loader reads them, except that a
 // final line feed only ends the last line: every Unix tool writes one, and the window's extra empty row
 // would be an empty query (an empty row per file) or an empty path (a failure).
-bool appendLines(ReportList& list, const QString& path, StderrFailures& failures)
+bool appendLines(QStringList& list, const QString& path, StderrFailures& failures)
 {
     QStringList lines;
     try {
@@ -43,38 +43,42 @@ bool appendLines(ReportList& list, const QString& path, StderrFailures& failures
     }
     if (!lines.isEmpty() && lines.last().isEmpty() && endsWithLoneLineFeed(path))
         lines.removeLast();
-    list.appendMany(lines);
+    list.append(lines);
     return true;
 }
 
 // A folder's usable files whose names match the extension, as "Add All Files In Folder" adds them.
-void appendFolderFiles(ReportList& files, const QString& folder, const QString& extension, ErrorReport& errors)
+void appendFolderFiles(QStringList& files, const QString& folder, const QString& extension, ErrorReport& errors)
 {
     QStringList folders{folder + QLatin1Char('/')};
     FolderWalk walk(errors, {});
     walk.GetSubDirectories2016(folders, true);
-    files.appendMany(filesOfFolders(folders, extensionPattern(extension)));
+    files.append(filesOfFolders(folders, extensionPattern(extension)));
 }
 } // namespace
 
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
 {
-    StdoutResultSink sink(outFd, !arguments.keepDuplicates);
+    StdoutResultSink sink(outFd, !arguments.options.keepDuplicates);
     RunOutputs outputs(sink, arguments.saveFile, arguments.xlsxPath);
     StderrFailures failures([&sink] { sink.flush(); });
     StderrErrorReport errors(failures);
-    StderrDialogs dialogs(failures);
 
-    // The lists the window's run would read. A query or list file that cannot be read ends the command
-    // before anything runs, as a missing pattern file does for grep.
-    ReportList queries;
+    // A query or list file that cannot be read ends the command before anything runs, as a missing
+    // pattern file does for grep; so does a query the engine rejects, before any file is opened.
+    QStringList queries;
     for (const ExtractArguments::Query& query : arguments.queries) {
         if (!query.fromFile)
             queries.append(query.text);
         else if (!appendLines(queries, query.text, failures))
             return kExitFailure;
     }
-    ReportList files;
+    const QStringList rejected = ExtractionEngine::rejectedQueries(queries);
+    for (const QString& rejection : rejected)
+        failures.fail(rejection);
+    if (!rejected.isEmpty())
+        return kExitFailure;
+    QStringList files;
     for (const ExtractArguments::Input& input : arguments.inputs) {
         if (input.listFile) {
             if (!appendLines(files, input.path, failures))
@@ -85,21 +89,24 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
             files.append(input.path);
         }
     }
+    if (files.isEmpty()) {
+        failures.fail(QStringLiteral("No files added."));
+        return kExitFailure;
+    }
+    if (queries.isEmpty()) {
+        failures.fail(QStringLiteral("Add 'Regex Queries' first."));
+        return kExitFailure;
+    }
 
-    const bool keepDuplicates = arguments.keepDuplicates;
-    const bool withFileName = arguments.withFileName;
-    PlainPointer pointer;
-    // Only now, with the run about to start, are the output files made; a run that fails before this point
-    // leaves files of those names as they were.
+    // Only now, with the run about to start, are the output files made; a run refused before this point
+    // leaves files of those names as they were. Files are read and searched ahead on every core; the rows
+    // still come out in list order.
     if (!outputs.begin(failures))
         return kExitFailure;
-    ExtractionRun run(files, queries, outputs,
-                      {[keepDuplicates] { return keepDuplicates; }, [withFileName] { return withFileName; }}, dialogs,
-                      errors, pointer, {});
-    // Nothing can change the lists or the options while the command runs, so files are read and matched
-    // ahead on every core; the rows still come out in the window's order.
-    run.setLookAheadThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
-    run.PushButton8_Click();
+    ExtractionEngine engine;
+    engine.setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
+    const std::atomic<bool> stop{false};
+    engine.run(FixedTexts(files), FixedTexts(queries), arguments.options, outputs, errors, {}, stop);
     outputs.finish(failures);
 
     if (!sink.flush())

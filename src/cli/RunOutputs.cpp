@@ -99,18 +99,13 @@ void RunOutputs::appendResult(QStringView text)
     copy(text);
 }
 
-void RunOutputs::appendResultIfNew(QStringView text)
+bool RunOutputs::appendResultIfNew(QStringView text)
 {
-    // The inner sink decides in one look-up; a row it took shows in its count.
-    const qint64 before = m_inner.rowsWritten();
-    m_inner.appendResultIfNew(text);
-    if (m_inner.rowsWritten() != before)
-        copy(text);
-}
-
-void RunOutputs::setHeading(const QString& heading)
-{
-    m_inner.setHeading(heading);
+    // The inner sink decides in one look-up.
+    if (!m_inner.appendResultIfNew(text))
+        return false;
+    copy(text);
+    return true;
 }
 
 void RunOutputs::setListUpdatesEnabled(bool enabled)

@@ -33,8 +33,7 @@ public:
 
     bool resultExists(QStringView text) override;
     void appendResult(QStringView text) override;
-    void appendResultIfNew(QStringView text) override;
-    void setHeading(const QString& heading) override;
+    bool appendResultIfNew(QStringView text) override;
     void setListUpdatesEnabled(bool enabled) override;
 
 private:

@@ -30,34 +30,3 @@ void StderrErrorReport::report(const QString& description, const QString&, int)
 {
     m_failures.fail(description);
 }
-
-StderrDialogs::StderrDialogs(StderrFailures& failures)
-    : m_failures(failures)
-{
-}
-
-MessageAnswer StderrDialogs::messageBox(const QString& text, MessageButtons buttons, MessageIcon, const QString&)
-{
-    m_failures.fail(text);
-    return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
-}
-
-QString StderrDialogs::inputBox(const QString&, const QString&, const QString&)
-{
-    return {};
-}
-
-QStringList StderrDialogs::openFiles(const FileDialogSetup&)
-{
-    return {};
-}
-
-QString StderrDialogs::saveFile(const FileDialogSetup&)
-{
-    return {};
-}
-
-QString StderrDialogs::browseFolder(const QString&, const QString&)
-{
-    return {};
-}

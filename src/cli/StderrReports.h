@@ -1,6 +1,6 @@
 #pragma once
 // What the window would show in a box, the command line writes to standard error: every error report and
-// every message as one line "quarrow: <text>", and each counts as a failure for the exit status.
+// every failure as one line "quarrow: <text>", and each counts as a failure for the exit status.
 
 #include "kernel/ErrorReport.h"
 #include "platform/Dialogs.h"
@@ -26,21 +26,6 @@ class StderrErrorReport final : public ErrorReport {
 public:
     explicit StderrErrorReport(StderrFailures& failures);
     void report(const QString& description, const QString& location, int line) override;
-
-private:
-    StderrFailures& m_failures;
-};
-
-// Messages are written as failures; questions and dialogs answer as Cancel would.
-class StderrDialogs final : public Dialogs {
-public:
-    explicit StderrDialogs(StderrFailures& failures);
-    MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
-                             const QString& caption) override;
-    QString inputBox(const QString& prompt, const QString& caption, const QString& defaultAnswer) override;
-    QStringList openFiles(const FileDialogSetup& setup) override;
-    QString saveFile(const FileDialogSetup& setup) override;
-    QString browseFolder(const QString& title, const QString& startFolder) override;
 
 private:
     StderrFailures& m_failures;

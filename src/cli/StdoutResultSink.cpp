@@ -53,12 +53,13 @@ void StdoutResultSink::appendResult(QStringView text)
     emitEncoded(text);
 }
 
-void StdoutResultSink::appendResultIfNew(QStringView text)
+bool StdoutResultSink::appendResultIfNew(QStringView text)
 {
     encode(text);
     if (m_rememberRows && !m_seen.insert(m_encoded))
-        return;
+        return false;
     emitEncoded(text);
+    return true;
 }
 
 void StdoutResultSink::emitEncoded(QStringView text)

@@ -17,8 +17,7 @@ public:
 
     bool resultExists(QStringView text) override;
     void appendResult(QStringView text) override;
-    void appendResultIfNew(QStringView text) override;
-    void setHeading(const QString&) override {}
+    bool appendResultIfNew(QStringView text) override;
     // After each chunk: on a terminal the rows so far are shown, elsewhere they wait for the buffer to fill.
     void setListUpdatesEnabled(bool enabled) override;
 

@@ -1,79 +1,68 @@
 #pragma once
-// The extraction run ("Start Extracting"): every file of the file list is read in chunks of at most 65,536
-// code units, every query of the query list is run over every chunk with global matching, and each match
-// becomes a row of a results sink. The window and the command line drive this same class.
+// The window's side of an extraction run ("Start Extracting"): checks that both lists have rows, shows the
+// hourglass, the heading "Results - Looking at: <path>" and the progress, and runs the extraction engine
+// over the window's lists, read live, into the results list. A press while a run goes, or Escape, stops it.
 //
-// Collaborators: ReportList (file and query lists), FileChunks (reading), RegexEngine (matching),
-// ResultSink (rows out), Dialogs, ErrorReport, PointerHost and the yield function of the front end.
+// Collaborators: ExtractionEngine (the work), ReportList (the three lists), Dialogs, ErrorReport,
+// PointerHost, ProgressDisplay and the window's yield.
 
+#include "extract/ExtractionEngine.h"
 #include "extract/QueryMatcher.h"
 #include "kernel/Yield.h"
 
-#include <functional>
+#include <atomic>
 #include <memory>
-#include <QString>
-#include <vector>
 
 class Dialogs;
 class ErrorReport;
-class MatchLookAhead;
 class PointerHost;
+class ProgressDisplay;
 class ReportList;
+class ResultsListSink;
 class ResultSink;
-
-// The two options, read afresh for every match so that a change during a run applies from the next match.
-struct ExtractionOptions {
-    std::function<bool()> keepDuplicates; // Check1 checked: every match is added, duplicates included
-    std::function<bool()> withFileName;   // Check14 checked: the row is path + " " + match
-};
 
 class ExtractionRun {
 public:
-    ExtractionRun(ReportList& files, ReportList& queries, ResultSink& results, ExtractionOptions options,
-                  Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer, YieldFunction yield,
-                  RegexEngineFactory engineFactory = makeDefaultRegexEngine);
+    // options is the window's, read for every row; rows go to sink, or when none is given to results.
+    ExtractionRun(ReportList& files, ReportList& queries, ReportList& results, const ExtractionOptions& options,
+                  Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer, ProgressDisplay& progress,
+                  YieldFunction yield, RegexEngineFactory engineFactory = makeDefaultRegexEngine,
+                  ResultSink* sink = nullptr);
     ~ExtractionRun();
     ExtractionRun(const ExtractionRun&) = delete;
     ExtractionRun& operator=(const ExtractionRun&) = delete;
 
-    // "Start Extracting" (PushButton8). A click while a run is in progress returns at once.
-    void PushButton8_Click();
+    // "Start Extracting": starts a run, or stops the one that goes.
+    void start();
+    // Stops the run that goes (Escape); the rows appended so far stay. Nothing happens at rest.
+    void stop();
 
-    // ExtractionRunning: true while a run is in progress.
+    // True while a run is in progress.
     bool extractionRunning() const { return m_running; }
 
-    // Reading and matching ahead on this many worker threads (0, the default: none). Only for a front end
-    // whose file list, query list and options cannot change during a run (the command line): the query
-    // texts are then read once at the start.
-    void setLookAheadThreads(int threads) { m_lookAheadThreads = threads; }
+    // Threads that read and search ahead of the run; 0 does everything on the window's thread.
+    void setThreads(int threads) { m_engine.setThreads(threads); }
 
 private:
-    void runFile(int fileRow, int queryCount);
-    void readAndMatch(const QString& path, int queryCount);
-    void takeLookAhead(int fileRow, const QString& path, int queryCount);
-    void runQuery(const QString& path, QStringView chunk, int queryRow);
-    void appendRows(const QString& path, QStringView chunk, const std::vector<MatchSpan>& matches);
-    void startLookAhead(int fileCount, int queryCount);
+    void showProgress(int filesDone, qint64 rows);
     void finish();
 
     ReportList& m_files;
     ReportList& m_queries;
-    ResultSink& m_results;
-    ExtractionOptions m_options;
+    ReportList& m_results;
+    const ExtractionOptions& m_options;
     Dialogs& m_dialogs;
     ErrorReport& m_errors;
     PointerHost& m_pointer;
+    ProgressDisplay& m_progress;
     YieldFunction m_yield;
-    RegexEngineFactory m_engineFactory;
-    int m_lookAheadThreads = 0;
+    ExtractionEngine m_engine;
+    std::unique_ptr<ResultsListSink> m_ownSink;
+    ResultSink* m_sink;
     bool m_running = false;
-
-    // One run's engine with its compiled patterns, or its look-ahead.
-    std::unique_ptr<QueryMatcher> m_matcher;
-    std::unique_ptr<MatchLookAhead> m_lookAhead;
-    std::vector<MatchSpan> m_matches;
-    QString m_row; // path + " " + match, built in place
+    std::atomic<bool> m_stop{false};
+    int m_fileCount = 0;
 };
 
-// The query text as the engine gets it: spaces (only U+0020) removed from both ends.
-QString trimSpaces(const QString& text);
+// The progress text of a run: "12,345 rows".
+QString rowCountText(qint64 rows);

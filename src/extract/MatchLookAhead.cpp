@@ -2,37 +2,20 @@
 
 #include "extract/FileChunks.h"
 #include "kernel/ErrorReport.h"
+#include "kernel/PlatformError.h"
 #include "kernel/Steps.h"
+#include <chrono>
 
 namespace {
-// Items queued in all before producers wait; the file the run is taking is never held back, so the run
+// Pieces queued in all before producers wait; the file the run is taking is never held back, so the run
 // always gets on.
 constexpr int kMaxQueued = 16;
-
-// Keeps the reader's reports of one file as items of its queue.
-class QueueingErrorReport final : public ErrorReport {
-public:
-    explicit QueueingErrorReport(std::function<void(LookAheadItem)> push)
-        : m_push(std::move(push))
-    {
-    }
-    void report(const QString& description, const QString& location, int line) override
-    {
-        LookAheadItem item;
-        item.kind = LookAheadItem::Kind::Report;
-        item.description = description;
-        item.location = location;
-        item.line = line;
-        m_push(std::move(item));
-    }
-
-private:
-    std::function<void(LookAheadItem)> m_push;
-};
 } // namespace
 
-MatchLookAhead::MatchLookAhead(QStringList paths, QStringList patterns, int threads, RegexEngineFactory engineFactory)
-    : m_paths(std::move(paths))
+MatchLookAhead::MatchLookAhead(int first, QStringList paths, QueryTexts patterns, int threads,
+                               RegexEngineFactory engineFactory)
+    : m_first(first)
+    , m_paths(std::move(paths))
     , m_patterns(std::move(patterns))
     , m_queues(static_cast<size_t>(m_paths.size()))
 {
@@ -43,6 +26,7 @@ MatchLookAhead::MatchLookAhead(QStringList paths, QStringList patterns, int thre
 
 MatchLookAhead::~MatchLookAhead()
 {
+    m_cancel = true;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -52,119 +36,108 @@ MatchLookAhead::~MatchLookAhead()
         thread.join();
 }
 
-// Threads are woken only when one waits for what changed: a wake-up per chunk would cost more processor
-// time in the kernel than the hand-over itself.
-LookAheadItem MatchLookAhead::next(int fileIndex)
+bool MatchLookAhead::covers(int fileIndex, const QString& path, const QueryTexts& patterns) const
 {
-    if (fileIndex < 0 || fileIndex >= m_paths.size())
-        return {};
+    const int slot = fileIndex - m_first;
+    return slot >= 0 && slot < m_paths.size() && m_paths[slot] == path && m_patterns == patterns;
+}
+
+// Threads are woken only when one waits for what changed: a wake-up per piece would cost more processor
+// time in the kernel than the hand-over itself.
+std::optional<SearchedPiece> MatchLookAhead::next(int fileIndex, int waitMs)
+{
+    const int slot = fileIndex - m_first;
+    if (slot < 0 || slot >= m_paths.size())
+        return SearchedPiece{};
     std::unique_lock lock(m_mutex);
-    bool roomFreed = false;
-    if (m_consuming != fileIndex) {
-        m_consuming = fileIndex;
-        roomFreed = true; // its producer may be waiting for room
-    }
-    auto& queue = m_queues[static_cast<size_t>(fileIndex)];
-    if (queue.empty()) {
-        if (roomFreed && m_producersWaiting > 0)
+    if (m_consuming != slot) {
+        // The files before are done with (or skipped): their producers stop, and what they queued goes.
+        for (int earlier = m_consuming; earlier < slot; ++earlier) {
+            auto& queue = m_queues[static_cast<size_t>(earlier)];
+            m_queued -= static_cast<int>(queue.size());
+            queue.clear();
+        }
+        m_consuming = slot;
+        if (m_producersWaiting > 0)
             m_roomFreed.notify_all();
-        roomFreed = false;
-        m_consumerWaiting = true;
-        m_itemReady.wait(lock, [&] { return !queue.empty(); });
-        m_consumerWaiting = false;
     }
-    LookAheadItem item = std::move(queue.front());
+    auto& queue = m_queues[static_cast<size_t>(slot)];
+    if (queue.empty()) {
+        m_consumerWaiting = true;
+        m_itemReady.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return !queue.empty(); });
+        m_consumerWaiting = false;
+        if (queue.empty())
+            return std::nullopt;
+    }
+    SearchedPiece piece = std::move(queue.front());
     queue.pop_front();
     --m_queued;
     if (m_producersWaiting > 0)
         m_roomFreed.notify_all();
-    return item;
+    return piece;
 }
 
-bool MatchLookAhead::push(int fileIndex, LookAheadItem item)
+bool MatchLookAhead::push(int slot, SearchedPiece piece)
 {
     std::unique_lock lock(m_mutex);
-    const auto mayPush = [&] { return m_stop || m_queued < kMaxQueued || fileIndex == m_consuming; };
+    const auto mayPush = [&] { return m_stop || slot < m_consuming || m_queued < kMaxQueued || slot == m_consuming; };
     if (!mayPush()) {
         ++m_producersWaiting;
         m_roomFreed.wait(lock, mayPush);
         --m_producersWaiting;
     }
-    if (m_stop)
+    if (m_stop || slot < m_consuming)
         return false;
-    m_queues[static_cast<size_t>(fileIndex)].push_back(std::move(item));
+    m_queues[static_cast<size_t>(slot)].push_back(std::move(piece));
     ++m_queued;
-    if (m_consumerWaiting && fileIndex == m_consuming)
+    if (m_consumerWaiting && slot == m_consuming)
         m_itemReady.notify_one();
     return true;
 }
 
-void MatchLookAhead::recycle(LookAheadItem item)
+void MatchLookAhead::recycle(SearchedPiece piece)
 {
-    if (item.kind != LookAheadItem::Kind::Chunk)
+    if (piece.kind != SearchedPiece::Kind::Piece)
         return;
     std::lock_guard lock(m_mutex);
     if (m_spare.size() < static_cast<size_t>(kMaxQueued) + m_threads.size())
-        m_spare.push_back(std::move(item));
+        m_spare.push_back(std::move(piece));
 }
 
-LookAheadItem MatchLookAhead::takeSpare()
+SearchedPiece MatchLookAhead::takeSpare()
 {
     std::lock_guard lock(m_mutex);
     if (m_spare.empty())
         return {};
-    LookAheadItem item = std::move(m_spare.back());
+    SearchedPiece piece = std::move(m_spare.back());
     m_spare.pop_back();
-    return item;
+    return piece;
 }
 
 void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
 {
-    std::unique_ptr<QueryMatcher> matcher;
+    std::unique_ptr<CompiledQueries> queries;
+    std::vector<RegexMatcher*> matchers;
     for (;;) {
-        const int fileIndex = m_nextFile.fetch_add(1);
-        if (fileIndex >= m_paths.size())
+        const int slot = m_nextSlot.fetch_add(1);
+        if (slot >= m_paths.size() || m_cancel)
             return;
-        if (!matcher) {
-            try {
-                matcher = std::make_unique<QueryMatcher>(engineFactory());
-            } catch (const std::exception&) {
-                matcher = std::make_unique<QueryMatcher>(nullptr); // every query then fails as without engine
-            }
-        }
         try {
-            produce(fileIndex, *matcher);
+            if (!queries) {
+                queries = std::make_unique<CompiledQueries>(engineFactory());
+                matchers = queries->matchersFor(m_patterns);
+            }
+            searchFile(
+                m_paths[slot], matchers, &m_cancel, [&](SearchedPiece&& piece) { return push(slot, std::move(piece)); },
+                [this] { return takeSpare(); });
         } catch (const std::exception& error) {
-            LookAheadItem report;
-            report.kind = LookAheadItem::Kind::Report;
+            SearchedPiece report;
+            report.kind = SearchedPiece::Kind::Report;
             report.description = describeException(error);
             report.location = locationText(QStringLiteral("Form1.PushButton8_Click"));
             report.line = 124;
-            if (!push(fileIndex, std::move(report)))
-                return;
+            if (!push(slot, std::move(report)) || !push(slot, SearchedPiece{}))
+                continue;
         }
-        if (!push(fileIndex, LookAheadItem{}))
-            return;
-    }
-}
-
-void MatchLookAhead::produce(int fileIndex, QueryMatcher& matcher)
-{
-    bool stopped = false;
-    QueueingErrorReport errors([&](LookAheadItem item) { stopped = stopped || !push(fileIndex, std::move(item)); });
-    FileChunks reader(m_paths[fileIndex], errors);
-    while (!stopped) {
-        // The reader fills its own buffer and takes the one given for the chunk after.
-        LookAheadItem item = takeSpare();
-        QString chunk = std::move(item.chunk);
-        if (!reader.next(chunk))
-            break;
-        item.kind = LookAheadItem::Kind::Chunk;
-        item.matches.resize(static_cast<size_t>(m_patterns.size()));
-        item.failures.clear();
-        for (qsizetype k = 0; k < m_patterns.size(); ++k)
-            item.failures.append(matcher.find(chunk, m_patterns[k], item.matches[static_cast<size_t>(k)]));
-        item.chunk = std::move(chunk);
-        stopped = !push(fileIndex, std::move(item));
     }
 }

@@ -16,14 +16,15 @@ public:
     virtual bool resultExists(QStringView text) = 0;
     // Appends a row with this text at the end.
     virtual void appendResult(QStringView text) = 0;
-    // Appends the row unless resultExists; a sink with a hash set does both in one look-up.
-    virtual void appendResultIfNew(QStringView text)
+    // Appends the row unless resultExists, and tells whether it did; a sink with a hash set does both in
+    // one look-up.
+    virtual bool appendResultIfNew(QStringView text)
     {
-        if (!resultExists(text))
-            appendResult(text);
+        if (resultExists(text))
+            return false;
+        appendResult(text);
+        return true;
     }
-    // The heading of the results column: "Results - Looking at: <path>" during a run, "Results" at rest.
-    virtual void setHeading(const QString& heading) = 0;
-    // Off while a chunk's rows are appended, on again after it.
+    // Off while a piece's rows are appended, on again after it.
     virtual void setListUpdatesEnabled(bool enabled) = 0;
 };

@@ -7,9 +7,10 @@
 #include <new>
 
 namespace {
-// Start positions one call may try before the time budget is looked at again. Stretches begin small and
-// grow while calls stay quick, so a quadratic search is caught within a fraction of a second over the
-// budget, while the extra calls on ordinary text cost nothing measurable.
+// Start positions one call may try before the stop flag is looked at again. Stretches begin small and
+// grow while calls stay quick, so a slow search is stopped within a fraction of a second, while the extra
+// calls on ordinary text cost nothing measurable. The clock only sizes the stretches: the matches are the
+// same whatever it reads.
 constexpr PCRE2_SIZE kFirstStretch = 64;
 constexpr PCRE2_SIZE kLongestStretch = 4096;
 constexpr int64_t kSlowCallNs = 10'000'000;
@@ -23,8 +24,7 @@ QString pcre2Message(int code)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), length);
 }
 
-// The coarse clock costs a few nanoseconds; its resolution of a few milliseconds is plenty for a budget
-// of a second.
+// The coarse clock costs a few nanoseconds; its resolution of a few milliseconds is plenty here.
 int64_t coarseNowNs()
 {
     timespec now{};
@@ -32,17 +32,28 @@ int64_t coarseNowNs()
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// Look-behind assertions in the pattern's text, in both spellings; counting one too many only keeps a
+// little more text.
+int lookBehindCount(const QString& pattern)
+{
+    int count = 0;
+    for (const QString& opener : {QStringLiteral("(?<="), QStringLiteral("(?<!"), QStringLiteral("lookbehind:"),
+                                  QStringLiteral("(*plb:"), QStringLiteral("(*nlb:"), QStringLiteral("(*naplb:")})
+        count += static_cast<int>(pattern.count(opener));
+    return count;
+}
+
 // JIT-compiles the pattern; false when it has no JIT code afterwards. A pattern that starts with (*NO_JIT)
 // "succeeds" without any, and the JIT's own match call would then refuse every search.
 bool jitCompiled(pcre2_code_16* code)
 {
-    if (pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE) != 0)
+    if (pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD) != 0)
         return false;
     size_t jitSize = 0;
     return pcre2_pattern_info_16(code, PCRE2_INFO_JITSIZE, &jitSize) == 0 && jitSize > 0;
 }
 
-// One compiled form of a pattern.
+// One compiled form of a pattern, for whole texts and for pieces of one.
 struct Code {
     explicit Code(pcre2_code_16* compiled, bool useJit)
         : code(compiled)
@@ -65,9 +76,10 @@ struct Code {
 // Whether a pattern may also run without PCRE2's start-up optimisations. Where a start bitmap lets most of
 // the text through, checking it costs more than it saves (the library's "first word" pattern searches
 // nearly twice as fast without it); elsewhere it saves a lot. Which holds is found by timing both on the
-// first texts. Only patterns are tried whose results cannot differ: no backtracking verbs (the only thing
-// the optimisations can change), and no required character, whose check is what keeps a pattern like
-// (a|b)*c from searching a long text without one at every position.
+// first texts; both give the same matches, so the choice changes only the speed. Only patterns are tried
+// whose results cannot differ: no backtracking verbs (the only thing the optimisations can change), and no
+// required character, whose check is what keeps a pattern like (a|b)*c from searching a long text without
+// one at every position.
 bool worthTryingWithoutStartOptimisation(const QString& pattern, pcre2_code_16* code)
 {
     uint32_t firstType = 0;
@@ -90,25 +102,29 @@ int64_t threadCpuNs()
 class Pcre2Matcher final : public RegexMatcher {
 public:
     Pcre2Matcher(std::unique_ptr<Code> code, std::unique_ptr<Code> alternative, pcre2_match_data_16* matchData,
-                 pcre2_match_context_16* context, int budgetMs)
+                 pcre2_match_context_16* context, qsizetype lookBehindReach)
         : m_code(std::move(code))
         , m_alternative(std::move(alternative))
         , m_matchData(matchData)
         , m_context(context)
-        , m_budgetNs(static_cast<int64_t>(budgetMs) * 1'000'000)
+        , m_lookBehindReach(lookBehindReach)
     {
     }
 
-    QString forEachMatch(QStringView text, const MatchCallback& onMatch) override
+    qsizetype lookBehindReach() const override { return m_lookBehindReach; }
+
+    SegmentSearch search(const TextSegment& segment, const MatchCallback& onMatch,
+                         const std::atomic<bool>* stop) override
     {
         if (!m_alternative)
-            return search(*m_code, text, onMatch);
+            return searchWith(*m_code, segment, onMatch, stop);
         // Trial: the two forms take turns, then the quicker one stays. The best of each form's searches
         // counts, so that a search slowed by something else does not decide.
         Code& code = m_trials % 2 == 0 ? *m_code : *m_alternative;
         const int64_t before = threadCpuNs();
-        QString failure = search(code, text, onMatch);
-        const double nsPerUnit = static_cast<double>(threadCpuNs() - before) / static_cast<double>(text.size() + 1);
+        SegmentSearch outcome = searchWith(code, segment, onMatch, stop);
+        const double nsPerUnit =
+            static_cast<double>(threadCpuNs() - before) / static_cast<double>(segment.text.size() + 1);
         if (code.bestNsPerUnit < 0 || nsPerUnit < code.bestNsPerUnit)
             code.bestNsPerUnit = nsPerUnit;
         if (++m_trials == kTrials) {
@@ -116,36 +132,41 @@ public:
                 m_code.swap(m_alternative);
             m_alternative.reset();
         }
-        return failure;
+        return outcome;
     }
 
 private:
     static constexpr int kTrials = 12;
 
-    QString search(const Code& code, QStringView text, const MatchCallback& onMatch)
+    SegmentSearch searchWith(const Code& code, const TextSegment& segment, const MatchCallback& onMatch,
+                             const std::atomic<bool>* stop)
     {
-        const auto* subject = reinterpret_cast<PCRE2_SPTR16>(text.utf16());
-        const auto length = static_cast<PCRE2_SIZE>(text.size());
+        const auto* subject = reinterpret_cast<PCRE2_SPTR16>(segment.text.utf16());
+        const auto length = static_cast<PCRE2_SIZE>(segment.text.size());
+        // Hard partial matching reports a match that more text could change (a longer repetition, a $ or \b
+        // at the end) as partial, so that it is searched again once the text that follows is there.
+        const uint32_t options =
+            (segment.atTextStart ? 0 : PCRE2_NOTBOL) | (segment.atTextEnd ? 0 : PCRE2_PARTIAL_HARD);
         const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(m_matchData);
         PCRE2_SIZE stretch = kFirstStretch;
-        int64_t spentNs = 0;
-        PCRE2_SIZE offset = 0;
+        PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(std::max<qsizetype>(segment.from, 0));
         while (offset <= length) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return {static_cast<qsizetype>(offset), true, {}};
             const PCRE2_SIZE lastStart = code.anchored ? length : std::min(length, offset + stretch);
             pcre2_set_offset_limit_16(m_context, lastStart);
             const int64_t before = coarseNowNs();
             const int rc = code.jitted
-                               ? pcre2_jit_match_16(code.code, subject, length, offset, 0, m_matchData, m_context)
-                               : pcre2_match_16(code.code, subject, length, offset, 0, m_matchData, m_context);
+                               ? pcre2_jit_match_16(code.code, subject, length, offset, options, m_matchData, m_context)
+                               : pcre2_match_16(code.code, subject, length, offset, options, m_matchData, m_context);
             const int64_t took = coarseNowNs() - before;
-            spentNs += took;
+            if (rc == PCRE2_ERROR_PARTIAL)
+                return {static_cast<qsizetype>(std::max(ovector[0], offset)), false, {}};
             if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
-                return QStringLiteral("Matching gave up: ") + pcre2Message(rc);
-            if (spentNs > m_budgetNs)
-                return QStringLiteral("Matching gave up: time limit exceeded");
+                return {static_cast<qsizetype>(offset), false, QStringLiteral("Matching gave up: ") + pcre2Message(rc)};
             if (rc == PCRE2_ERROR_NOMATCH) {
                 if (lastStart >= length)
-                    return {};
+                    return {static_cast<qsizetype>(length), false, {}};
                 stretch = took > kSlowCallNs ? kFirstStretch : std::min(stretch * 4, kLongestStretch);
                 offset = lastStart + 1;
                 continue;
@@ -158,7 +179,7 @@ private:
             // one. The guard keeps the search moving whatever the engine gives back.
             offset = end == start || end <= offset ? std::max(end, offset) + 1 : end;
         }
-        return {};
+        return {static_cast<qsizetype>(offset), false, {}};
     }
 
     std::unique_ptr<Code> m_code;
@@ -166,7 +187,7 @@ private:
     int m_trials = 0;
     pcre2_match_data_16* m_matchData;
     pcre2_match_context_16* m_context;
-    int64_t m_budgetNs;
+    qsizetype m_lookBehindReach;
 };
 } // namespace
 
@@ -227,6 +248,12 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
                              .arg(errorOffset)
                              .arg(pcre2Message(errorCode))};
     }
+    // Each look-behind moves back at most the longest one's length, and nested ones add up; one more unit
+    // for a \b or ^ at its far end and one so that the kept text never begins where a look-behind could
+    // take it for the start of the whole text.
+    uint32_t maxLookBehind = 0;
+    pcre2_pattern_info_16(code, PCRE2_INFO_MAXLOOKBEHIND, &maxLookBehind);
+    const qsizetype reach = static_cast<qsizetype>(lookBehindCount(pattern)) * maxLookBehind + 2;
     const bool useJit = m_jitStack != nullptr;
     auto main = std::make_unique<Code>(code, useJit);
     std::unique_ptr<Code> alternative;
@@ -234,7 +261,6 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
         if (pcre2_code_16* plain = compileWith(PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset))
             alternative = std::make_unique<Code>(plain, useJit);
     }
-    return {std::make_unique<Pcre2Matcher>(std::move(main), std::move(alternative), m_matchData, m_matchContext,
-                                           m_limits.searchBudgetMs),
+    return {std::make_unique<Pcre2Matcher>(std::move(main), std::move(alternative), m_matchData, m_matchContext, reach),
             {}};
 }

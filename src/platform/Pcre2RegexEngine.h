@@ -3,9 +3,11 @@
 // interpreter otherwise), in code-unit mode so that a text cut between the halves of a surrogate pair is
 // still searched. One match-data block and one JIT stack serve every matcher of the engine.
 //
-// Two limits keep a runaway pattern from freezing the program: PCRE2's match limit stops a search that
-// backtracks too much from one start position (exponential patterns), and a budget of search time per text
-// stops one whose work grows with the square of the text (every start position scanning to the end).
+// PCRE2's own limits keep a runaway pattern from freezing the program: the match limit stops a search
+// that backtracks too much from one start position (exponential patterns), the heap and JIT stack limits
+// one that needs too much memory. They count work, not time, so the matches never depend on the machine's
+// speed. A search whose work grows with the square of the text (every start position scanning to the end)
+// is slow but ends; the stop flag ends it sooner.
 
 #include "platform/RegexEngine.h"
 
@@ -21,9 +23,6 @@ struct Pcre2Limits {
     // Backtracking steps from one start position. Ordinary patterns stay far below it; a pattern that
     // backtracks without end reaches it within tens of milliseconds under the JIT.
     uint32_t matchLimit = 10'000'000;
-    // Search time one text may take, summed over the engine's calls (the caller's work between matches
-    // does not count).
-    int searchBudgetMs = 1000;
     // The most memory a JIT search may use for its backtracking stack.
     size_t jitStackMaxBytes = 8u * 1024 * 1024;
     // The most heap memory, in KiB, an interpreted search may use for its backtracking frames.

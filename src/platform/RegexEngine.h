@@ -1,8 +1,10 @@
 #pragma once
 // Regular-expression matching for the extraction run: a pattern is compiled once into a matcher, and the
 // matcher reports every non-overlapping match of a text in text order, the way global matching does in the
-// ECMAScript dialect. A runaway search ends in a failure text, never in a hang.
+// ECMAScript dialect. A long text may be searched piece by piece (see TextSegment) with the same matches as
+// one search of the whole text. A runaway search ends in a failure text, never in a hang.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <QString>
@@ -11,6 +13,23 @@
 // Gives each match as its start offset and length in UTF-16 code units of the searched text.
 using MatchCallback = std::function<void(qsizetype start, qsizetype length)>;
 
+// One stretch of a longer text: the end of what came before (kept for look-behind and for a match that
+// is still open), then new text.
+struct TextSegment {
+    QStringView text;
+    qsizetype from = 0;      // where the search goes on, an offset in text
+    bool atTextStart = true; // text[0] is the start of the whole text (^ and \A may match there)
+    bool atTextEnd = true;   // nothing follows text; otherwise a match that may need what follows waits for it
+};
+
+struct SegmentSearch {
+    // Where the search goes on once more text follows: the start of a match that may reach into the text
+    // to come, else the end of text (or past it).
+    qsizetype resumeAt = 0;
+    bool stopped = false; // the stop flag was raised; resumeAt is where the search stood
+    QString failure;      // the engine gave up (match limit, stack limit); empty otherwise
+};
+
 class RegexMatcher {
 public:
     RegexMatcher() = default;
@@ -18,11 +37,22 @@ public:
     RegexMatcher& operator=(const RegexMatcher&) = delete;
     virtual ~RegexMatcher() = default;
 
-    // Calls onMatch for each match of the whole text, first to last. After an empty match the next search
-    // starts one code unit further on. Gives the empty string when the text was searched to its end, or the
-    // engine's failure text (match limit, stack limit) when a search gave up; the matches found before the
-    // failure have been given by then.
-    virtual QString forEachMatch(QStringView text, const MatchCallback& onMatch) = 0;
+    // Calls onMatch for each match that starts at or after segment.from and can be told without the text
+    // that follows, first to last; after an empty match the next search starts one code unit further on.
+    // The matches found before a failure or a stop have been given by then. A raised stop flag ends the
+    // search soon, between two calls of the engine.
+    virtual SegmentSearch search(const TextSegment& segment, const MatchCallback& onMatch,
+                                 const std::atomic<bool>* stop = nullptr) = 0;
+
+    // How many code units before a search's start position a match may look at (look-behind, \b), with
+    // one to spare: a piece-by-piece search keeps at least this much of the text before it.
+    virtual qsizetype lookBehindReach() const = 0;
+
+    // Every match of a whole text; gives the empty string, or the engine's failure text when it gave up.
+    QString forEachMatch(QStringView text, const MatchCallback& onMatch)
+    {
+        return search(TextSegment{text, 0, true, true}, onMatch).failure;
+    }
 };
 
 class RegexEngine {

@@ -1,5 +1,7 @@
 #include "queries/QueryListActions.h"
 
+#include "extract/CompiledQueries.h"
+#include "kernel/AppTitle.h"
 #include "kernel/MousePointer.h"
 #include "kernel/Steps.h"
 #include "lists/ListFileLoader.h"
@@ -7,6 +9,7 @@
 #include "platform/Dialogs.h"
 
 #include <algorithm>
+#include <QScopeGuard>
 #include <QtCore/qnamespace.h>
 
 QueryListActions::QueryListActions(ReportList& queries, Dialogs& dialogs, SettingsStore& settings, ErrorReport& errors)
@@ -15,6 +18,24 @@ QueryListActions::QueryListActions(ReportList& queries, Dialogs& dialogs, Settin
     , m_settings(settings)
     , m_errors(errors)
 {
+    QObject::connect(&m_queries, &QAbstractItemModel::rowsInserted, &m_queries,
+                     [this](const QModelIndex&, int first, int last) { reportRejectedRows(first, last); });
+}
+
+void QueryListActions::reportRejectedRows(int first, int last)
+{
+    if (!m_checkAdded)
+        return;
+    QStringList rejected;
+    for (int row = first; row <= last && row < m_queries.count(); ++row) {
+        const QString rejection = checkQuery(m_queries.text(row));
+        if (!rejection.isEmpty())
+            rejected << rejection;
+    }
+    if (!rejected.isEmpty())
+        m_dialogs.messageBox(QStringLiteral("Not a valid regular expression; a run leaves it out:\n") +
+                                 rejected.join(QLatin1Char('\n')),
+                             MessageButtons::Ok, MessageIcon::Warning, applicationTitle());
 }
 
 void QueryListActions::addRegexItem()
@@ -59,10 +80,19 @@ void QueryListActions::loadRegexItems()
 {
     // Loaded rows reach the stored list only with the next change made by hand.
     Steps step(m_errors, locationText(QStringLiteral("Form1.PushButton10_Click")));
-    loadChosenListFiles(m_queries, m_dialogs, step);
+    // The lines come one by one; the rejected ones are told in one message at the end.
+    const int before = m_queries.count();
+    m_checkAdded = false;
+    {
+        const auto checkAgain = qScopeGuard([this] { m_checkAdded = true; });
+        loadChosenListFiles(m_queries, m_dialogs, step);
+    }
+    reportRejectedRows(before, m_queries.count() - 1);
 }
 
 void QueryListActions::restoreRegexList()
 {
+    m_checkAdded = false;
+    const auto checkAgain = qScopeGuard([this] { m_checkAdded = true; });
     RestoreRegexList(m_queries, m_settings);
 }

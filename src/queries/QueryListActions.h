@@ -2,7 +2,8 @@
 // The operations of the query list (the main window's ListView3): adding a typed pattern, removing the
 // selected row, clearing it, loading list files into it, and its storing in and restoring from the settings.
 // They work on the list through ReportList, talk to the user through Dialogs and report failures through
-// the common error report.
+// the common error report. Every query added to the list, however it comes, is checked at once, so that a
+// rejected one is reported before a run.
 
 #include "queries/RegexListStore.h"
 
@@ -35,8 +36,12 @@ public:
     void restoreRegexList();
 
 private:
+    // Tells the user which of the rows first to last the engine rejects, in one message.
+    void reportRejectedRows(int first, int last);
+
     ReportList& m_queries;
     Dialogs& m_dialogs;
     SettingsStore& m_settings;
     ErrorReport& m_errors;
+    bool m_checkAdded = true; // off while the stored list is restored: it was checked when it was made
 };

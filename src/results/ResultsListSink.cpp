@@ -27,16 +27,13 @@ void ResultsListSink::appendResult(QStringView text)
     m_results.append(text.toString());
 }
 
-void ResultsListSink::appendResultIfNew(QStringView text)
+bool ResultsListSink::appendResultIfNew(QStringView text)
 {
     // Most matches of a run are repeats: only a new row is copied.
-    if (!m_results.containsText(borrowed(text)))
-        m_results.append(text.toString());
-}
-
-void ResultsListSink::setHeading(const QString& heading)
-{
-    m_results.setHeading(0, heading);
+    if (m_results.containsText(borrowed(text)))
+        return false;
+    m_results.append(text.toString());
+    return true;
 }
 
 void ResultsListSink::setListUpdatesEnabled(bool enabled)

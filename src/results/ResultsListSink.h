@@ -1,7 +1,6 @@
 #pragma once
-// The results sink of the window: rows go to the results list (ListView2) and the heading to its first
-// column. The list's hash index answers ResultExists exactly as a full scan would, rows of earlier runs
-// and rows removed during a run included.
+// The results sink of the window: rows go to the results list (ListView2). The list's hash index answers ResultExists
+// exactly as a full scan would, rows of earlier runs and rows removed during a run included.
 
 #include "extract/ResultSink.h"
 
@@ -14,8 +13,7 @@ public:
 
     bool resultExists(QStringView text) override;
     void appendResult(QStringView text) override;
-    void appendResultIfNew(QStringView text) override;
-    void setHeading(const QString& heading) override;
+    bool appendResultIfNew(QStringView text) override;
     void setListUpdatesEnabled(bool enabled) override;
 
 private:

@@ -70,11 +70,13 @@ void TestCommandLine::extract_data()
     QTest::newRow("no match") << strings({"extract", "-e", "zebra", "a.txt"}) << QByteArray() << QByteArray() << 1;
     QTest::newRow("empty file only") << strings({"extract", "-e", "x*", "empty.txt"}) << QByteArray() << QByteArray()
                                      << 1;
-    QTest::newRow("rejected pattern, once per chunk, the rest still runs")
-        << strings({"extract", "-e", "(ab", "-e", "Fine", "a.txt", "b.txt"}) << QByteArray("Fine\n")
+    // Checked before any file is opened: the missing file is never reported.
+    QTest::newRow("rejected pattern: one line, no file opened")
+        << strings({"extract", "-e", "(ab", "-e", "Fine", "-e", "[b", "a.txt", "nope.txt"}) << QByteArray()
         << QByteArray("quarrow: Syntax error in regular expression at position 3: missing closing parenthesis; "
-                      "query: (ab\n")
-               .repeated(2)
+                      "query: (ab\n"
+                      "quarrow: Syntax error in regular expression at position 2: missing terminating ] for "
+                      "character class; query: [b\n")
         << 2;
     QTest::newRow("missing file") << strings({"extract", "-e", "Fine", "nope.txt", "a.txt"}) << QByteArray("Fine\n")
                                   << QByteArray("quarrow: File not found: nope.txt\n") << 2;
@@ -139,7 +141,8 @@ void TestCommandLine::informationalOptions()
         QVERIFY(outcome.out.contains("quarrow extract"));
 }
 
-// Rows from several chunks and far more than one output buffer, in order and complete.
+// Rows from several pieces and far more than one output buffer, in order and complete: a number that the
+// 65,536-character pieces cut in two is still one row.
 void TestCommandLine::manyRowsAreAllWritten()
 {
     QByteArray text;
@@ -149,19 +152,13 @@ void TestCommandLine::manyRowsAreAllWritten()
         text += "n" + number + ' ';
         expected += "n" + number + '\n';
     }
+    QVERIFY(text.at(65535) != ' ' && text.at(65536) != ' '); // a word lies across the first piece boundary
     write(QStringLiteral("numbers.txt"), text);
-    // Chunks end every 65,536 characters, which can cut a number in two: the pieces are rows of their own.
-    QByteArray pieces;
-    for (qsizetype start = 0; start < text.size(); start += 65536)
-        for (const QByteArray& word : text.mid(start, 65536).split(' '))
-            if (!word.isEmpty() && word != "n") // a lone "n" is no match
-                pieces += word + '\n';
     const ProcessOutcome outcome = run(strings({"extract", "--keep-duplicates", "-e", "n?\\d+", "numbers.txt"}));
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.err, QByteArray());
-    QCOMPARE(outcome.out.size(), pieces.size());
-    QVERIFY(outcome.out == pieces);
-    QVERIFY(pieces != expected); // the fixture does cut words at chunk ends
+    QCOMPARE(outcome.out.size(), expected.size());
+    QVERIFY(outcome.out == expected);
 }
 
 void TestCommandLine::settingsAreNotTouched()

@@ -12,9 +12,9 @@ QString summary(const ExtractArguments& arguments)
         parts << (query.fromFile ? QStringLiteral("f:") : QStringLiteral("e:")) + query.text;
     for (const ExtractArguments::Input& input : arguments.inputs)
         parts << (input.listFile ? QStringLiteral("list:") : QStringLiteral("file:")) + input.path;
-    if (arguments.withFileName)
+    if (arguments.options.withFileName)
         parts << QStringLiteral("with-filename");
-    if (arguments.keepDuplicates)
+    if (arguments.options.keepDuplicates)
         parts << QStringLiteral("keep-duplicates");
     if (arguments.help)
         parts << QStringLiteral("help");

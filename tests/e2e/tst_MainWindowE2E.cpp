@@ -18,6 +18,19 @@ QPoint centreOf(int left, int top, int width, int height)
 {
     return {(left + width / 2) / 15, (top + height / 2) / 15};
 }
+
+// Processor time a running process has used, in clock ticks: a long search uses it up fast, a window at
+// rest hardly at all.
+qint64 processorTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
 } // namespace
 
 class TestMainWindowE2E : public QObject {
@@ -196,6 +209,39 @@ private slots:
 
         x.closeWindow(*window);
         QVERIFY(m_program.waitForFinished(20000));
+        QCOMPARE(m_program.exitCode(), 0);
+    }
+
+    // A search that would take minutes: closing the window ends the program at once all the same.
+    void closingTheWindowDuringALongRunEndsTheProgram()
+    {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
+        const QString input = work.filePath(QStringLiteral("long.txt"));
+        QFile inputFile(input);
+        QVERIFY(inputFile.open(QIODevice::WriteOnly));
+        inputFile.write("c" + QByteArray(300000, 'a') + "xc");
+        inputFile.close();
+
+        startProgram();
+        X11Session x;
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
+        QVERIFY(window);
+        x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405)));
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[ab]*[cd]"), window),
+                 "the input box did not appear");
+        x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405)));
+        QVERIFY2(x.answerDialog(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), input),
+                 "the open dialog did not appear");
+        const qint64 before = processorTicks(m_program.processId());
+        QVERIFY(before >= 0);
+
+        x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405)));
+        // The run has been searching for half a second of processor time.
+        QTRY_VERIFY_WITH_TIMEOUT(processorTicks(m_program.processId()) - before >= 50, 30000);
+
+        x.closeWindow(*window);
+        QVERIFY2(m_program.waitForFinished(1000), "the program went on after its window was closed");
+        QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_program.exitCode(), 0);
     }
 };

@@ -4,6 +4,7 @@
 #include "platform/Pcre2RegexEngine.h"
 #include "results/ResultsListSink.h"
 #include "support/Fakes.h"
+#include "support/RecordingProgress.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,15 +29,10 @@ public:
         QVERIFY(!m_results.updatesEnabled()); // rows arrive only while the list is switched off
         m_sink.appendResult(text);
     }
-    void appendResultIfNew(QStringView text) override
+    bool appendResultIfNew(QStringView text) override
     {
-        QVERIFY(!m_results.updatesEnabled());
-        m_sink.appendResultIfNew(text);
-    }
-    void setHeading(const QString& heading) override
-    {
-        m_trace << QStringLiteral("heading ") + heading;
-        m_sink.setHeading(heading);
+        [&] { QVERIFY(!m_results.updatesEnabled()); }();
+        return m_sink.appendResultIfNew(text);
     }
     void setListUpdatesEnabled(bool enabled) override
     {
@@ -74,6 +70,8 @@ struct Fixture {
     {
         results.addColumn(QStringLiteral("Results"));
         results.setIndexed(true);
+        QObject::connect(&results, &QAbstractItemModel::headerDataChanged,
+                         [this] { trace << QStringLiteral("heading ") + results.heading(0); });
     }
 
     QString writeFile(const QString& name, const QByteArray& content)
@@ -118,25 +116,27 @@ struct Fixture {
     RecordingErrorReport errors;
     TracingPointer pointer{trace};
     TracingSink sink{results, trace};
-    bool keepDuplicates = false; // Check1
-    bool withFileName = false;   // Check14
+    ExtractionOptions options; // the two option boxes
+    RecordingProgress progress;
     std::function<void()> onYield;
     int yields = 0;
     Pcre2Limits limits;
     ExtractionRun run{files,
                       queries,
-                      sink,
-                      {[this] { return keepDuplicates; }, [this] { return withFileName; }},
+                      results,
+                      options,
                       dialogs,
                       errors,
                       pointer,
+                      progress,
                       [this] {
                           ++yields;
                           trace << QStringLiteral("yield");
                           if (onYield)
                               onYield();
                       },
-                      [this] { return std::make_unique<Pcre2RegexEngine>(limits); }};
+                      [this] { return std::make_unique<Pcre2RegexEngine>(limits); },
+                      &sink};
 };
 
 QStringList strings(std::initializer_list<const char*> texts)
@@ -167,9 +167,12 @@ private slots:
     void traceOfARun();
     void lookAheadAgreesOverManyFiles_data();
     void lookAheadAgreesOverManyFiles();
-    void secondClickDuringARunDoesNothing();
+    void stopKeepsTheRowsSoFar_data();
+    void stopKeepsTheRowsSoFar();
+    void editsDuringARunGiveTheOneThreadRows_data();
+    void editsDuringARunGiveTheOneThreadRows();
     void rowRemovedDuringARunCountsAsGone();
-    void changesDuringARunApplyFromTheNextMatch();
+    void changesDuringARunApply();
     void queryRowRemovedDuringARun();
 };
 
@@ -240,21 +243,23 @@ void TestExtractionRun::addRowCases(int lookAhead)
     newRow("rows by file, chunk, query, match")
         << Files{twoChunks, "c1 b2"} << strings({"b+", "[a-z]\\d"}) << true << false << none
         << strings({"b", "bb", "b", "c1", "b2"}) << none << none << lookAhead;
-    newRow("anchors at chunk boundaries, no match across them")
+    newRow("whole matches across the piece boundary")
         << Files{QByteArray(65534, 'a') + "xyz"} << strings({"^.", "xyz", ".$"}) << false << false << none
-        << strings({"a", "y", "z"}) << none << none << lookAhead;
-    newRow("rejected pattern reported on every chunk")
+        << strings({"a", "xyz", "z"}) << none << none << lookAhead;
+    newRow("rejected pattern reported once per run")
         << Files{twoChunks, "c b"} << strings({"(ab", "b+"}) << false << false << none << strings({"b", "bb"}) << none
-        << QStringList(3, kRunLocation + QStringLiteral("132 Syntax error in regular expression at position 3: missing "
-                                                        "closing parenthesis; query: (ab"))
+        << QStringList{kRunLocation + QStringLiteral("112 Syntax error in regular expression at position 3: missing "
+                                                     "closing parenthesis; query: (ab")}
         << lookAhead;
-    newRow("runaway pattern reported, the run goes on")
-        << Files{QByteArray(60000, 'a')} << strings({"(a|b)*[cd]", "a{5}"}) << false << false << none
+    newRow("runaway pattern reported once per file, the run goes on")
+        << Files{QByteArray(40, 'a'), QByteArray(40, 'a')} << strings({"(a|a)*[cd]", "a{5}"}) << false << false << none
         << strings({"aaaaa"}) << none
-        << QStringList{kRunLocation + QStringLiteral("132 Matching gave up: time limit exceeded; query: (a|b)*[cd]")}
+        << QStringList(2,
+                       kRunLocation + QStringLiteral("132 Matching gave up: match limit exceeded; query: (a|a)*[cd]"))
         << lookAhead;
-    newRow("a search that gives up adds none of its matches")
-        << Files{"x" + QByteArray(40, 'a')} << strings({"x|(a|a)*[cd]"}) << false << false << none << none << none
+    newRow("a search that gives up keeps the matches before it")
+        << Files{"x" + QByteArray(40, 'a')} << strings({"x|(a|a)*[cd]"}) << false << false << none << strings({"x"})
+        << none
         << QStringList{kRunLocation + QStringLiteral("132 Matching gave up: match limit exceeded; query: x|(a|a)*[cd]")}
         << lookAhead;
     newRow("missing file reported by the reader")
@@ -287,8 +292,7 @@ void TestExtractionRun::rows()
     QFETCH(int, lookAhead);
 
     Fixture f;
-    f.run.setLookAheadThreads(lookAhead);
-    f.limits.searchBudgetMs = 300;
+    f.run.setThreads(lookAhead);
     QStringList paths;
     for (int i = 0; i < contents.size(); ++i) {
         QString path;
@@ -306,10 +310,10 @@ void TestExtractionRun::rows()
     for (const QString& query : std::as_const(queries))
         f.queries.append(query);
     f.results.appendMany(before);
-    f.keepDuplicates = keepDuplicates;
-    f.withFileName = withFileName;
+    f.options.keepDuplicates = keepDuplicates;
+    f.options.withFileName = withFileName;
 
-    f.run.PushButton8_Click();
+    f.run.start();
 
     QCOMPARE(f.rows(), withPaths(rows, paths));
     QCOMPARE(f.dialogs.messageTexts(), messages);
@@ -344,7 +348,7 @@ void TestExtractionRun::traceOfARun()
 {
     QFETCH(int, lookAhead);
     Fixture f;
-    f.run.setLookAheadThreads(lookAhead);
+    f.run.setThreads(lookAhead);
     const QString big = f.addFile(QStringLiteral("big.txt"), QByteArray(65537, 'a'));
     const QString empty = f.addFile(QStringLiteral("empty.txt"), QByteArray());
     const QString missing = f.dir.filePath(QStringLiteral("missing.txt"));
@@ -357,18 +361,27 @@ void TestExtractionRun::traceOfARun()
         QVERIFY(f.run.extractionRunning());
     };
 
-    f.run.PushButton8_Click();
+    f.run.start();
 
+    // The match runs over both pieces and is found at the end of the text, which comes as a piece of its own.
     const QString looking = QStringLiteral("heading Results - Looking at: ");
-    QCOMPARE(f.trace, strings({"hourglass"}) << looking + big
-                                             << strings({"hourglass", "yield", "updates off", "updates on", "yield",
-                                                         "updates off", "updates on"})
-                                             << looking + empty << strings({"hourglass"}) << looking + missing
-                                             << strings({"hourglass", "default", "heading Results"}));
-    QCOMPARE(seenAtYield, (QStringList(2, QStringLiteral("Results - Looking at: ") + big)));
-    QCOMPARE(f.rows(), (QStringList{QString(65536, QLatin1Char('a')), QStringLiteral("a")}));
+    const QStringList piece = strings({"yield", "updates off", "updates on"});
+    QStringList expected = strings({"hourglass"}) << looking + big << strings({"hourglass"}) << piece << piece << piece
+                                                  << looking + empty << strings({"hourglass"}) << looking + missing
+                                                  << strings({"hourglass", "default", "heading Results"});
+    // The look-ahead also lets the window process its events while it waits for a piece.
+    if (lookAhead > 0) {
+        f.trace.removeAll(QStringLiteral("yield"));
+        expected.removeAll(QStringLiteral("yield"));
+        seenAtYield.removeDuplicates();
+    }
+    QCOMPARE(f.trace, expected);
+    QCOMPARE(seenAtYield.first(), QStringLiteral("Results - Looking at: ") + big);
+    QCOMPARE(f.rows(), (QStringList{QString(65537, QLatin1Char('a'))}));
     QCOMPARE(f.errors.reports.size(), 1);
     QCOMPARE(f.errors.reports[0].location, kReaderLocation);
+    QCOMPARE(f.progress.value, 100);
+    QCOMPARE(f.progress.text, QStringLiteral("1 row"));
 }
 
 // More chunks than the look-ahead queues at once, missing and empty files and a rejected query among them:
@@ -407,13 +420,12 @@ void TestExtractionRun::lookAheadAgreesOverManyFiles()
         Fixture f;
         f.files.appendMany(paths);
         f.queries.appendMany(queries);
-        f.keepDuplicates = keepDuplicates;
-        f.withFileName = !keepDuplicates;
-        f.run.setLookAheadThreads(lookAhead);
-        f.run.PushButton8_Click();
+        f.options.keepDuplicates = keepDuplicates;
+        f.options.withFileName = !keepDuplicates;
+        f.run.setThreads(lookAhead);
+        f.run.start();
         rows = f.rows();
         errors = f.errorTexts();
-        errors << QStringLiteral("yields %1").arg(f.yields); // one per chunk in both
     };
     QStringList windowRows, windowErrors, lookAheadRows, lookAheadErrors;
     runWith(0, windowRows, windowErrors);
@@ -423,35 +435,110 @@ void TestExtractionRun::lookAheadAgreesOverManyFiles()
     QCOMPARE(lookAheadErrors, windowErrors);
 }
 
-void TestExtractionRun::secondClickDuringARunDoesNothing()
+// A second press of "Start Extracting" or Escape stops the run between two pieces: the rows so far stay,
+// the window is at rest again and the bar shows what was done.
+void TestExtractionRun::stopKeepsTheRowsSoFar_data()
 {
+    QTest::addColumn<bool>("secondPress");
+    QTest::addColumn<int>("threads");
+    for (int threads : {0, 2}) {
+        QTest::addRow("second press, %d threads", threads) << true << threads;
+        QTest::addRow("escape, %d threads", threads) << false << threads;
+    }
+}
+
+void TestExtractionRun::stopKeepsTheRowsSoFar()
+{
+    QFETCH(bool, secondPress);
+    QFETCH(int, threads);
     Fixture f;
+    f.run.setThreads(threads);
     f.addFile(QStringLiteral("one.txt"), "cat");
     f.addFile(QStringLiteral("two.txt"), "dog");
     f.queries.append(QStringLiteral("[a-z]+"));
-    f.keepDuplicates = true;
-    int clicks = 0;
+    int presses = 0;
     f.onYield = [&] {
-        ++clicks;
-        const QStringList traceBefore = f.trace;
-        f.run.PushButton8_Click();
-        QCOMPARE(f.trace, traceBefore); // no pointer, heading or yield of its own
         QVERIFY(f.run.extractionRunning());
+        if (!f.rows().contains(QStringLiteral("cat")) || presses > 0)
+            return;
+        ++presses;
+        if (secondPress)
+            f.run.start();
+        else
+            f.run.stop();
     };
 
-    f.run.PushButton8_Click();
+    f.run.start();
 
-    QCOMPARE(clicks, 2);
-    QCOMPARE(f.yields, 2);
-    QCOMPARE(f.rows(), (strings({"cat", "dog"})));
+    QCOMPARE(presses, 1);
+    QCOMPARE(f.rows(), strings({"cat"}));
+    QVERIFY(!f.run.extractionRunning());
+    QCOMPARE(f.results.heading(0), QStringLiteral("Results"));
+    QCOMPARE(f.pointer.mousePointer(), MousePointer::Default);
+    QVERIFY(f.results.updatesEnabled());
+    QCOMPARE(f.progress.value, 50);
+    QCOMPARE(f.progress.text, QStringLiteral("1 row"));
     QCOMPARE(f.dialogs.messages.size(), 0);
     QCOMPARE(f.errors.reports.size(), 0);
-    QVERIFY(!f.run.extractionRunning());
 
-    // After the run a click runs again.
+    // At rest Escape does nothing, and the next press runs again.
     f.onYield = nullptr;
-    f.run.PushButton8_Click();
-    QCOMPARE(f.rows(), (strings({"cat", "dog", "cat", "dog"})));
+    f.run.stop();
+    f.run.start();
+    QCOMPARE(f.rows(), strings({"cat", "dog"}));
+    QCOMPARE(f.progress.text, QStringLiteral("1 row"));
+}
+
+// What the look-ahead read and searched for a file whose row, path or queries changed is thrown away and
+// done again: the rows and reports are those of the run on the window's thread alone.
+void TestExtractionRun::editsDuringARunGiveTheOneThreadRows_data()
+{
+    QTest::addColumn<QString>("edit");
+    for (const char* edit : {"query text changed", "query row removed", "file row removed", "file path changed",
+                             "earlier file row removed"})
+        QTest::newRow(edit) << QString::fromLatin1(edit);
+}
+
+void TestExtractionRun::editsDuringARunGiveTheOneThreadRows()
+{
+    QFETCH(QString, edit);
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 6; ++i) {
+        paths << dir.filePath(QStringLiteral("f%1.txt").arg(i));
+        QFile file(paths.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("cat") + QByteArray::number(i) + " dog" + QByteArray::number(i) + " cow");
+    }
+    const auto runWith = [&](int threads, bool doEdit) {
+        Fixture f;
+        f.run.setThreads(threads);
+        f.files.appendMany(paths);
+        f.queries.appendMany({QStringLiteral("cat\\d"), QStringLiteral("dog\\d")});
+        bool done = !doEdit;
+        f.onYield = [&] {
+            // Once the run has reached the third file, before any of its rows.
+            if (done || f.results.heading(0) != QStringLiteral("Results - Looking at: ") + paths[2])
+                return;
+            done = true;
+            if (edit == QStringLiteral("query text changed"))
+                f.queries.setText(0, QStringLiteral("c[a-z]w"));
+            else if (edit == QStringLiteral("query row removed"))
+                f.queries.removeAt(1);
+            else if (edit == QStringLiteral("file row removed"))
+                f.files.removeAt(3);
+            else if (edit == QStringLiteral("file path changed"))
+                f.files.setText(4, paths[1]);
+            else
+                f.files.removeAt(0);
+        };
+        f.run.start();
+        return f.rows() << f.errorTexts();
+    };
+    const QStringList oneThread = runWith(0, true);
+    QVERIFY(oneThread != runWith(0, false)); // the edit changes what the run gives
+    QCOMPARE(runWith(2, true), oneThread);
+    QCOMPARE(runWith(5, true), oneThread);
 }
 
 // The index must forget a row the user removes between chunks, and keep a text that is still listed.
@@ -463,51 +550,57 @@ void TestExtractionRun::rowRemovedDuringARunCountsAsGone()
     f.queries.append(QStringLiteral("[a-z]+"));
     f.results.appendMany({QStringLiteral("dog"), QStringLiteral("dog")}); // two rows of an earlier run
     f.onYield = [&] {
-        if (f.yields == 2) {
+        if (f.yields == 3) {                           // the second file's first piece, before its rows
             f.results.removeAt(f.results.count() - 1); // "cat", added from the first file
             f.results.removeAt(0);                     // one of the two "dog" rows
         }
     };
 
-    f.run.PushButton8_Click();
+    f.run.start();
 
     QCOMPARE(f.rows(), (strings({"dog", "cat"})));
 }
 
-void TestExtractionRun::changesDuringARunApplyFromTheNextMatch()
+// An option applies from the next row on; a query text is read when the run reaches a file, so a change
+// applies from the next file on (a match that began under the old text has no meaning under the new).
+void TestExtractionRun::changesDuringARunApply()
 {
     Fixture f;
     f.addFile(QStringLiteral("one.txt"), "cat dog");
     const QString two = f.addFile(QStringLiteral("two.txt"), "cat dog");
+    const QString three = f.addFile(QStringLiteral("three.txt"), "cat dog");
     f.queries.append(QStringLiteral("cat"));
     f.onYield = [&] {
         if (f.yields == 2) {
             f.queries.setText(0, QStringLiteral(" dog")); // compiled afresh for the new text
-            f.withFileName = true;
+            f.options.withFileName = true;
         }
     };
 
-    f.run.PushButton8_Click();
+    f.run.start();
 
-    QCOMPARE(f.rows(), (QStringList{QStringLiteral("cat"), two + QStringLiteral(" dog")}));
+    QCOMPARE(f.rows(),
+             (QStringList{QStringLiteral("cat"), two + QStringLiteral(" cat"), three + QStringLiteral(" dog")}));
     QCOMPARE(f.errors.reports.size(), 0);
 }
 
-// The query count is fixed at the start; a row that is gone is reported on each chunk and the run goes on.
+// The query count is fixed at the start; a row that is gone is reported once for each file after and the run
+// goes on.
 void TestExtractionRun::queryRowRemovedDuringARun()
 {
     Fixture f;
     f.addFile(QStringLiteral("one.txt"), "cat dog");
     f.addFile(QStringLiteral("two.txt"), "cow dog");
     f.addFile(QStringLiteral("three.txt"), "cow ant");
+    f.addFile(QStringLiteral("four.txt"), "ant");
     f.queries.append(QStringLiteral("c[a-z]+"));
     f.queries.append(QStringLiteral("d[a-z]+"));
     f.onYield = [&] {
-        if (f.yields == 2)
+        if (f.yields == 3) // the second file's first piece
             f.queries.removeAt(1);
     };
 
-    f.run.PushButton8_Click();
+    f.run.start();
 
     QCOMPARE(f.rows(), (strings({"cat", "dog", "cow"})));
     QCOMPARE(f.errorTexts(),

@@ -43,6 +43,7 @@ private slots:
     void runawaySearchesEnd_data();
     void runawaySearchesEnd();
     void oneEngineServesManyMatchers();
+    void raisedStopEndsASlowSearch();
 };
 
 // Every case runs under the JIT and under the interpreter, which must agree.
@@ -219,7 +220,8 @@ void TestPcre2RegexEngine::rejectedPatterns()
     QCOMPARE(compiled.error, error);
 }
 
-// A pattern that backtracks without end gives a failure instead of hanging; each limit catches its kind.
+// A pattern that backtracks without end gives a failure instead of hanging. The limits count work, not time,
+// so the outcome is the same on any machine.
 void TestPcre2RegexEngine::runawaySearchesEnd_data()
 {
     QTest::addColumn<bool>("jit");
@@ -228,9 +230,6 @@ void TestPcre2RegexEngine::runawaySearchesEnd_data()
 
     for (bool jit : {true, false}) {
         const char* mode = jit ? "jit" : "interpreter";
-        // Every start position scans to the end: the work grows with the square of the text.
-        QTest::addRow("%s, quadratic", mode)
-            << jit << QStringLiteral("(a|b)*[cd]") << QStringLiteral("Matching gave up: time limit exceeded");
         // From the first start position on the work doubles with every letter.
         QTest::addRow("%s, exponential", mode)
             << jit << QStringLiteral("(a|a)*[cd]") << QStringLiteral("Matching gave up: match limit exceeded");
@@ -245,9 +244,7 @@ void TestPcre2RegexEngine::runawaySearchesEnd()
     QFETCH(QString, pattern);
     QFETCH(QString, failure);
 
-    Pcre2Limits limits = limitsFor(jit);
-    limits.searchBudgetMs = 300; // the default of a second is the same mechanism, only slower to test
-    Pcre2RegexEngine engine(limits);
+    Pcre2RegexEngine engine(limitsFor(jit));
     RegexEngine::Compiled compiled = engine.compile(pattern);
     QVERIFY(compiled.matcher);
     // A second search may run the pattern's other form (see matches()); it must end the same way.
@@ -274,6 +271,29 @@ void TestPcre2RegexEngine::oneEngineServesManyMatchers()
     QCOMPARE(matchesOf(*words.matcher, text), (QStringList{QStringLiteral("0:2:ab"), QStringLiteral("4:2:cd")}));
     QCOMPARE(matchesOf(*digits.matcher, text.mid(3)),
              (QStringList{QStringLiteral("0:1:2"), QStringLiteral("3:3:345")}));
+}
+
+// A search whose work grows with the square of the text (every start position scans to the end) is slow
+// but not a failure; the stop flag ends it between two calls of the engine.
+void TestPcre2RegexEngine::raisedStopEndsASlowSearch()
+{
+    Pcre2RegexEngine engine;
+    RegexEngine::Compiled compiled = engine.compile(QStringLiteral("(a|b)*[cd]"));
+    // Without the stop the search would go on for minutes and then find the second c.
+    const QString text = QStringLiteral("c") + QString(200000, QLatin1Char('a')) + QStringLiteral("xc");
+    std::atomic<bool> stop{false};
+    QStringList found;
+    const SegmentSearch outcome = compiled.matcher->search(
+        TextSegment{text, 0, true, true},
+        [&](qsizetype start, qsizetype length) {
+            found << QStringLiteral("%1:").arg(start) + text.mid(start, length);
+            stop = true;
+        },
+        &stop);
+    QVERIFY(outcome.stopped);
+    QCOMPARE(outcome.resumeAt, 1);
+    QCOMPARE(outcome.failure, QString());
+    QCOMPARE(found, QStringList{QStringLiteral("0:c")});
 }
 
 QTEST_GUILESS_MAIN(TestPcre2RegexEngine)

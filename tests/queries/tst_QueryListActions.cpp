@@ -44,6 +44,8 @@ private slots:
 
     void loadRegexItems();
     void loadRegexItemsReportsUnderItsHandler();
+    void rejectedQueryIsReportedWhenAdded_data();
+    void rejectedQueryIsReportedWhenAdded();
 
 private:
     std::unique_ptr<FakeServices> m_fakes;
@@ -254,6 +256,57 @@ void TestQueryListActions::loadRegexItemsReportsUnderItsHandler()
     QCOMPARE(m_queries->count(), 0);
     QCOMPARE(m_fakes->errors.reports.size(), 1);
     QCOMPARE(m_fakes->errors.reports.front().location, locationText(QStringLiteral("Form1.PushButton10_Click")));
+}
+
+// However a query comes into the list it is checked at once, so the user learns before a run; it stays in
+// the list as given (lists are never validated on input), and the run leaves it out with one report.
+void TestQueryListActions::rejectedQueryIsReportedWhenAdded_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString heading = QStringLiteral("Not a valid regular expression; a run leaves it out:\n");
+    const QString unclosed =
+        QStringLiteral("Syntax error in regular expression at position 3: missing closing parenthesis; query: (ab");
+    const QString unclosedClass = QStringLiteral(
+        "Syntax error in regular expression at position 2: missing terminating ] for character class; query: [b");
+    QTest::newRow("typed") << QStringLiteral("typed") << QStringList{heading + unclosed};
+    QTest::newRow("good typed query") << QStringLiteral("typed good") << QStringList();
+    QTest::newRow("query file, one message for its lines")
+        << QStringLiteral("file")
+        << QStringList{QStringLiteral("File should look like:\r/home/user/1.txt\r/home/user/2.txt\retc."),
+                       heading + unclosed + QLatin1Char('\n') + unclosedClass};
+    QTest::newRow("library window") << QStringLiteral("library") << QStringList{heading + unclosed};
+    QTest::newRow("restored at start-up: checked when it was added") << QStringLiteral("restore") << QStringList();
+}
+
+void TestQueryListActions::rejectedQueryIsReportedWhenAdded()
+{
+    QFETCH(QString, way);
+    QFETCH(QStringList, messages);
+    QTemporaryDir dir;
+    if (way == QStringLiteral("typed") || way == QStringLiteral("typed good")) {
+        m_fakes->dialogs.nextInputs.enqueue(way == QStringLiteral("typed") ? QStringLiteral(" (ab ")
+                                                                           : QStringLiteral("(ab)"));
+        m_actions->addRegexItem();
+    } else if (way == QStringLiteral("file")) {
+        QFile file(dir.filePath(QStringLiteral("q.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("(ab\n\\d+\n[b");
+        file.close();
+        m_fakes->dialogs.nextOpenFiles.enqueue({file.fileName()});
+        m_actions->loadRegexItems();
+    } else if (way == QStringLiteral("library")) {
+        m_queries->append(QStringLiteral("(ab")); // the library window appends to the list itself
+    } else {
+        m_fakes->settings.values[kSetting] = QStringLiteral("(ab");
+        m_actions->restoreRegexList();
+    }
+    QVERIFY(m_queries->count() > 0);
+    QCOMPARE(m_fakes->dialogs.messageTexts(), messages);
+    if (!messages.isEmpty())
+        QCOMPARE(m_fakes->dialogs.messages.back().icon, MessageIcon::Warning);
+    QCOMPARE(m_fakes->errors.reports.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestQueryListActions)

@@ -23,8 +23,10 @@
 #include "queries/widgets/RegexLibraryOpener.h"
 #include "results/ExcelExport.h"
 #include "results/ResultsActions.h"
-#include "results/ResultsListSink.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,6 +34,8 @@
 #include <QIcon>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QThread>
 
 namespace {
 const QString kHoverFiles = QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to "
@@ -178,12 +182,18 @@ void Form1::connectActions()
     connect(m_listView3, &ReportListView::deleteKeyPressed, this,
             [this] { m_queryActions->keyDown(Qt::Key_Delete, *this); });
 
-    // The run.
-    m_resultsSink = std::make_unique<ResultsListSink>(*m_results);
-    ExtractionOptions options{[this] { return m_check1->isChecked(); }, [this] { return m_check14->isChecked(); }};
-    m_extraction = std::make_unique<ExtractionRun>(*m_files, *m_queries, *m_resultsSink, std::move(options), s.dialogs,
-                                                   s.errors, *this, s.yield);
-    onClick("PushButton8", [this] { m_extraction->PushButton8_Click(); });
+    // The run: files are read and searched ahead on worker threads, as the command line does. A second
+    // press of "Start Extracting", or Escape, stops it.
+    m_extraction = std::make_unique<ExtractionRun>(*m_files, *m_queries, *m_results, m_options, s.dialogs, s.errors,
+                                                   *this, *this, s.yield);
+    m_extraction->setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
+    onClick("PushButton8", [this] { m_extraction->start(); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { m_extraction->stop(); });
+    m_endAtOnce = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
 
     // The results list.
     m_resultsActions = std::make_unique<ResultsActions>(*m_results, s, *this, *this);
@@ -302,20 +312,27 @@ void storeOption(SettingsStore& settings, const QString& name, bool checked)
 
 void Form1::Check1_Click()
 {
+    m_options.keepDuplicates = m_check1->isChecked();
     storeOption(m_services.settings, QStringLiteral("Check1"), m_check1->isChecked());
 }
 
 void Form1::Check14_Click()
 {
+    m_options.withFileName = m_check14->isChecked();
     storeOption(m_services.settings, QStringLiteral("Check14"), m_check14->isChecked());
 }
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    // Every long operation shows the hourglass while it runs.
+    const bool longOperation = isBusy();
     Form_QueryUnload();
     event->accept();
-    // Closing the main window ends the whole program, hidden windows included.
+    // Closing the main window ends the whole program, hidden windows included. Every setting was stored
+    // when it changed and every file is written through a temporary one, so nothing is lost.
     QCoreApplication::quit();
+    if (longOperation && m_endAtOnce)
+        m_endAtOnce();
 }
 
 void Form1::Form_QueryUnload()

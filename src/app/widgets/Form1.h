@@ -3,6 +3,7 @@
 // fixed twip positions. It wires widgets to the operations of the other subsystems and implements the
 // window's mouse pointer, which is also its busy sign.
 
+#include "extract/ExtractionEngine.h"
 #include "kernel/MousePointer.h"
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Services.h"
@@ -17,7 +18,6 @@ class ExcelExport;
 class QueryListSave;
 class ResultsActions;
 class ExtractionRun;
-class ResultsListSink;
 class FileDrop;
 class ReorderDrag;
 class FileListActions;
@@ -56,6 +56,12 @@ public:
     const Services& services() const { return m_services; }
     // The regex library window once "Regex Library" has opened it, else null.
     QWidget* libraryWindow() const;
+    ExtractionRun& extraction() const { return *m_extraction; }
+
+    // What closing the window does when a long operation is under way: the operation runs in its own loop
+    // of event processing, which would carry on to its end before the program could end, so the process
+    // ends at once (tests put something of their own here).
+    void setEndAtOnce(std::function<void()> endAtOnce) { m_endAtOnce = std::move(endAtOnce); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,11 +98,12 @@ private:
     std::unique_ptr<ExcelExport> m_excel;
     std::unique_ptr<ResultsActions> m_resultsActions;
     std::unique_ptr<QueryListSave> m_querySave;
-    std::unique_ptr<ResultsListSink> m_resultsSink;
     std::unique_ptr<ExtractionRun> m_extraction;
     std::unique_ptr<FileDrop> m_fileDrop;
     std::unique_ptr<ReorderDrag> m_reorderDrag;
 
     WindowPointer m_windowPointer{*this};
     bool m_appClosing = false;
+    ExtractionOptions m_options; // the two option boxes, as the run reads them
+    std::function<void()> m_endAtOnce;
 };

@@ -1,0 +1,60 @@
+#include "extract/CompiledQueries.h"
+
+#include "platform/Pcre2RegexEngine.h"
+
+std::unique_ptr<RegexEngine> makeDefaultRegexEngine()
+{
+    return std::make_unique<Pcre2RegexEngine>();
+}
+
+CompiledQueries::CompiledQueries(std::unique_ptr<RegexEngine> engine)
+    : m_engine(std::move(engine))
+{
+}
+
+const RegexEngine::Compiled& CompiledQueries::compiled(const QString& pattern)
+{
+    auto found = m_compiled.find(pattern);
+    if (found == m_compiled.end()) {
+        RegexEngine::Compiled compiled =
+            m_engine ? m_engine->compile(pattern)
+                     : RegexEngine::Compiled{nullptr, QStringLiteral("No regular-expression engine")};
+        found = m_compiled.emplace(pattern, std::move(compiled)).first;
+    }
+    return found->second;
+}
+
+std::vector<RegexMatcher*> CompiledQueries::matchersFor(const QueryTexts& patterns)
+{
+    std::vector<RegexMatcher*> matchers;
+    matchers.reserve(patterns.size());
+    for (const std::optional<QString>& pattern : patterns)
+        matchers.push_back(pattern ? compiled(*pattern).matcher.get() : nullptr);
+    return matchers;
+}
+
+QString CompiledQueries::rejection(const QString& pattern)
+{
+    const RegexEngine::Compiled& result = compiled(pattern);
+    if (result.matcher)
+        return {};
+    return result.error + QStringLiteral("; query: ") + pattern;
+}
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    if (first == 0 && last == text.size())
+        return text;
+    return text.sliced(first, last - first);
+}
+
+QString checkQuery(const QString& text)
+{
+    return CompiledQueries(makeDefaultRegexEngine()).rejection(trimSpaces(text));
+}

@@ -1,0 +1,260 @@
+#include "extract/ExtractionEngine.h"
+
+#include "extract/FileSearch.h"
+#include "extract/MatchLookAhead.h"
+#include "extract/ResultSink.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/PlatformError.h"
+#include "kernel/Steps.h"
+
+#include <memory>
+#include <QSet>
+
+// The run's numbered steps, as the error report names them.
+//   112  check the query texts             116  read the path of file row i
+//   124  take the next piece               126  let the front end process its events
+//   128  results list updates off          130  read query row k, spaces trimmed
+//   132  a query gave up on the file       134  append the rows of its matches
+//   136  results list updates on
+namespace {
+const QString kLocation = QStringLiteral("Form1.PushButton8_Click");
+// How long the run waits for the look-ahead before it lets the front end process its events again.
+constexpr int kWaitMs = 10;
+
+// Counts the reports it passes on.
+class CountingReport final : public ErrorReport {
+public:
+    explicit CountingReport(ErrorReport& report)
+        : m_report(report)
+    {
+    }
+    void report(const QString& description, const QString& location, int line) override
+    {
+        ++count;
+        m_report.report(description, location, line);
+    }
+    int count = 0;
+
+private:
+    ErrorReport& m_report;
+};
+
+// One run's state: what it reads, where the rows go and what it has done.
+class Run {
+public:
+    Run(const TextSource& files, const TextSource& queries, const ExtractionOptions& options, ResultSink& rows,
+        ErrorReport& errors, const ExtractionHooks& hooks, const std::atomic<bool>& stop,
+        const RegexEngineFactory& engineFactory, int threads)
+        : m_files(files)
+        , m_queries(queries)
+        , m_options(options)
+        , m_rows(rows)
+        , m_report(errors)
+        , m_step(m_report, locationText(kLocation))
+        , m_hooks(hooks)
+        , m_stop(stop)
+        , m_engineFactory(engineFactory)
+        , m_threads(threads)
+    {
+    }
+
+    ExtractionOutcome go()
+    {
+        m_step(112, [&] { m_compiled = std::make_unique<CompiledQueries>(m_engineFactory()); });
+        const int fileCount = m_files.count();
+        const int queryCount = m_queries.count();
+        QueryTexts texts = readQueries(queryCount);
+        checkQueries(texts);
+        int filesDone = 0;
+        for (int fileIndex = 0; fileIndex < fileCount && !stopped(); ++fileIndex) {
+            QString path;
+            if (m_step(116, [&] { path = m_files.text(fileIndex); })) {
+                if (m_hooks.fileStarted)
+                    m_hooks.fileStarted(fileIndex, path);
+                if (fileIndex > 0) {
+                    texts = readQueries(queryCount);
+                    checkQueries(texts);
+                }
+                searchFile(fileIndex, path, texts);
+            }
+            if (!stopped())
+                ++filesDone;
+            progress(filesDone);
+        }
+        m_lookAhead.reset();
+        m_outcome.failures = m_report.count;
+        m_outcome.stopped = stopped();
+        return m_outcome;
+    }
+
+private:
+    bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
+
+    void progress(int filesDone)
+    {
+        m_filesDone = filesDone;
+        if (m_hooks.progress)
+            m_hooks.progress(filesDone, m_outcome.rowsAdded);
+    }
+
+    void yield()
+    {
+        m_step(126, [&] {
+            if (m_hooks.yield)
+                m_hooks.yield();
+        });
+    }
+
+    QueryTexts readQueries(int queryCount)
+    {
+        QueryTexts texts(static_cast<size_t>(queryCount));
+        for (int row = 0; row < queryCount; ++row)
+            m_step(130, [&] { texts[static_cast<size_t>(row)] = trimSpaces(m_queries.text(row)); });
+        return texts;
+    }
+
+    // Each distinct text is checked once per run; a rejected one is reported once and gives no rows.
+    void checkQueries(const QueryTexts& texts)
+    {
+        if (!m_compiled)
+            return;
+        for (const std::optional<QString>& text : texts) {
+            if (!text || m_checked.contains(*text))
+                continue;
+            m_checked.insert(*text);
+            const QString rejection = m_compiled->rejection(*text);
+            if (rejection.isEmpty())
+                continue;
+            m_outcome.rejectedQueries << rejection;
+            m_step(112, [&] { throw PlatformError(rejection); });
+        }
+    }
+
+    void searchFile(int fileIndex, const QString& path, const QueryTexts& texts)
+    {
+        if (m_threads <= 0) {
+            if (!m_compiled)
+                return;
+            SearchedPiece spare;
+            ::searchFile(
+                path, m_compiled->matchersFor(texts), &m_stop,
+                [&](SearchedPiece&& piece) {
+                    if (piece.kind != SearchedPiece::Kind::End)
+                        take(piece, path, texts);
+                    spare = std::move(piece);
+                    return !stopped();
+                },
+                [&] { return std::move(spare); });
+            return;
+        }
+        // What was read and searched ahead holds only for the same path and query texts; otherwise it is
+        // thrown away and this file and the ones after are done again.
+        if (!m_lookAhead || !m_lookAhead->covers(fileIndex, path, texts)) {
+            m_lookAhead.reset();
+            QStringList paths{path};
+            for (int later = fileIndex + 1; later < m_files.count(); ++later) {
+                try {
+                    paths << m_files.text(later);
+                } catch (const std::exception&) {
+                    paths << QString();
+                }
+            }
+            m_lookAhead = std::make_unique<MatchLookAhead>(fileIndex, paths, texts, m_threads, m_engineFactory);
+        }
+        for (;;) {
+            std::optional<SearchedPiece> piece = m_lookAhead->next(fileIndex, kWaitMs);
+            if (stopped())
+                return;
+            if (!piece) {
+                yield();
+                continue;
+            }
+            if (piece->kind == SearchedPiece::Kind::End)
+                return;
+            take(*piece, path, texts);
+            m_lookAhead->recycle(std::move(*piece));
+        }
+    }
+
+    void take(const SearchedPiece& piece, const QString& path, const QueryTexts& texts)
+    {
+        if (piece.kind == SearchedPiece::Kind::Report) {
+            m_report.report(piece.description, piece.location, piece.line);
+            return;
+        }
+        yield();
+        if (stopped())
+            return;
+        m_step(128, [&] { m_rows.setListUpdatesEnabled(false); });
+        for (const SearchedPiece::Entry& entry : piece.entries) {
+            const QStringView text = QStringView(piece.texts).sliced(entry.start, entry.length);
+            if (entry.failure) {
+                const QString query = texts[static_cast<size_t>(entry.query)].value_or(QString());
+                m_step(132, [&] { throw PlatformError(text.toString() + QStringLiteral("; query: ") + query); });
+                continue;
+            }
+            m_step(134, [&] { appendRow(text, path); });
+        }
+        m_step(136, [&] { m_rows.setListUpdatesEnabled(true); });
+        progress(m_filesDone);
+    }
+
+    void appendRow(QStringView match, const QString& path)
+    {
+        QStringView row = match;
+        if (m_options.withFileName) {
+            m_row.truncate(0);
+            m_row.append(path).append(QLatin1Char(' ')).append(match);
+            row = m_row;
+        }
+        if (m_options.keepDuplicates) {
+            m_rows.appendResult(row);
+            ++m_outcome.rowsAdded;
+        } else if (m_rows.appendResultIfNew(row)) {
+            ++m_outcome.rowsAdded;
+        }
+    }
+
+    const TextSource& m_files;
+    const TextSource& m_queries;
+    const ExtractionOptions& m_options;
+    ResultSink& m_rows;
+    CountingReport m_report;
+    Steps m_step;
+    const ExtractionHooks& m_hooks;
+    const std::atomic<bool>& m_stop;
+    const RegexEngineFactory& m_engineFactory;
+    int m_threads;
+
+    std::unique_ptr<CompiledQueries> m_compiled;
+    QSet<QString> m_checked;
+    std::unique_ptr<MatchLookAhead> m_lookAhead;
+    ExtractionOutcome m_outcome;
+    int m_filesDone = 0;
+    QString m_row; // path + " " + match, built in place
+};
+} // namespace
+
+ExtractionEngine::ExtractionEngine(RegexEngineFactory engineFactory)
+    : m_engineFactory(std::move(engineFactory))
+{
+}
+
+ExtractionOutcome ExtractionEngine::run(const TextSource& files, const TextSource& queries,
+                                        const ExtractionOptions& options, ResultSink& rows, ErrorReport& errors,
+                                        const ExtractionHooks& hooks, const std::atomic<bool>& stop)
+{
+    return Run(files, queries, options, rows, errors, hooks, stop, m_engineFactory, m_threads).go();
+}
+
+QStringList ExtractionEngine::rejectedQueries(const QStringList& queries)
+{
+    CompiledQueries compiled(makeDefaultRegexEngine());
+    QStringList rejected;
+    for (const QString& query : queries) {
+        const QString rejection = compiled.rejection(trimSpaces(query));
+        if (!rejection.isEmpty())
+            rejected << rejection;
+    }
+    return rejected;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The extraction engine, shared by the window and the command line and free of any user interface: it
+// reads every file of a file source, searches its whole text with every query of a query source (see
+// PieceSearch), and appends one row per match to a row sink, in list order of files, then piece by piece,
+// then query by query, each query's matches in text order. Files are read and searched ahead on worker
+// threads; rows are appended on the calling thread. It gives back what failed.
+//
+// Collaborators: TextSource (files, queries), ExtractionOptions, ResultSink (rows out), ErrorReport (each
+// failure once), ExtractionHooks (what a front end shows and its yield), a stop flag.
+
+#include "extract/CompiledQueries.h"
+#include "kernel/Yield.h"
+
+#include <atomic>
+#include <functional>
+#include <QString>
+#include <QStringList>
+
+class ErrorReport;
+class ResultSink;
+
+// The options of a run, the same for the window and the command line: a new option is one field here, one
+// check box of the window and one row of the command line's option table.
+struct ExtractionOptions {
+    bool keepDuplicates = false; // every match is a row, duplicates included; otherwise a row text stands once
+    bool withFileName = false;   // the row is the file's path, one space, then the match
+};
+
+// A list of texts the engine reads by index: the files' paths or the query texts.
+class TextSource {
+public:
+    TextSource() = default;
+    TextSource(const TextSource&) = delete;
+    TextSource& operator=(const TextSource&) = delete;
+    virtual ~TextSource() = default;
+
+    virtual int count() const = 0;
+    // The text at index; throws PlatformError when that row is gone.
+    virtual QString text(int index) const = 0;
+};
+
+// Texts that do not change during a run (the command line).
+class FixedTexts final : public TextSource {
+public:
+    explicit FixedTexts(QStringList texts)
+        : m_texts(std::move(texts))
+    {
+    }
+    int count() const override { return static_cast<int>(m_texts.size()); }
+    QString text(int index) const override { return m_texts.value(index); }
+
+private:
+    QStringList m_texts;
+};
+
+// What a front end shows during a run; each may be left empty.
+struct ExtractionHooks {
+    std::function<void(int fileIndex, const QString& path)> fileStarted;
+    // After each piece and each file: the files finished and the rows appended so far.
+    std::function<void(int filesDone, qint64 rowsAdded)> progress;
+    // Between pieces and while waiting for the look-ahead: the window processes its events here.
+    YieldFunction yield;
+};
+
+struct ExtractionOutcome {
+    qint64 rowsAdded = 0;
+    QStringList rejectedQueries; // the engine's reason for each rejected query text, naming it
+    int failures = 0;            // error reports made, rejected queries included
+    bool stopped = false;
+};
+
+class ExtractionEngine {
+public:
+    explicit ExtractionEngine(RegexEngineFactory engineFactory = makeDefaultRegexEngine);
+
+    // Threads that read and search ahead; 0 does everything on the calling thread.
+    void setThreads(int threads) { m_threads = threads; }
+
+    // The file count and the query count are taken at the start. The query texts are read and checked
+    // before any file is read, a rejected one reported once; then each file's path and the query texts
+    // are read when the run reaches the file (a change applies from the next file on). options are read
+    // for every row. stop, once raised, ends the run soon; the rows appended stay.
+    ExtractionOutcome run(const TextSource& files, const TextSource& queries, const ExtractionOptions& options,
+                          ResultSink& rows, ErrorReport& errors, const ExtractionHooks& hooks,
+                          const std::atomic<bool>& stop);
+
+    // The engine's reason for rejecting each of these query texts, naming it; empty when all compile.
+    static QStringList rejectedQueries(const QStringList& queries);
+
+private:
+    RegexEngineFactory m_engineFactory;
+    int m_threads = 0;
+};

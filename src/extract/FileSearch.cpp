@@ -1,0 +1,76 @@
+#include "extract/FileSearch.h"
+
+#include "extract/FileChunks.h"
+#include "extract/PieceSearch.h"
+#include "kernel/ErrorReport.h"
+
+namespace {
+// Hands the reader's reports on as pieces of their own, so they come out where the run reaches them.
+class ForwardingErrorReport final : public ErrorReport {
+public:
+    explicit ForwardingErrorReport(std::function<void(SearchedPiece&&)> forward)
+        : m_forward(std::move(forward))
+    {
+    }
+    void report(const QString& description, const QString& location, int line) override
+    {
+        SearchedPiece piece;
+        piece.kind = SearchedPiece::Kind::Report;
+        piece.description = description;
+        piece.location = location;
+        piece.line = line;
+        m_forward(std::move(piece));
+    }
+
+private:
+    std::function<void(SearchedPiece&&)> m_forward;
+};
+} // namespace
+
+void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
+                const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare)
+{
+    bool goOn = true;
+    const auto isStopped = [&] { return !goOn || (stop && stop->load(std::memory_order_relaxed)); };
+    ForwardingErrorReport errors([&](SearchedPiece&& piece) { goOn = goOn && deliver(std::move(piece)); });
+    FileChunks reader(path, errors);
+    PieceSearch search(matchers, stop);
+
+    SearchedPiece current;
+    const PieceSearch::Events events{[&](int query, qint64, QStringView match) {
+                                         current.entries.push_back({query, current.texts.size(), match.size(), false});
+                                         current.texts.append(match);
+                                     },
+                                     [&](int query, const QString& failure) {
+                                         current.entries.push_back({query, current.texts.size(), failure.size(), true});
+                                         current.texts.append(failure);
+                                     }};
+    const auto startPiece = [&] {
+        current = spare();
+        current.kind = SearchedPiece::Kind::Piece;
+        current.texts.resize(0);
+        current.entries.clear();
+    };
+
+    QString chunk;
+    while (!isStopped()) {
+        if (!reader.next(chunk)) {
+            if (isStopped())
+                return;
+            startPiece();
+            search.finish(events);
+            if (search.stopped())
+                return;
+            if (!current.entries.empty())
+                goOn = deliver(std::move(current));
+            if (goOn)
+                deliver(SearchedPiece{});
+            return;
+        }
+        startPiece();
+        search.add(chunk, events);
+        if (search.stopped())
+            return;
+        goOn = deliver(std::move(current));
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Reading and searching one file: its pieces go through a PieceSearch with every query, and what each
+// piece gives (rows and failures, in the order the run appends them) is handed on as one SearchedPiece.
+// The run does this on its own thread or on look-ahead threads; both hand on the same pieces.
+
+#include "platform/RegexEngine.h"
+
+#include <atomic>
+#include <functional>
+#include <QString>
+#include <vector>
+
+struct SearchedPiece {
+    enum class Kind { Piece, Report, End };
+    struct Entry {
+        int query = 0;
+        qsizetype start = 0; // the matched text (or the failure's description) in texts
+        qsizetype length = 0;
+        bool failure = false; // the query gave up on this file
+    };
+    Kind kind = Kind::End;
+    // Piece: query by query in list order, each query's matches in text order.
+    QString texts;
+    std::vector<Entry> entries;
+    // Report: an error report of the reader, to be made when the run reaches this point.
+    QString description;
+    QString location;
+    int line = 0;
+};
+
+// Reads the file at path piece by piece and searches it with matchers (one per query, null for a query
+// that gives nothing). Each piece's outcome, the reader's reports and last an End go to deliver, which
+// gives false to stop early; spare gives a used SearchedPiece whose buffers may serve again, or a new one.
+// A raised stop flag ends the reading and the searches soon, without an End.
+void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
+                const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare);

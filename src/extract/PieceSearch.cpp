@@ -1,0 +1,82 @@
+#include "extract/PieceSearch.h"
+
+#include "extract/FileChunks.h"
+
+#include <algorithm>
+
+PieceSearch::PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop, qsizetype maxMatchLength)
+    : m_stop(stop)
+    , m_maxMatchLength(maxMatchLength)
+{
+    m_queries.reserve(matchers.size());
+    for (RegexMatcher* matcher : matchers) {
+        Query query;
+        query.matcher = matcher;
+        query.done = matcher == nullptr;
+        m_queries.push_back(query);
+    }
+}
+
+// A query whose open match is short is searched with every piece; a long one waits until the text after
+// it has grown as much as the match, so a match of n units costs O(n) in all, not O(n^2 / piece).
+bool PieceSearch::due(const Query& query) const
+{
+    const qint64 open = query.searchedTo - query.resumeAt;
+    return open < kChunkSize || textEnd() - query.searchedTo >= open || textEnd() - query.resumeAt > m_maxMatchLength;
+}
+
+void PieceSearch::add(QStringView piece, const Events& events)
+{
+    if (m_stopped)
+        return;
+    // Let go of the text no query needs any more.
+    qint64 keepFrom = textEnd();
+    for (const Query& query : m_queries)
+        if (!query.done)
+            keepFrom = std::min(keepFrom, query.resumeAt - query.matcher->lookBehindReach());
+    keepFrom = std::max(keepFrom, m_base);
+    if (keepFrom > m_base) {
+        m_text.remove(0, static_cast<qsizetype>(keepFrom - m_base));
+        m_base = keepFrom;
+    }
+    m_text.append(piece);
+    m_anyPiece = true;
+    for (int index = 0; index < static_cast<int>(m_queries.size()) && !m_stopped; ++index)
+        if (!m_queries[static_cast<size_t>(index)].done && due(m_queries[static_cast<size_t>(index)]))
+            searchQuery(index, false, events);
+}
+
+void PieceSearch::finish(const Events& events)
+{
+    // An empty text gives no rows at all, as an empty file always has.
+    if (!m_anyPiece)
+        return;
+    for (int index = 0; index < static_cast<int>(m_queries.size()) && !m_stopped; ++index)
+        if (!m_queries[static_cast<size_t>(index)].done)
+            searchQuery(index, true, events);
+    m_text = QString();
+}
+
+void PieceSearch::searchQuery(int index, bool atEnd, const Events& events)
+{
+    Query& query = m_queries[static_cast<size_t>(index)];
+    const TextSegment segment{m_text, static_cast<qsizetype>(query.resumeAt - m_base), m_base == 0, atEnd};
+    const SegmentSearch outcome = query.matcher->search(
+        segment,
+        [&](qsizetype start, qsizetype length) {
+            events.match(index, m_base + start, QStringView(m_text).sliced(start, length));
+        },
+        m_stop);
+    query.resumeAt = m_base + std::max(outcome.resumeAt, segment.from);
+    query.searchedTo = textEnd();
+    if (outcome.stopped) {
+        m_stopped = true;
+        query.done = true;
+    } else if (!outcome.failure.isEmpty()) {
+        query.done = true;
+        events.failure(index, outcome.failure);
+    } else if (!atEnd && textEnd() - query.resumeAt > m_maxMatchLength) {
+        query.done = true;
+        events.failure(index, QStringLiteral("A match is longer than %1 characters").arg(m_maxMatchLength));
+    }
+}

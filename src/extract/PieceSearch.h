@@ -1,0 +1,61 @@
+#pragma once
+// Searches one file's text with every query of a run while the text arrives in pieces, and gives exactly
+// the matches that one search of the whole text would give: a match may run over any number of pieces, and
+// ^, $, \A, \z, \b and look-behind see the whole text. Each query keeps its own place; the text before
+// the earliest place still needed (less each query's look-behind reach) is let go, so memory stays bounded
+// by the longest match allowed, never by the file.
+//
+// A match that is still open when the next piece arrives is searched again from its start; one that has
+// grown long is searched again only once the text after it has grown as much, so the work stays linear.
+
+#include "platform/RegexEngine.h"
+
+#include <atomic>
+#include <functional>
+#include <QString>
+#include <vector>
+
+// The longest single match: one that grows past it is one failure of its query for the file, which then
+// gives no more rows there.
+inline constexpr qsizetype kMaxMatchLength = 8 * 1024 * 1024;
+
+class PieceSearch {
+public:
+    // A match of query (its index in matchers) with its start in the whole text, or the failure that ends
+    // the query for this text.
+    struct Events {
+        std::function<void(int query, qint64 start, QStringView match)> match;
+        std::function<void(int query, const QString& failure)> failure;
+    };
+
+    // matchers: one per query in list order, null for a query that gives nothing (a rejected one). stop,
+    // when raised, ends the search soon; the matches given until then stay given.
+    PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop,
+                qsizetype maxMatchLength = kMaxMatchLength);
+
+    // The next piece of the text: gives, query by query in list order, the matches it completes.
+    void add(QStringView piece, const Events& events);
+    // The end of the text: the matches that were waiting for more.
+    void finish(const Events& events);
+
+    bool stopped() const { return m_stopped; }
+
+private:
+    struct Query {
+        RegexMatcher* matcher = nullptr;
+        qint64 resumeAt = 0;   // where its search goes on, in the whole text
+        qint64 searchedTo = 0; // the end of the text when it was last searched
+        bool done = false;     // rejected, failed or stopped: no more searches
+    };
+    bool due(const Query& query) const;
+    void searchQuery(int index, bool atEnd, const Events& events);
+    qint64 textEnd() const { return m_base + m_text.size(); }
+
+    std::vector<Query> m_queries;
+    const std::atomic<bool>* m_stop;
+    qsizetype m_maxMatchLength;
+    QString m_text;    // the part of the whole text still needed, then the newest piece
+    qint64 m_base = 0; // where m_text begins in the whole text
+    bool m_anyPiece = false;
+    bool m_stopped = false;
+};

@@ -1,0 +1,183 @@
+#include "extract/PieceSearch.h"
+#include "platform/Pcre2RegexEngine.h"
+
+#include <QTest>
+
+// A text searched piece by piece must give exactly the matches of one search of the whole text in memory.
+namespace {
+QString units(std::initializer_list<char16_t> codes)
+{
+    QString text;
+    for (char16_t code : codes)
+        text.append(QChar(code));
+    return text;
+}
+
+// Each match as "start:text", so the lists show both where and what.
+QStringList wholeTextMatches(RegexMatcher& matcher, const QString& text)
+{
+    QStringList found;
+    const QString failure = matcher.forEachMatch(text, [&](qsizetype start, qsizetype length) {
+        found << QStringLiteral("%1:").arg(start) + text.mid(start, length);
+    });
+    if (!failure.isEmpty())
+        found << QStringLiteral("failed: ") + failure;
+    return found;
+}
+
+// The text cut at the given offsets and handed over piece by piece.
+QStringList pieceMatches(RegexMatcher& matcher, const QString& text, const QList<int>& cuts,
+                         qsizetype maxMatchLength = kMaxMatchLength)
+{
+    QStringList found;
+    PieceSearch search({&matcher}, nullptr, maxMatchLength);
+    const PieceSearch::Events events{
+        [&](int, qint64 start, QStringView match) { found << QStringLiteral("%1:").arg(start) + match.toString(); },
+        [&](int, const QString& failure) { found << QStringLiteral("failed: ") + failure; }};
+    qsizetype position = 0;
+    for (int cut : cuts) {
+        search.add(QStringView(text).sliced(position, cut - position), events);
+        position = cut;
+    }
+    search.add(QStringView(text).sliced(position), events);
+    search.finish(events);
+    return found;
+}
+
+QList<int> everyUnit(qsizetype size)
+{
+    QList<int> cuts;
+    for (int cut = 1; cut < size; ++cut)
+        cuts << cut;
+    return cuts;
+}
+} // namespace
+
+class TestPieceSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void sameAsTheWholeText_data();
+    void sameAsTheWholeText();
+    void overLongMatchIsOneFailure();
+    void queriesKeepTheirOwnPlaces();
+};
+
+// Each case runs with the text cut where the name says and cut after every code unit, under the JIT and
+// under the interpreter.
+void TestPieceSearch::sameAsTheWholeText_data()
+{
+    QTest::addColumn<bool>("jit");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("cuts");
+    QTest::addColumn<int>("expectedCount");
+
+    const QString address = QStringLiteral("mail ab@host.com or cd@example.org now");
+    const QString lines = QStringLiteral("abc def\nghi jkl\n\nmno");
+    const QString emoji = QStringLiteral("a") + units({0xD83D, 0xDE00}) + QStringLiteral("b");
+    const QString big = QString(65530, QLatin1Char('x')) + QStringLiteral(" anna.bob@example.com ") +
+                        QString(70000, QLatin1Char('y')) + QStringLiteral(" z");
+    struct Case {
+        const char* name;
+        QString pattern;
+        QString text;
+        QList<int> cuts;
+        int expectedCount; // matches of the whole text, so that a case cannot pass by finding nothing
+    };
+    const QList<Case> cases{
+        {"match across one boundary", QStringLiteral("[a-z]+@[a-z.]+"), address, {8}, 2},
+        {"match across two boundaries", QStringLiteral("[a-z]+@[a-z.]+"), address, {7, 10, 13}, 2},
+        {"match across the reader's piece boundary", QStringLiteral("[a-z.]+@[a-z.]+"), big, {65536, 131072}, 1},
+        {"^ only at the start", QStringLiteral("^\\w+"), lines, {1, 4, 8, 9}, 1},
+        {"$ only at the end", QStringLiteral("\\w+$"), lines, {3, 7, 8, 17}, 1},
+        {"(?m)^ after every line break", QStringLiteral("(?m)^\\w+"), lines, {8, 16, 17}, 3},
+        {"(?m)$ before every line break", QStringLiteral("(?m)\\w+$"), lines, {7, 15, 16}, 3},
+        {"\\A and \\z", QStringLiteral("\\A.|.\\z"), lines, {1, 20}, 2},
+        {"look-behind across a boundary", QStringLiteral("(?<=@)[a-z]+"), address, {8}, 2},
+        {"nested look-behind", QStringLiteral("(?<=(?<!b)a)c"), QStringLiteral("xac bac ac"), {2, 6, 8}, 2},
+        {"word boundary at a cut", QStringLiteral("\\bcat\\b"), QStringLiteral("concat cat cats cat"), {3, 7, 14}, 2},
+        {"surrogate pair split by a cut", emoji, QStringLiteral("x") + emoji + emoji, {2, 6}, 2},
+        {"any unit over a split pair", QStringLiteral("a..b"), QStringLiteral("x") + emoji, {3}, 1},
+        {"zero-length matches at cuts", QStringLiteral("x*"), QStringLiteral("abxxc"), {1, 2, 3}, 5},
+        {"empty word boundaries", QStringLiteral("\\b"), QStringLiteral("ab cd"), {2, 3}, 4},
+        {"lazy repetition", QStringLiteral("<.*?>"), QStringLiteral("<a><bb> <c>"), {2, 5, 9}, 3},
+        {"greedy repetition over many pieces", QStringLiteral("z+"), QString(100, QLatin1Char('z')), {7, 14, 50}, 1},
+        {"back-reference across a cut", QStringLiteral("(\\w)\\1"), QStringLiteral("xaab bb"), {2, 5}, 2},
+        {"\\K start", QStringLiteral("ab\\Kcd"), QStringLiteral("xabcd abcd"), {3, 8}, 2},
+        {"negative look-ahead at a cut", QStringLiteral("a(?!b)"), QStringLiteral("ab ac a"), {1, 4}, 2},
+        {"alternatives of different lengths", QStringLiteral("dog|dogsbody"), QStringLiteral("dogsbody dog"), {3}, 2},
+    };
+    for (bool jit : {true, false}) {
+        for (const Case& c : cases) {
+            const char* mode = jit ? "jit" : "interpreter";
+            // Each start position in the long run of letters scans to its end: quick only under the JIT.
+            if (!jit && c.text.size() > 65536)
+                continue;
+            QTest::addRow("%s, %s", mode, c.name) << jit << c.pattern << c.text << c.cuts << c.expectedCount;
+            if (c.text.size() < 100)
+                QTest::addRow("%s, %s, every unit", mode, c.name)
+                    << jit << c.pattern << c.text << everyUnit(c.text.size()) << c.expectedCount;
+        }
+    }
+}
+
+void TestPieceSearch::sameAsTheWholeText()
+{
+    QFETCH(bool, jit);
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, cuts);
+    QFETCH(int, expectedCount);
+
+    Pcre2Limits limits;
+    limits.useJit = jit;
+    Pcre2RegexEngine engine(limits);
+    RegexEngine::Compiled reference = engine.compile(pattern);
+    RegexEngine::Compiled compiled = engine.compile(pattern);
+    QVERIFY2(compiled.matcher, qPrintable(compiled.error));
+    const QStringList expected = wholeTextMatches(*reference.matcher, text);
+    QCOMPARE(expected.size(), expectedCount);
+    QCOMPARE(pieceMatches(*compiled.matcher, text, cuts), expected);
+}
+
+// Memory stays bounded: a match that grows past the limit is one failure, the matches before it stay and
+// the query gives no more matches in this text.
+void TestPieceSearch::overLongMatchIsOneFailure()
+{
+    Pcre2RegexEngine engine;
+    RegexEngine::Compiled compiled = engine.compile(QStringLiteral("b|a+"));
+    const QString text = QStringLiteral("b ") + QString(40, QLatin1Char('a')) + QStringLiteral(" b aa");
+    QList<int> cuts;
+    for (int cut = 5; cut < text.size(); cut += 5)
+        cuts << cut;
+    QCOMPARE(pieceMatches(*compiled.matcher, text, cuts, 16),
+             (QStringList{QStringLiteral("0:b"), QStringLiteral("failed: A match is longer than 16 characters")}));
+    // Within the limit the same text gives every match.
+    QCOMPARE(pieceMatches(*compiled.matcher, text, cuts, 64).size(), 4);
+}
+
+// Queries that wait for more text at different places each get their own matches, query by query for
+// each piece, and the text one of them still needs is kept for it.
+void TestPieceSearch::queriesKeepTheirOwnPlaces()
+{
+    Pcre2RegexEngine engine;
+    RegexEngine::Compiled words = engine.compile(QStringLiteral("[a-z]+"));
+    RegexEngine::Compiled digits = engine.compile(QStringLiteral("\\d+"));
+    QStringList found;
+    PieceSearch search({words.matcher.get(), nullptr, digits.matcher.get()}, nullptr);
+    const PieceSearch::Events events{[&](int query, qint64 start, QStringView match) {
+                                         found << QStringLiteral("%1 %2:").arg(query).arg(start) + match.toString();
+                                     },
+                                     [&](int, const QString& failure) { found << failure; }};
+    search.add(u"ab 12 cd 3", events);
+    found << QStringLiteral("|");
+    search.add(u"4 ef5", events);
+    found << QStringLiteral("|");
+    search.finish(events);
+    QCOMPARE(found, (QStringList{QStringLiteral("0 0:ab"), QStringLiteral("0 6:cd"), QStringLiteral("2 3:12"),
+                                 QStringLiteral("|"), QStringLiteral("0 12:ef"), QStringLiteral("2 9:34"),
+                                 QStringLiteral("|"), QStringLiteral("2 14:5")}));
+}
+
+QTEST_GUILESS_MAIN(TestPieceSearch)
+#include "tst_PieceSearch.moc"
