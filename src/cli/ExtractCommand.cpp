@@ -8,11 +8,8 @@
 #include "filelist/FolderImport.h"
 #include "filelist/FolderTests.h"
 #include "filelist/FolderWalk.h"
-#include "kernel/MousePointer.h"
 #include "kernel/PlatformError.h"
 #include "lists/ListFile.h"
-#include "lists/ListTextExport.h"
-#include "lists/ReportList.h"
 
 #include <algorithm>
 #include <QFile>

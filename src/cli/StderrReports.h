@@ -3,7 +3,6 @@
 // every failure as one line "quarrow: <text>", and each counts as a failure for the exit status.
 
 #include "kernel/ErrorReport.h"
-#include "platform/Dialogs.h"
 
 #include <functional>
 

@@ -1,8 +1,6 @@
 #include "extract/ExtractionRun.h"
 
-#include "extract/FileChunks.h"
-#include "extract/MatchLookAhead.h"
-#include "extract/ResultSink.h"
+#include "extract/ResultsListSink.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/MousePointer.h"
 #include "kernel/PlatformError.h"
@@ -10,7 +8,6 @@
 #include "kernel/Steps.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
-#include "results/ResultsListSink.h"
 
 #include <QLocale>
 #include <QScopeGuard>

@@ -7,7 +7,6 @@
 // PointerHost, ProgressDisplay and the window's yield.
 
 #include "extract/ExtractionEngine.h"
-#include "extract/QueryMatcher.h"
 #include "kernel/Yield.h"
 
 #include <atomic>

@@ -1,7 +1,5 @@
 #include "extract/MatchLookAhead.h"
 
-#include "extract/FileChunks.h"
-#include "kernel/ErrorReport.h"
 #include "kernel/PlatformError.h"
 #include "kernel/Steps.h"
 #include <chrono>

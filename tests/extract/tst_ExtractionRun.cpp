@@ -1,8 +1,8 @@
 #include "extract/ExtractionRun.h"
+#include "extract/ResultsListSink.h"
 #include "kernel/MousePointer.h"
 #include "lists/ReportList.h"
 #include "platform/Pcre2RegexEngine.h"
-#include "results/ResultsListSink.h"
 #include "support/Fakes.h"
 #include "support/RecordingProgress.h"
 

@@ -1,4 +1,4 @@
-#include "results/ResultsListSink.h"
+#include "extract/ResultsListSink.h"
 
 #include "lists/ReportList.h"
 
