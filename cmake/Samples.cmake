@@ -1,5 +1,6 @@
-# The sample text files lie in "Samples" beside the executable, in the build tree as in the installed tree,
-# so "Load Sample/Example Files" works from either. Each file is copied again whenever it changes.
+# The sample text files lie in "Samples" beside the executable in the build tree (installed, they lie in the
+# data folder; see Install.cmake), so "Load Sample/Example Files" works from either. Each file is copied again
+# whenever it changes.
 file(GLOB QUARROW_SAMPLE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/Samples/*)
 set(QUARROW_SAMPLE_COPIES)
 foreach(sample IN LISTS QUARROW_SAMPLE_FILES)
@@ -13,4 +14,3 @@ foreach(sample IN LISTS QUARROW_SAMPLE_FILES)
 endforeach()
 add_custom_target(quarrow_samples ALL DEPENDS ${QUARROW_SAMPLE_COPIES})
 add_dependencies(quarrow quarrow_samples)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/Samples/ DESTINATION bin/Samples)

@@ -3,4 +3,4 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
+find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror

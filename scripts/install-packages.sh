@@ -9,6 +9,7 @@ packages=(
     unzip libreoffice-calc-nogui
     clang-format
     ripgrep time python3
+    dpkg-dev file fakeroot appstream desktop-file-utils man-db zsh fish
 )
 missing=()
 for package in "${packages[@]}"; do

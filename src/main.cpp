@@ -2,6 +2,7 @@
 // command line (when the first argument asks for it) or the main window.
 
 #include "app/widgets/Form1.h"
+#include "app/WindowArguments.h"
 #include "cli/CommandLine.h"
 #include "kernel/ThrottledYield.h"
 #include "platform/DesktopSpreadsheetApp.h"
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
 
 namespace {
 bool hasDisplay()
@@ -43,6 +46,12 @@ int runWindow(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quarrow"));
     QApplication::setOrganizationName(QStringLiteral("Dervane"));
     QApplication::setDesktopFileName(QStringLiteral("quarrow"));
+    // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
+    const WindowArguments arguments = parseWindowArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    if (!arguments.error.isEmpty()) {
+        std::fprintf(stderr, "quarrow: %s\nTry 'quarrow --help' for more.\n", qPrintable(arguments.error));
+        return 2;
+    }
 
     QtSettingsStore settings;
     QtDialogs dialogs;
@@ -51,15 +60,22 @@ int runWindow(int argc, char** argv)
     DesktopSpreadsheetApp spreadsheet(shell);
     MessageBoxErrorReport errors(dialogs, settings);
     ThrottledYield yield;
-    Services services{
-        dialogs, settings, clipboard, shell, spreadsheet, errors, QCoreApplication::applicationDirPath(), [&yield] {
-            yield();
-        }};
+    Services services{dialogs,
+                      settings,
+                      clipboard,
+                      shell,
+                      spreadsheet,
+                      errors,
+                      DataFolders::forProgram(QCoreApplication::applicationDirPath()),
+                      [&yield] { yield(); }};
 
     Form1 window(services);
     dialogs.setParentWindow(&window);
     window.Form_Load();
     window.show();
+    // Once the window shows, so that a large folder fills the list while the window is already live.
+    if (!arguments.paths.isEmpty())
+        QTimer::singleShot(0, &window, [&window, &arguments] { window.addDroppedPaths(arguments.paths); });
     return QApplication::exec();
 }
 } // namespace

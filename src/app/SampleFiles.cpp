@@ -44,7 +44,7 @@ SampleFiles::SampleFiles(Services services)
 
 QString SampleFiles::samplesFolder() const
 {
-    return m_services.appFolder + QStringLiteral("/Samples");
+    return m_services.dataFolders.locate(QStringLiteral("Samples"));
 }
 
 QString SampleFiles::scrambleKey() const

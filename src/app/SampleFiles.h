@@ -26,7 +26,7 @@ class SampleFiles {
 public:
     explicit SampleFiles(Services services);
 
-    // The "Samples" folder in the application folder.
+    // The "Samples" folder: the first of the data folders that holds one.
     QString samplesFolder() const;
     // The key of the stored list: the setting "ScrambleKey", "marigold" when absent or empty.
     QString scrambleKey() const;

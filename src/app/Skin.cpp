@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-std::optional<QString> findSkinFile(const QString& appFolder)
+std::optional<QString> findSkinFile(const DataFolders& folders)
 {
-    const QString path = appFolder + QStringLiteral("/x/o.cjs");
+    const QString path = folders.locate(QStringLiteral("x/o.cjs"));
     const QFileInfo info(path);
     // Like a directory listing of ordinary files: folders and hidden files are not found.
     if (!info.exists() || !info.isFile() || info.isHidden())

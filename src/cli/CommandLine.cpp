@@ -2,6 +2,7 @@
 
 #include "cli/ExtractArguments.h"
 #include "cli/ExtractCommand.h"
+#include "cli/UsageText.h"
 
 #include <cstdio>
 #include <cstring>

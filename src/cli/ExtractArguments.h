@@ -1,8 +1,8 @@
 #pragma once
 // The arguments of "quarrow extract", parsed into what the command asks for; no file is read here.
 //
-// To add an option, add its field below
-// and one row to the option table in ExtractArguments.cpp; ExtractCommand.cpp then acts on the field.
+// To add an option, add its field below and one row to the option table in ExtractOptions.cpp; ExtractCommand.cpp
+// then acts on the field.
 
 #include "extract/ExtractionEngine.h"
 
@@ -37,6 +37,3 @@ struct ParsedExtractArguments {
 
 // Parses the arguments that follow "extract".
 ParsedExtractArguments parseExtractArguments(const QStringList& arguments);
-
-// The text of "quarrow --help".
-QString usageText();

@@ -5,16 +5,16 @@
 #include <QFileInfo>
 #include <utility>
 
-ReorderDrag::ReorderDrag(ReportList& fileList, PointerHost& pointer, QString appFolder)
+ReorderDrag::ReorderDrag(ReportList& fileList, PointerHost& pointer, DataFolders dataFolders)
     : m_files(fileList)
     , m_pointer(pointer)
-    , m_appFolder(std::move(appFolder))
+    , m_dataFolders(std::move(dataFolders))
 {
 }
 
 QString ReorderDrag::dragPointerFile() const
 {
-    const QString path = m_appFolder + QStringLiteral("/drag.ico");
+    const QString path = m_dataFolders.locate(QStringLiteral("drag.ico"));
     const QFileInfo info(path);
     return info.isFile() ? path : QString();
 }

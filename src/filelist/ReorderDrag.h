@@ -3,6 +3,7 @@
 // the two rows' texts, so a slow drag carries the row along and a jump exchanges just two rows. The window
 // feeds it its mouse events on the list and carries out what it answers (pointer, scrolling).
 
+#include "kernel/DataFolders.h"
 #include "kernel/MousePointer.h"
 
 #include <QString>
@@ -19,11 +20,11 @@ public:
     // What the window does with the list's own pointer after a press.
     struct PointerChange {
         bool showDragPointer = false; // a row was pressed
-        QString iconFile;             // "drag.ico" of the application folder; empty when there is none
+        QString iconFile;             // "drag.ico" of the data folders; empty when there is none
     };
 
     // pointer: the main window's pointer, set back to the default at every move unless it is busy.
-    ReorderDrag(ReportList& fileList, PointerHost& pointer, QString appFolder);
+    ReorderDrag(ReportList& fileList, PointerHost& pointer, DataFolders dataFolders);
 
     // A mouse button goes down on the list, on the given row (-1 on empty space). A press on a row makes it
     // the dragged row; a press on empty space leaves no row to drag, so it moves nothing.
@@ -39,13 +40,13 @@ public:
     // The row being moved, or -1; it stays after the release until the next press.
     int DragItem() const { return m_dragItem; }
 
-    // The drag pointer file when the application folder holds one; empty when not.
+    // The drag pointer file when a data folder holds one; empty when not.
     QString dragPointerFile() const;
 
 private:
     ReportList& m_files;
     PointerHost& m_pointer;
-    QString m_appFolder;
+    DataFolders m_dataFolders;
     bool m_dragging = false;
     int m_dragItem = -1;
 };

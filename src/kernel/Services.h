@@ -1,6 +1,7 @@
 #pragma once
 // The outside things an operation may use, chosen once in main and handed down through constructors.
 
+#include "kernel/DataFolders.h"
 #include "kernel/Yield.h"
 
 #include <QString>
@@ -19,6 +20,6 @@ struct Services {
     Shell& shell;
     SpreadsheetApp& spreadsheet;
     ErrorReport& errors;
-    QString appFolder; // the folder that holds the program: skin, pointer files, samples
+    DataFolders dataFolders; // where the skin, the pointer files and the sample folder are looked for
     YieldFunction yield;
 };

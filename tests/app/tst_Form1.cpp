@@ -96,7 +96,7 @@ private slots:
     {
         m_appFolder = std::make_unique<QTemporaryDir>();
         m_fakes = std::make_unique<FakeServices>();
-        m_fakes->appFolder = m_appFolder->path();
+        m_fakes->dataFolders = m_appFolder->path();
     }
     void cleanup() { m_window.reset(); }
 

@@ -51,7 +51,7 @@ void TestSampleFiles::init()
 {
     m_appFolder = std::make_unique<QTemporaryDir>();
     m_fakes = std::make_unique<FakeServices>();
-    m_fakes->appFolder = m_appFolder->path();
+    m_fakes->dataFolders = m_appFolder->path();
 }
 
 QStringList TestSampleFiles::makeSamples()
@@ -237,14 +237,14 @@ void TestSampleFiles::aStoredListSurvivesTheRealSettingsFile()
     {
         QtSettingsStore settings(ini);
         Services services = m_fakes->services();
-        Services real{services.dialogs,     settings,        services.clipboard, services.shell,
-                      services.spreadsheet, services.errors, services.appFolder, services.yield};
+        Services real{services.dialogs,     settings,        services.clipboard,   services.shell,
+                      services.spreadsheet, services.errors, services.dataFolders, services.yield};
         SampleFiles(real).StoreSampleList();
     }
     QtSettingsStore settings(ini);
     Services services = m_fakes->services();
-    Services real{services.dialogs,     settings,        services.clipboard, services.shell,
-                  services.spreadsheet, services.errors, services.appFolder, services.yield};
+    Services real{services.dialogs,     settings,        services.clipboard,   services.shell,
+                  services.spreadsheet, services.errors, services.dataFolders, services.yield};
     ReportList files;
     SampleFiles(real).LoadSampleFiles(files);
     const QStringList added = rowTexts(files);

@@ -97,7 +97,7 @@ void TestClipboardCopy::copyButtonUsesTheSystemClipboard()
     RecordingProgress progress;
     ResultsActions(results,
                    Services{services.dialogs, services.settings, clipboard, services.shell, services.spreadsheet,
-                            services.errors, services.appFolder, services.yield},
+                            services.errors, services.dataFolders, services.yield},
                    pointer, progress)
         .copyResultsToClipboard();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc\r\n x\r\n"));

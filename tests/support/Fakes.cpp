@@ -111,7 +111,7 @@ void RecordingErrorReport::report(const QString& description, const QString& loc
 
 Services FakeServices::services()
 {
-    return Services{dialogs, settings, clipboard, shell, spreadsheet, errors, appFolder, [this] {
+    return Services{dialogs, settings, clipboard, shell, spreadsheet, errors, dataFolders, [this] {
                         ++yields;
                         if (onYield)
                             onYield();

@@ -114,7 +114,7 @@ struct FakeServices {
     FakeShell shell;
     FakeSpreadsheetApp spreadsheet;
     RecordingErrorReport errors;
-    QString appFolder;
+    DataFolders dataFolders;
     std::function<void()> onYield;
     int yields = 0;
 

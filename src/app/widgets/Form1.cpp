@@ -157,7 +157,7 @@ void Form1::connectActions()
     // The file list.
     m_fileActions = std::make_unique<FileListActions>(*m_files, s.dialogs, s.errors, *this);
     m_fileDrop = std::make_unique<FileDrop>(*m_files, s.errors, s.yield);
-    m_reorderDrag = std::make_unique<ReorderDrag>(*m_files, *this, s.appFolder);
+    m_reorderDrag = std::make_unique<ReorderDrag>(*m_files, *this, s.dataFolders);
     new FileListDragHandler(*m_listView1, *m_fileDrop, *m_reorderDrag);
     onClick("PushButton1", [this] { m_fileActions->addFiles(); });
     onClick("PushButton5", [this] { FolderImport(*m_files, m_services, *this).PushButton5_Click(); });
@@ -172,7 +172,7 @@ void Form1::connectActions()
     m_queryActions = std::make_unique<QueryListActions>(*m_queries, s.dialogs, s.settings, s.errors);
     m_querySave = std::make_unique<QueryListSave>(*m_queries, s, *this, *this);
     m_library = std::make_unique<RegexLibraryOpener>(
-        *m_queries, s.settings, [this] { return m_appClosing; }, s.errors, s.appFolder);
+        *m_queries, s.settings, [this] { return m_appClosing; }, s.errors, s.dataFolders);
     onClick("PushButton2", [this] { m_queryActions->addRegexItem(); });
     onClick("PushButton4", [this] { m_queryActions->removeSelectedRegexItem(); });
     onClick("PushButton7", [this] { m_queryActions->clearAllItems(); });
@@ -221,7 +221,7 @@ void Form1::Form_Load()
     Steps step(m_services.errors, locationText(QStringLiteral("Form1.Form_Load")));
     step(100, [&] { ApplySkin(); });
     step(102, [&] { m_appClosing = false; });
-    step(104, [&] { m_windowPointer.loadCustomPointer(m_services.appFolder); });
+    step(104, [&] { m_windowPointer.loadCustomPointer(m_services.dataFolders); });
     step(106, [&] { m_samples->storeSampleListWhenEmpty(); });
     step(108, [&] { setWindowTitle(QString::fromUtf16(kProductName)); });
     step(110, [&] { setWindowIcon(QIcon(QStringLiteral(":/quarrow.png"))); });
@@ -251,7 +251,7 @@ void Form1::Form_Load()
 
 void Form1::ApplySkin()
 {
-    const std::optional<QString> skinFile = findSkinFile(m_services.appFolder);
+    const std::optional<QString> skinFile = findSkinFile(m_services.dataFolders);
     if (!skinFile)
         return;
     const QColor buttonFace = palette().color(QPalette::Button);
@@ -271,6 +271,11 @@ void Form1::ApplySkin()
 QWidget* Form1::libraryWindow() const
 {
     return m_library->window();
+}
+
+void Form1::addDroppedPaths(const QStringList& paths)
+{
+    m_fileDrop->ListView1_OLEDragDrop(paths);
 }
 
 void Form1::setProgressValue(int value)

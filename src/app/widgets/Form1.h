@@ -56,6 +56,8 @@ public:
     const Services& services() const { return m_services; }
     // The regex library window once "Regex Library" has opened it, else null.
     QWidget* libraryWindow() const;
+    // Files and folders given on the command line, added as a drop on the file list adds them.
+    void addDroppedPaths(const QStringList& paths);
     ExtractionRun& extraction() const { return *m_extraction; }
 
     // What closing the window does when a long operation is under way: the operation runs in its own loop

@@ -12,10 +12,10 @@ WindowPointer::WindowPointer(QWidget& window)
 {
 }
 
-void WindowPointer::loadCustomPointer(const QString& appFolder)
+void WindowPointer::loadCustomPointer(const DataFolders& folders)
 {
     m_customCursor.reset();
-    const QString path = appFolder + QStringLiteral("/HAND-M.CUR");
+    const QString path = folders.locate(QStringLiteral("HAND-M.CUR"));
     if (FileExists(path))
         m_customCursor = loadCursorFile(path);
 }

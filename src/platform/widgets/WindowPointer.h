@@ -1,7 +1,8 @@
 #pragma once
 // A window's mouse pointer: the default arrow, the hourglass, or the custom hand loaded from "HAND-M.CUR"
-// in the application folder (the ordinary arrow when there is none). Both windows keep theirs here.
+// in the data folders (the ordinary arrow when there is none). Both windows keep theirs here.
 
+#include "kernel/DataFolders.h"
 #include "kernel/MousePointer.h"
 
 #include <optional>
@@ -16,7 +17,7 @@ public:
     explicit WindowPointer(QWidget& window);
 
     // Loads the custom pointer when the file exists; throws PlatformError when it is not a picture.
-    void loadCustomPointer(const QString& appFolder);
+    void loadCustomPointer(const DataFolders& folders);
 
     MousePointer pointer() const { return m_pointer; }
     void setPointer(MousePointer pointer);

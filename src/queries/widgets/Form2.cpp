@@ -13,13 +13,13 @@
 #include <QPushButton>
 
 Form2::Form2(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
-             ErrorReport& errors, QString appFolder, QWidget* parent)
+             ErrorReport& errors, DataFolders dataFolders, QWidget* parent)
     : QWidget(parent)
     , m_libraryList(new ReportList(this))
     , m_library(std::make_unique<RegexLibrary>(*m_libraryList, queries, errors, std::move(storeRegexList)))
     , m_appClosing(std::move(appClosing))
     , m_errors(errors)
-    , m_appFolder(std::move(appFolder))
+    , m_dataFolders(std::move(dataFolders))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Load Sample/Example Regex Items"));
@@ -73,7 +73,7 @@ void Form2::Form_Load()
     Steps step(m_errors, locationText(QStringLiteral("Form2.Form_Load")));
     step(100, [&] { applyButtonFace(); });
     step(102, [&] { setWindowIcon(QIcon(QStringLiteral(":/quarrow.png"))); });
-    step(104, [&] { m_windowPointer.loadCustomPointer(m_appFolder); });
+    step(104, [&] { m_windowPointer.loadCustomPointer(m_dataFolders); });
     step(106, [&] { m_library->addColumns(); });
     step(108, [&] { m_library->LoadSampleRegexp(); });
     step(110, [&] {

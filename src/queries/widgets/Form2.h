@@ -3,6 +3,7 @@
 // window's query list, and Exit. It is no child of the main window and not modal; closing it only hides it,
 // with its state, until the main window has begun to close. The logic lives in RegexLibrary.
 
+#include "kernel/DataFolders.h"
 #include "kernel/MousePointer.h"
 #include "platform/widgets/WindowPointer.h"
 #include "queries/RegexLibrary.h"
@@ -23,7 +24,7 @@ class Form2 final : public QWidget, public PointerHost {
 public:
     // storeRegexList writes the query list to the settings; appClosing tells whether the main window closes.
     Form2(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
-          ErrorReport& errors, QString appFolder, QWidget* parent = nullptr);
+          ErrorReport& errors, DataFolders dataFolders, QWidget* parent = nullptr);
     ~Form2() override;
 
     // Runs once, when the window is first created.
@@ -53,7 +54,7 @@ private:
     std::unique_ptr<RegexLibrary> m_library;
     std::function<bool()> m_appClosing;
     ErrorReport& m_errors;
-    QString m_appFolder;
+    DataFolders m_dataFolders;
 
     ReportListView* m_listView1 = nullptr;
 

@@ -5,20 +5,20 @@
 #include "queries/widgets/Form2.h"
 
 RegexLibraryOpener::RegexLibraryOpener(ReportList& queries, std::function<void()> storeRegexList,
-                                       std::function<bool()> appClosing, ErrorReport& errors, QString appFolder)
+                                       std::function<bool()> appClosing, ErrorReport& errors, DataFolders dataFolders)
     : m_queries(queries)
     , m_storeRegexList(std::move(storeRegexList))
     , m_appClosing(std::move(appClosing))
     , m_errors(errors)
-    , m_appFolder(std::move(appFolder))
+    , m_dataFolders(std::move(dataFolders))
 {
 }
 
 RegexLibraryOpener::RegexLibraryOpener(ReportList& queries, SettingsStore& settings, std::function<bool()> appClosing,
-                                       ErrorReport& errors, QString appFolder)
+                                       ErrorReport& errors, DataFolders dataFolders)
     : RegexLibraryOpener(
           queries, [&queries, &settings] { StoreRegexList(queries, settings); }, std::move(appClosing), errors,
-          std::move(appFolder))
+          std::move(dataFolders))
 {
 }
 
@@ -30,7 +30,7 @@ void RegexLibraryOpener::PushButton13_Click()
     step(100, [&] {
         if (!m_window) {
             // No owner: the library is a window of its own beside the main window, not modal.
-            m_window = std::make_unique<Form2>(m_queries, m_storeRegexList, m_appClosing, m_errors, m_appFolder);
+            m_window = std::make_unique<Form2>(m_queries, m_storeRegexList, m_appClosing, m_errors, m_dataFolders);
             m_window->Form_Load();
         }
         m_window->show();

@@ -2,6 +2,8 @@
 // The main window's "Regex Library" button: the first press creates and loads the library window, later
 // presses show the same window again with the state it had.
 
+#include "kernel/DataFolders.h"
+
 #include <functional>
 #include <memory>
 #include <QString>
@@ -14,10 +16,10 @@ class SettingsStore;
 class RegexLibraryOpener {
 public:
     RegexLibraryOpener(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
-                       ErrorReport& errors, QString appFolder);
+                       ErrorReport& errors, DataFolders dataFolders);
     // The store is StoreRegexList: the whole query list to the setting "ComboReg".
     RegexLibraryOpener(ReportList& queries, SettingsStore& settings, std::function<bool()> appClosing,
-                       ErrorReport& errors, QString appFolder);
+                       ErrorReport& errors, DataFolders dataFolders);
     ~RegexLibraryOpener();
     RegexLibraryOpener(const RegexLibraryOpener&) = delete;
     RegexLibraryOpener& operator=(const RegexLibraryOpener&) = delete;
@@ -32,6 +34,6 @@ private:
     std::function<void()> m_storeRegexList;
     std::function<bool()> m_appClosing;
     ErrorReport& m_errors;
-    QString m_appFolder;
+    DataFolders m_dataFolders;
     std::unique_ptr<Form2> m_window;
 };
