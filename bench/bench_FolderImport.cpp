@@ -1,11 +1,11 @@
 // The folder import over a generated tree of 100,000 files in 5,000 folders (50 top folders of 99 each,
-// 20 files a folder, half of them .txt): the walk with the application's yield, the per-folder listing
-// and filter, and the rows appended to the file list. Goal: under two seconds.
+// 20 files a folder, half of them .txt): what "Add All Files In Folder" runs once the folder is chosen (the
+// walk with the application's yield, the per-folder listing and filter) and the rows appended to the file
+// list. Goal: under two seconds.
 //
 // The tree is made once under $QUARROW_BENCH_DIR (default: the system's temporary folder) and reused.
 
-#include "filelist/FolderFiles.h"
-#include "filelist/FolderImport.h"
+#include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderWalk.h"
 #include "kernel/ThrottledYield.h"
 #include "lists/ReportList.h"
@@ -75,11 +75,8 @@ void importTree(benchmark::State& state, const QString& answer, qsizetype expect
         ReportList files;
         files.addColumn(QStringLiteral("File(s)"));
         ThrottledYield yield;
-        QStringList folders{root + QLatin1Char('/')};
-        FolderWalk walk(errors, [&yield] { yield(); });
-        walk.GetSubDirectories2016(folders, true);
-        files.appendMany(filesOfFolders(folders, extensionPattern(answer)));
-        if (folders.size() != kTopFolders * (kSubFolders + 1) + 1 || files.count() != expectedRows)
+        files.appendMany(filesUnderFolder(root, extensionPattern(answer), errors, [&yield] { yield(); }));
+        if (files.count() != expectedRows)
             state.SkipWithError("the import did not find the whole tree");
         benchmark::DoNotOptimize(files.count());
     }
@@ -106,7 +103,9 @@ void BM_WalkOnly(benchmark::State& state)
         ThrottledYield yield;
         QStringList folders{root + QLatin1Char('/')};
         FolderWalk walk(errors, [&yield] { yield(); });
-        walk.GetSubDirectories2016(folders, true);
+        walk.GetSubDirectories2016(folders);
+        if (folders.size() != kTopFolders * (kSubFolders + 1) + 1)
+            state.SkipWithError("the walk did not find the whole tree");
         benchmark::DoNotOptimize(folders.size());
     }
 }

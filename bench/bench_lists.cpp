@@ -1,4 +1,6 @@
-// The list filters and the list-file loader over a million rows.
+// The list filters and the list-file loader over a million rows. The filters run on lists that keep the
+// results list's index of row texts, as the results list does; the sub-item filters on rows that have a
+// sub-item, half of which go.
 
 #include "lists/ListFileLoader.h"
 #include "lists/ListFilters.h"
@@ -36,17 +38,30 @@ public:
     QString browseFolder(const QString&, const QString&) override { return {}; }
 };
 
-template <void (*Filter)(ReportList&, const QString&)> void filterMillionRows(benchmark::State& state)
+enum class Cell { Text, SubItem };
+
+// The paths stand in the cell the filter looks at: the row's text, or its sub-item beside a match text.
+template <void (*Filter)(ReportList&, const QString&), Cell cell> void filterMillionRows(benchmark::State& state)
 {
     const QStringList rows = paths();
     for (auto _ : state) {
         state.PauseTiming();
         ReportList list;
-        list.appendMany(rows);
+        list.setIndexed(true);
+        list.addColumn(QStringLiteral("Results"));
+        if (cell == Cell::Text) {
+            list.appendMany(rows);
+        } else {
+            list.addColumn(QStringLiteral("Source"));
+            for (int row = 0; row < kRows; ++row)
+                list.append(QStringLiteral("match %1").arg(row), {rows[row]});
+        }
         state.ResumeTiming();
         Filter(list, QStringLiteral("txt"));
         benchmark::DoNotOptimize(list.count());
         state.PauseTiming();
+        if (list.count() != kRows / 2)
+            state.SkipWithError("the filter did not remove half of the rows");
         list.clear();
         state.ResumeTiming();
     }
@@ -75,8 +90,9 @@ void loadMillionLineFile(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(filterMillionRows<RemoveItemsContaining>)->Unit(benchmark::kMillisecond);
-BENCHMARK(filterMillionRows<RemoveItemsNotContaining>)->Unit(benchmark::kMillisecond);
-BENCHMARK(filterMillionRows<RemoveSubItemsContaining>)->Unit(benchmark::kMillisecond);
+BENCHMARK(filterMillionRows<RemoveItemsContaining, Cell::Text>)->Unit(benchmark::kMillisecond);
+BENCHMARK(filterMillionRows<RemoveItemsNotContaining, Cell::Text>)->Unit(benchmark::kMillisecond);
+BENCHMARK(filterMillionRows<RemoveSubItemsContaining, Cell::SubItem>)->Unit(benchmark::kMillisecond);
+BENCHMARK(filterMillionRows<RemoveSubItemsNotContaining, Cell::SubItem>)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadMillionLineFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

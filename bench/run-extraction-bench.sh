@@ -5,7 +5,9 @@
 # for each pattern, and prints the ratio of wall times (quarrow / rg; at most 1.0 is the goal) and the peak
 # memory of each side (rg and awk added, as both run at once). Then it times the window's run of the same
 # work (bench_extraction_window: the code "Start Extracting" runs, offscreen) against the command line's
-# (goal: at most 1.3 times), and the time a run takes to end after Escape (goal: at most 100 ms).
+# (goal: at most 1.3 times), and the time a run takes to end after Escape (goal: at most 100 ms). Every
+# timed run must end with success and give the rows of an untimed run first: a run that failed or came out
+# short stops the script, as its time would mean nothing.
 #
 # usage: bench/run-extraction-bench.sh [CORPUS_FOLDER]
 #   QUARROW_BUILD_DIR  the build folder (default: build/ beside bench/)
@@ -58,30 +60,41 @@ max() { printf '%s\n' "$@" | sort -g | tail -1; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# Each runs one side once and leaves "seconds peak-KB cpu-seconds" in $scratch/result. The processor time
-# (user and system, rg and awk added) is printed too: on a busy machine it varies less than the wall time.
-quarrow_side() { # keep(0|1) pattern
-    local keep=() start end
+check_run() { # what exit-status rows expected-rows
+    if [ "$2" != 0 ] || [ "$3" != "$4" ]; then
+        echo "$1 failed: exit status $2, $3 rows where $4 were expected" >&2
+        exit 1
+    fi
+}
+
+# Each runs one side once, checks it, and leaves "seconds peak-KB cpu-seconds" in $scratch/result. The
+# processor time (user and system, rg and awk added) is printed too: on a busy machine it varies less than the
+# wall time.
+quarrow_side() { # keep(0|1) pattern expected-rows
+    local keep=() start end status=0
     [ "$1" = 1 ] && keep=(--keep-duplicates)
     start=$(now)
     /usr/bin/time -f '%M %U %S' -o "$scratch/q.mem" "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" \
-        > /dev/null || true
+        > "$scratch/q.out" || status=$?
     end=$(now)
+    check_run "quarrow extract" "$status" "$(wc -l < "$scratch/q.out")" "$3"
     read -r kb user system < "$scratch/q.mem"
     echo "$(seconds "$start" "$end") $kb $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" > "$scratch/result"
 }
-rg_side() { # keep(0|1) pattern
-    local start end
+rg_side() { # keep(0|1) pattern expected-rows
+    local start end status=0
     start=$(now)
     if [ "$1" = 1 ]; then
         /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" \
-            "${files[@]}" > /dev/null || true
+            "${files[@]}" > "$scratch/rg.out" || status=$?
         echo 0 0 0 > "$scratch/awk.mem"
     else
         /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" \
-            "${files[@]}" | /usr/bin/time -f '%M %U %S' -o "$scratch/awk.mem" awk '!seen[$0]++' > /dev/null || true
+            "${files[@]}" | /usr/bin/time -f '%M %U %S' -o "$scratch/awk.mem" awk '!seen[$0]++' \
+            > "$scratch/rg.out" || status=$?
     fi
     end=$(now)
+    check_run "rg" "$status" "$(wc -l < "$scratch/rg.out")" "$3"
     read -r kb1 user1 system1 < "$scratch/rg.mem"
     read -r kb2 user2 system2 < "$scratch/awk.mem"
     echo "$(seconds "$start" "$end") $((kb1 + kb2)) $(awk -v a="$user1" -v b="$system1" -v c="$user2" -v d="$system2" \
@@ -110,12 +123,13 @@ if [ "$peers" = 1 ]; then
     for i in "${!patterns[@]}"; do
         pattern=${patterns[$i]}
         for keep in 0 1; do
+            read -r qrows rrows < <(rows "$keep" "$pattern")
             qt=() qm=() qc=() rt=() rm=() rc=()
             for _ in $(seq "$repeat"); do
-                quarrow_side "$keep" "$pattern"
+                quarrow_side "$keep" "$pattern" "$qrows"
                 read -r t m c < "$scratch/result"
                 qt+=("$t") qm+=("$m") qc+=("$c")
-                rg_side "$keep" "$pattern"
+                rg_side "$keep" "$pattern" "$rrows"
                 read -r t m c < "$scratch/result"
                 rt+=("$t") rm+=("$m") rc+=("$c")
             done
@@ -123,7 +137,6 @@ if [ "$peers" = 1 ]; then
             r=$(median "${rt[@]}")
             qcpu=$(median "${qc[@]}")
             rcpu=$(median "${rc[@]}")
-            read -r qrows rrows < <(rows "$keep" "$pattern")
             mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
             # shellcheck disable=SC2059
             printf "$format" "${names[$i]}" "$mode" "$q" "$r" "$(ratio "$q" "$r")" "$qcpu" "$rcpu" \
@@ -145,12 +158,16 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
     for keep in 0 1; do
         wargs=()
         [ "$keep" = 1 ] && wargs=(--keep-duplicates)
+        read -r qrows _ < <(rows "$keep" "${patterns[0]}")
         wt=() ct=() wm=()
         for _ in $(seq "$repeat"); do
+            status=0
             /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" "${wargs[@]}" "${patterns[0]}" \
-                "$corpus/files.list" > "$scratch/w.out" 2> /dev/null
+                "$corpus/files.list" > "$scratch/w.out" 2> "$scratch/w.err" || status=$?
+            [ "$status" = 0 ] || cat "$scratch/w.err" >&2
+            check_run "the window's run" "$status" "$(awk '{ print $2 }' "$scratch/w.out")" "$qrows"
             wt+=("$(awk '{ print $4 }' "$scratch/w.out")") wm+=("$(cat "$scratch/w.mem")")
-            quarrow_side "$keep" "${patterns[0]}"
+            quarrow_side "$keep" "${patterns[0]}" "$qrows"
             read -r t _ _ < "$scratch/result"
             ct+=("$t")
         done
@@ -169,10 +186,19 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
     for case in corpus slow; do
         st=()
         for _ in $(seq "$repeat"); do
+            status=0
             if [ "$case" = corpus ]; then
-                "$window_bench" --stop-after 500 "${patterns[0]}" "$corpus/files.list" > "$scratch/w.out" 2> /dev/null
+                "$window_bench" --stop-after 500 "${patterns[0]}" "$corpus/files.list" > "$scratch/w.out" \
+                    2> "$scratch/w.err" || status=$?
             else
-                "$window_bench" --stop-after 500 '[ab]*[cd]' "$scratch/slow.list" > "$scratch/w.out" 2> /dev/null
+                "$window_bench" --stop-after 500 '[ab]*[cd]' "$scratch/slow.list" > "$scratch/w.out" \
+                    2> "$scratch/w.err" || status=$?
+            fi
+            # A stopped run gives only some of the rows: what counts is that it ended well and was stopped.
+            if [ "$status" != 0 ] || ! grep -q 'stop-ms' "$scratch/w.out"; then
+                echo "the stopped window's run failed: exit status $status, output: $(cat "$scratch/w.out")" >&2
+                cat "$scratch/w.err" >&2
+                exit 1
             fi
             st+=("$(awk '{ print $6 }' "$scratch/w.out")")
         done

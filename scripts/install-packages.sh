@@ -4,12 +4,12 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config git
     qt6-base-dev libgl-dev libpcre2-dev libxlsxwriter-dev libx11-dev libxtst-dev
-    googletest libgtest-dev libbenchmark-dev
+    libbenchmark-dev
     fonts-liberation2 xvfb xauth
     unzip libreoffice-calc-nogui
     clang-format
     ripgrep time python3
-    dpkg-dev file fakeroot appstream desktop-file-utils man-db zsh fish
+    dpkg-dev file appstream desktop-file-utils man-db zsh fish
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -4,10 +4,8 @@
 #include "cli/StderrReports.h"
 #include "cli/StdoutResultSink.h"
 #include "extract/ExtractionEngine.h"
-#include "filelist/FolderFiles.h"
-#include "filelist/FolderImport.h"
+#include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderTests.h"
-#include "filelist/FolderWalk.h"
 #include "kernel/PlatformError.h"
 #include "lists/ListFile.h"
 
@@ -43,15 +41,6 @@ bool appendLines(QStringList& list, const QString& path, StderrFailures& failure
     list.append(lines);
     return true;
 }
-
-// A folder's usable files whose names match the extension, as "Add All Files In Folder" adds them.
-void appendFolderFiles(QStringList& files, const QString& folder, const QString& extension, ErrorReport& errors)
-{
-    QStringList folders{folder + QLatin1Char('/')};
-    FolderWalk walk(errors, {});
-    walk.GetSubDirectories2016(folders, true);
-    files.append(filesOfFolders(folders, extensionPattern(extension)));
-}
 } // namespace
 
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
@@ -81,7 +70,7 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
             if (!appendLines(files, input.path, failures))
                 return kExitFailure;
         } else if (IsExistingFolder(input.path)) {
-            appendFolderFiles(files, input.path, arguments.extension, errors);
+            files.append(filesUnderFolder(input.path, extensionPattern(arguments.extension), errors, {}));
         } else {
             files.append(input.path);
         }

@@ -1,8 +1,7 @@
 #include "filelist/FileDrop.h"
 
-#include "filelist/FolderFiles.h"
+#include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderTests.h"
-#include "filelist/FolderWalk.h"
 #include "lists/ReportList.h"
 
 #include <QMimeData>
@@ -39,10 +38,7 @@ void FileDrop::ListView1_OLEDragDrop(const std::optional<QStringList>& paths)
             m_files.append(path);
             continue;
         }
-        // Every dropped folder starts its own list, so two dropped trees are walked one after the other.
-        QStringList folders{path + QLatin1Char('/')};
-        FolderWalk walk(m_errors, m_yield, m_lister);
-        walk.GetSubDirectories2016(folders, true);
-        m_files.appendMany(filesOfFolders(folders, QStringLiteral("*.*"), m_lister));
+        // Every dropped folder is walked on its own, so two dropped trees are added one after the other.
+        m_files.appendMany(filesUnderFolder(path, QStringLiteral("*.*"), m_errors, m_yield, m_lister));
     }
 }

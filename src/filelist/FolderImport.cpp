@@ -1,16 +1,10 @@
 #include "filelist/FolderImport.h"
 
-#include "filelist/FolderFiles.h"
-#include "filelist/FolderWalk.h"
+#include "filelist/FilesUnderFolder.h"
 #include "kernel/Steps.h"
 #include "lists/ReportList.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
-
-QString extensionPattern(const QString& answer)
-{
-    return QStringLiteral("*.") + answer;
-}
 
 FolderImport::FolderImport(ReportList& fileList, const Services& services, PointerHost& pointer,
                            const DirectoryLister& lister)
@@ -50,11 +44,10 @@ void FolderImport::PushButton5_Click()
     step(110, [&] { settings.store(lastFolderKey, chosen); });
     step(112, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
 
-    QStringList folders{chosen + QLatin1Char('/')};
+    QStringList files;
     step(114, [&] {
-        FolderWalk walk(m_services.errors, m_services.yield, m_lister);
-        walk.GetSubDirectories2016(folders, true);
+        files = filesUnderFolder(chosen, extensionPattern(answer), m_services.errors, m_services.yield, m_lister);
     });
-    step(116, [&] { m_files.appendMany(filesOfFolders(folders, extensionPattern(answer), m_lister)); });
+    step(116, [&] { m_files.appendMany(files); });
     step(118, [&] { m_pointer.setMousePointer(MousePointer::Default); });
 }

@@ -1,6 +1,7 @@
 #pragma once
-// "Add All Files In Folder": asks for an extension and a folder, walks the folder tree and appends every
-// usable file whose name matches to the file list. Remembers the extension and the folder as settings.
+// "Add All Files In Folder": asks for an extension and a folder, then appends every usable file under the
+// folder whose name matches to the file list (see FilesUnderFolder), with the hourglass showing meanwhile.
+// Remembers the extension and the folder as settings.
 
 #include "kernel/MousePointer.h"
 #include "kernel/Services.h"
@@ -12,10 +13,6 @@ class ReportList;
 
 inline constexpr char16_t kExtensionSetting[] = u"Extension";
 inline constexpr char16_t kLastFolderSetting[] = u"LastFolder";
-
-// The listing pattern of a typed extension: "*." + answer, so "*" gives "*.*" (every file) and "txt" gives
-// "*.txt".
-QString extensionPattern(const QString& answer);
 
 class FolderImport {
 public:

@@ -35,7 +35,7 @@ bool FolderWalk::attributeTestPasses(const QString& folder)
     return true;
 }
 
-void FolderWalk::GetSubDirectories2016(QStringList& folders, bool recurse)
+void FolderWalk::GetSubDirectories2016(QStringList& folders)
 {
     if (m_depth == 0) {
         m_verdicts.clear();
@@ -83,13 +83,13 @@ void FolderWalk::GetSubDirectories2016(QStringList& folders, bool recurse)
         ++i;
     }
 
-    if (recurse && !newFolders.isEmpty())
-        GetSubDirectories2016(newFolders, true);
+    if (!newFolders.isEmpty())
+        GetSubDirectories2016(newFolders);
 
     for (const QString& folder : std::as_const(newFolders)) {
         // Every new folder was examined by the recursive call just made; its verdict stands.
         Verdict verdict;
-        if (const auto known = m_verdicts.constFind(folder); known != m_verdicts.cend() && recurse) {
+        if (const auto known = m_verdicts.constFind(folder); known != m_verdicts.cend()) {
             verdict = *known;
         } else {
             verdict.exists = IsExistingFolder(folder);

@@ -30,7 +30,7 @@ public:
     // folder this walk has entered already (under any path), is neither entered nor added; a given folder
     // stays in the list even then, only its sub-folders are not listed. Names with refused characters are
     // not entered, nor paths of this platform's path limit (PATH_MAX) or longer.
-    void GetSubDirectories2016(QStringList& folders, bool recurse);
+    void GetSubDirectories2016(QStringList& folders);
 
 private:
     struct Verdict {

@@ -52,13 +52,14 @@ QString workbookBaseName()
 }
 
 ExcelExport::ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
-                         QString workbookFolder, ProgressDisplay* progress)
+                         QString workbookFolder, ProgressDisplay* progress, SheetWriter& writer)
     : m_results(results)
     , m_services(std::move(services))
     , m_spreadsheet(spreadsheet)
     , m_pointer(pointer)
     , m_workbookFolder(std::move(workbookFolder))
     , m_progress(progress)
+    , m_writer(writer)
 {
 }
 
@@ -96,8 +97,8 @@ void ExcelExport::PushButton12_Click()
         const QString baseName = workbookBaseName();
         // Writing the file is one library call that cannot yield, and a million rows take seconds: it runs
         // beside the window, on the sheet this press owns, while the window keeps processing its events.
-        std::future<QString> pending = std::async(std::launch::async, [&sheet, &folder, &baseName, &notes] {
-            return writeNewWorkbook(sheet, folder, baseName, &notes);
+        std::future<QString> pending = std::async(std::launch::async, [this, &sheet, &folder, &baseName, &notes] {
+            return m_writer.writeNew(sheet, folder, baseName, &notes);
         });
         while (pending.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
             if (m_services.yield)

@@ -2,10 +2,13 @@
 // "Save Results As Excel File": the results list goes out as a new workbook file in the user's documents
 // folder, which the user's spreadsheet program then shows. Nothing is written when no spreadsheet program is
 // installed or the list is empty; each press writes a file of its own, and the user is always told where it
-// went: the progress bar names it, and so does a message when the program cannot show it.
+// went: the progress bar names it, and so does a message when the program cannot show it. This is the
+// window's side of it (the messages, the hourglass, the window kept live while the file is written); the
+// sheet and the file are made without a user interface, by Workbook through a SheetWriter.
 
 #include "kernel/MousePointer.h"
 #include "kernel/Services.h"
+#include "results/SheetWriter.h"
 
 #include <QString>
 
@@ -30,7 +33,8 @@ public:
     // An empty folder means the default workbook folder at the time of each press. progress, when given,
     // names the written workbook.
     ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
-                QString workbookFolder = {}, ProgressDisplay* progress = nullptr);
+                QString workbookFolder = {}, ProgressDisplay* progress = nullptr,
+                SheetWriter& writer = xlsxSheetWriter());
 
     // True when a spreadsheet program is installed; tells the user when not. Reports nothing.
     bool SaveResultsAsExcelFileIsExcelInstalled();
@@ -46,5 +50,6 @@ private:
     PointerHost& m_pointer;
     QString m_workbookFolder;
     ProgressDisplay* m_progress;
+    SheetWriter& m_writer;
     QString m_lastWorkbook;
 };

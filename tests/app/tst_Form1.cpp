@@ -8,13 +8,17 @@
 
 #include "lists/widgets/ReportListView.h"
 #include <memory>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -139,7 +143,7 @@ private slots:
         openWindow();
         auto* button = m_window->findChild<QPushButton*>(name);
         QVERIFY(button);
-        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->text().remove(QLatin1Char('&')), caption); // a mnemonic only underlines a letter
         QCOMPARE(button->geometry(), geometry);
         QCOMPARE(button->font().family(), QStringLiteral("Arial"));
         // Arial or its metric twin must be what is drawn, or every caption would overflow its button.
@@ -184,6 +188,9 @@ private slots:
             QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), expected.heading);
             QCOMPARE(view->header()->sectionSize(0), expected.widthPixels);
             QCOMPARE(view->toolTip(), expected.hover);
+            // A screen reader names the list and reads what it is for and what the mouse does there.
+            QVERIFY(!view->accessibleName().isEmpty());
+            QVERIFY(view->accessibleDescription().endsWith(expected.hover));
             QCOMPARE(view->font().pointSizeF(), 9.0);
             QVERIFY(view->font().bold());
         }
@@ -195,15 +202,100 @@ private slots:
         auto* check1 = child<QCheckBox>("Check1");
         auto* check14 = child<QCheckBox>("Check14");
         QCOMPARE(check1->parentWidget(), frame);
-        QCOMPARE(check1->text(), QStringLiteral("Keep duplicate results"));
+        QCOMPARE(check1->text().remove(QLatin1Char('&')), QStringLiteral("Keep duplicate results"));
         QCOMPARE(check1->geometry(), twipRect(4920, 300, 2535, 255));
-        QCOMPARE(check14->text(), QStringLiteral("Show source filename next to extracted text"));
+        QCOMPARE(check14->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Show source filename next to extracted text"));
         QCOMPARE(check14->geometry(), twipRect(240, 300, 4335, 255));
 
         auto* progress = child<QProgressBar>("ProgressBar1");
         QCOMPARE(progress->geometry(), twipRect(8040, 1420, 7800, 405));
         QCOMPARE(progress->value(), 0);
         QCOMPARE(progress->text(), QStringLiteral("Progress Bar"));
+    }
+
+    // Tab walks the left half from top to bottom, then the right half, and leaves a list at once.
+    void tabFollowsTheLayout()
+    {
+        openWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window->fileList().append(QStringLiteral("a.txt")); // rows a Tab must not walk through
+        m_window->fileList().append(QStringLiteral("b.txt"));
+        const QStringList expected{
+            QStringLiteral("ListView1"),    QStringLiteral("PushButton1"),  QStringLiteral("PushButton5"),
+            QStringLiteral("PushButton21"), QStringLiteral("PushButton14"), QStringLiteral("PushButton3"),
+            QStringLiteral("PushButton11"), QStringLiteral("PushButton22"), QStringLiteral("PushButton23"),
+            QStringLiteral("ListView3"),    QStringLiteral("PushButton2"),  QStringLiteral("PushButton4"),
+            QStringLiteral("PushButton7"),  QStringLiteral("PushButton15"), QStringLiteral("PushButton13"),
+            QStringLiteral("PushButton10"), QStringLiteral("PushButton16"), QStringLiteral("Check14"),
+            QStringLiteral("Check1"),       QStringLiteral("PushButton8"),  QStringLiteral("ListView2"),
+            QStringLiteral("PushButton6"),  QStringLiteral("PushButton12"), QStringLiteral("PushButton18"),
+            QStringLiteral("PushButton9"),  QStringLiteral("PushButton19"), QStringLiteral("PushButton20"),
+        };
+        child<QWidget>("ListView1")->setFocus();
+        QStringList visited;
+        for (qsizetype i = 0; i <= expected.size(); ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            visited << focused->objectName();
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(visited.mid(0, expected.size()), expected);
+        QCOMPARE(visited.last(), expected.first()); // and round again
+    }
+
+    // Each shortcut key and mnemonic clicks its control, also while a list has the focus.
+    void keysClickTheirControls_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("control");
+        const auto row = [](const char* name, Qt::Key key, Qt::KeyboardModifiers modifiers, const char* control) {
+            QTest::newRow(name) << int(key) << int(modifiers) << QString::fromLatin1(control);
+        };
+        row("F5 starts", Qt::Key_F5, Qt::NoModifier, "PushButton8");
+        row("Ctrl+Return starts", Qt::Key_Return, Qt::ControlModifier, "PushButton8");
+        row("Ctrl+Enter on the keypad starts", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, "PushButton8");
+        row("Ctrl+O adds files", Qt::Key_O, Qt::ControlModifier, "PushButton1");
+        row("Ctrl+S saves the results as text", Qt::Key_S, Qt::ControlModifier, "PushButton6");
+        row("Alt+S starts", Qt::Key_S, Qt::AltModifier, "PushButton8");
+        row("Alt+F adds a folder", Qt::Key_F, Qt::AltModifier, "PushButton5");
+        row("Alt+E saves a workbook", Qt::Key_E, Qt::AltModifier, "PushButton12");
+        row("Alt+D toggles the duplicates option", Qt::Key_D, Qt::AltModifier, "Check1");
+    }
+    void keysClickTheirControls()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, control);
+        openWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* target = m_window->findChild<QAbstractButton*>(control);
+        QVERIFY(target);
+        QSignalSpy clicked(target, &QAbstractButton::clicked);
+        child<QWidget>("ListView3")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // A mnemonic shows the button going down and clicks a moment later.
+        QTRY_COMPARE(clicked.count(), 1);
+    }
+
+    // A letter that two controls share would only move the focus between them.
+    void mnemonicsAreUnique()
+    {
+        openWindow();
+        QMap<QChar, QString> owners;
+        for (const QAbstractButton* button : m_window->findChildren<QAbstractButton*>()) {
+            const qsizetype at = button->text().indexOf(QLatin1Char('&'));
+            if (at < 0)
+                continue;
+            const QChar letter = button->text().at(at + 1).toLower();
+            QVERIFY2(!owners.contains(letter), qPrintable(owners.value(letter) + QStringLiteral(" and ") +
+                                                          button->objectName() + QStringLiteral(" share ") + letter));
+            owners.insert(letter, button->objectName());
+        }
+        QVERIFY(owners.size() >= 10);
     }
 
     void firstStartGivesDefaultsAndWritesNothing()

@@ -59,18 +59,9 @@ void TestTextScrambler::scramblesByAddingTheKeyAndWrapsBy255()
 
 void TestTextScrambler::theNinthCharacterUsesTheKeysFirstAgain()
 {
-    const QString scrambled = ScrambleText(QStringLiteral("aaaaaaaaaa"), kKey, {});
-    QCOMPARE(scrambled.size(), 10);
-    const QString keyed = kKey + kKey.left(2);
-    for (int i = 0; i < 10; ++i) {
-        int expected = 'a' + keyed[i].unicode();
-        if (expected > 255)
-            expected -= 255;
-        QCOMPARE(int(scrambled[i].unicode()), expected);
-    }
-    QCOMPARE(scrambled[8], scrambled[0]);
-    QCOMPARE(scrambled[9], scrambled[1]);
-    QVERIFY(scrambled[7] != scrambled[0]);
+    // 'a' (97) plus m a r i g o l d (109 97 114 105 103 111 108 100), then m a again.
+    QCOMPARE(ScrambleText(QStringLiteral("aaaaaaaaaa"), kKey, {}),
+             QString::fromLatin1("\xCE\xC2\xD3\xCA\xC8\xD0\xCD\xC5\xCE\xC2"));
 }
 
 void TestTextScrambler::keepsTheLengthOfAsciiText()

@@ -1,11 +1,15 @@
 #pragma once
 // Drives a real X server the way a user would: finds top-level windows by title, moves the pointer,
-// clicks and types through the XTEST extension, and closes windows as a window manager does.
+// clicks and types through the XTEST extension, reads back what a window shows, and closes windows as a
+// window manager does. Input calls return once the server has taken the events, so later input and reads
+// come after them; what the program does with them is for the caller to wait for.
 
 #include <cstring>
 #include <optional>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTest>
@@ -19,6 +23,11 @@ public:
     X11Session()
         : m_display(XOpenDisplay(nullptr))
     {
+        // A window may go away between finding and reading it (a dialog that closes): Xlib's default
+        // handler would end the test for that.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        if (m_display)
+            movePointerAside();
     }
     ~X11Session()
     {
@@ -30,18 +39,55 @@ public:
 
     bool isOpen() const { return m_display != nullptr; }
 
+    // How long anything the program is asked to do may take on a busy machine.
+    static constexpr int kTimeoutMs = 20000;
+
     // The newest mapped window with this title (other than one to leave out), waiting up to timeoutMs.
     std::optional<Window> waitForWindow(const QString& title, std::optional<Window> except = std::nullopt,
-                                        int timeoutMs = 20000)
+                                        int timeoutMs = kTimeoutMs)
     {
-        QElapsedTimer waited;
-        waited.start();
-        do {
-            if (auto found = findMapped(DefaultRootWindow(m_display), title.toUtf8(), except))
-                return found;
-            QTest::qWait(50);
-        } while (waited.elapsed() < timeoutMs);
-        return std::nullopt;
+        std::optional<Window> found;
+        const auto appeared = [&] {
+            found = findMapped(DefaultRootWindow(m_display), title.toUtf8(), except);
+            return found.has_value();
+        };
+        return QTest::qWaitFor(appeared, timeoutMs) ? found : std::nullopt;
+    }
+
+    // True while the window exists and is mapped.
+    bool isShown(Window window)
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    // The pixels a window shows in an area of its client coordinates; empty when they cannot be read.
+    QByteArray pixels(Window window, QRect area)
+    {
+        XImage* image = XGetImage(m_display, window, area.x(), area.y(), static_cast<unsigned>(area.width()),
+                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        const QByteArray bytes(image->data, qsizetype(image->bytes_per_line) * image->height);
+        XDestroyImage(image);
+        return bytes;
+    }
+
+    // True when something is drawn in an area (text in a list), false when it shows one colour only (an empty
+    // stretch of a list) or cannot be read.
+    bool showsDrawing(Window window, QRect area)
+    {
+        XImage* image = XGetImage(m_display, window, area.x(), area.y(), static_cast<unsigned>(area.width()),
+                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        const unsigned long first = XGetPixel(image, 0, 0);
+        bool plain = true;
+        for (int y = 0; y < area.height() && plain; ++y)
+            for (int x = 0; x < area.width() && plain; ++x)
+                plain = XGetPixel(image, x, y) == first;
+        XDestroyImage(image);
+        return !plain;
     }
 
     QSize size(Window window)
@@ -61,13 +107,38 @@ public:
         return {x, y};
     }
 
-    void click(QPoint screen)
+    // True when no program holds the pointer. While one does (a popup such as a file dialog's completion list,
+    // until it has gone), a click goes to it instead of where it is aimed.
+    bool pointerIsFree()
     {
+        const int grab = XGrabPointer(m_display, DefaultRootWindow(m_display), False, ButtonPressMask, GrabModeAsync,
+                                      GrabModeAsync, None, None, CurrentTime);
+        if (grab != GrabSuccess)
+            return false;
+        XUngrabPointer(m_display, CurrentTime);
+        XSync(m_display, False);
+        return true;
+    }
+
+    // Clicks once the pointer is free, then moves the pointer off to the screen's far corner, so that no hover
+    // text opens over what the caller reads next; false when the pointer stayed held.
+    bool click(QPoint screen)
+    {
+        if (!QTest::qWaitFor([this] { return pointerIsFree(); }, kTimeoutMs))
+            return false;
         XTestFakeMotionEvent(m_display, -1, screen.x(), screen.y(), CurrentTime);
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XFlush(m_display);
-        QTest::qWait(150);
+        movePointerAside();
+        return true;
+    }
+
+    // Moves the pointer to the screen's far corner, away from every window.
+    void movePointerAside()
+    {
+        const Screen* screen = DefaultScreenOfDisplay(m_display);
+        XTestFakeMotionEvent(m_display, -1, screen->width - 1, screen->height - 1, CurrentTime);
+        XSync(m_display, False);
     }
 
     // Types printable ASCII, with Shift where the keyboard needs it.
@@ -75,23 +146,28 @@ public:
     {
         for (const QChar c : text)
             pressKeysym(static_cast<KeySym>(c.unicode()));
-        QTest::qWait(100);
     }
 
-    void pressKey(const char* keysymName)
+    void pressKey(const char* keysymName) { pressKeysym(XStringToKeysym(keysymName)); }
+
+    // Presses a key while a modifier is held, e.g. ("Control_L", "s").
+    void pressChord(const char* modifierName, const char* keysymName)
     {
+        const KeyCode modifier = XKeysymToKeycode(m_display, XStringToKeysym(modifierName));
+        XTestFakeKeyEvent(m_display, modifier, True, CurrentTime);
         pressKeysym(XStringToKeysym(keysymName));
-        QTest::qWait(150);
+        XTestFakeKeyEvent(m_display, modifier, False, CurrentTime);
+        XSync(m_display, False);
     }
 
     void focus(Window window)
     {
         XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
-        XFlush(m_display);
-        QTest::qWait(100);
+        XSync(m_display, False);
     }
 
-    // Waits for a dialog with this title, types into it and presses Return; false when none appeared.
+    // Waits for a dialog with this title, types into it, presses Return and waits for it to close; false
+    // when none appeared or it stayed open.
     bool answerDialog(const QString& title, const QString& typed, std::optional<Window> except = std::nullopt)
     {
         const std::optional<Window> dialog = waitForWindow(title, except);
@@ -99,8 +175,16 @@ public:
             return false;
         focus(*dialog);
         type(typed);
-        pressKey("Return");
-        return true;
+        // A file dialog may have opened its completion list meanwhile, which takes a Return for itself and
+        // closes: Return is pressed again while the dialog stays open.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kTimeoutMs) {
+            pressKey("Return");
+            if (QTest::qWaitFor([&] { return !isShown(*dialog); }, 2000))
+                return true;
+        }
+        return false;
     }
 
     // What a window manager sends when the user closes a window.
@@ -131,8 +215,7 @@ private:
         XTestFakeKeyEvent(m_display, code, False, CurrentTime);
         if (shifted)
             XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
-        XFlush(m_display);
-        QTest::qWait(10);
+        XSync(m_display, False);
     }
 
     std::optional<Window> findMapped(Window parent, const QByteArray& title, std::optional<Window> except)

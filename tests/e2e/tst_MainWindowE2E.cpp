@@ -1,11 +1,12 @@
 // The real program on the X server that xvfb-run provides, driven as a user would: its window found and
 // measured, the real input box and file dialogs answered by typing, and the window closed the way a window
-// manager closes it.
+// manager closes it. Each step waits, up to a deadline, for what shows that the one before it is done: a
+// dialog closing, a row drawn in a list, the results heading back to "Results".
 
+#include "support/PrivateHome.h"
 #include "X11Session.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -17,6 +18,23 @@ namespace {
 QPoint centreOf(int left, int top, int width, int height)
 {
     return {(left + width / 2) / 15, (top + height / 2) / 15};
+}
+
+// The main window's lists, in pixels of its client area.
+const QRect kFileList(120 / 15, 120 / 15, 7800 / 15, 2235 / 15);
+const QRect kResultsList(8040 / 15, 1920 / 15, 7800 / 15, 4605 / 15);
+const QRect kQueryList(120 / 15, 4470 / 15, 7800 / 15, 2055 / 15);
+
+// Where a list shows the start of its column heading and of its first row.
+constexpr int kHeadingHeight = 20;
+constexpr int kRowHeight = 16;
+QRect headingOf(const QRect& list)
+{
+    return {list.x() + 3, list.y() + 3, 300, kHeadingHeight - 4};
+}
+QRect firstRowOf(const QRect& list)
+{
+    return {list.x() + 3, list.y() + kHeadingHeight + 2, 300, kRowHeight - 2};
 }
 
 // Processor time a running process has used, in clock ticks: a long search uses it up fast, a window at
@@ -39,33 +57,39 @@ private:
     QTemporaryDir m_home;
     QProcess m_program;
 
-    void startProgram()
+    void startProgram(const QStringList& arguments = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        QProcessEnvironment environment = withPrivateHome(QProcessEnvironment::systemEnvironment(), m_home.path());
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         m_program.setProcessEnvironment(environment);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program.start(QStringLiteral(QUARROW_BINARY), {});
+        m_program.start(QStringLiteral(QUARROW_BINARY), arguments);
         QVERIFY(m_program.waitForStarted());
     }
-    QString settingsFile() const { return m_home.filePath(QStringLiteral("config/Dervane/Quarrow.ini")); }
+    QString settingsFile() const { return m_home.filePath(QStringLiteral(".config/Dervane/Quarrow.ini")); }
 
-    // Answers the dialog of this title by typing and Return, then waits until it has gone, so that the next
-    // click reaches the main window and not the closing dialog.
-    static bool answerAndWaitGone(X11Session& x, const QString& title, const QString& typed, Window mainWindow)
+    // The results heading as it reads when no run is going on ("Results"), once the window has drawn it.
+    static QByteArray idleHeading(X11Session& x, Window window)
     {
-        if (!x.answerDialog(title, typed, mainWindow))
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (x.waitForWindow(title, mainWindow, 0)) {
-            if (waited.elapsed() > 20000)
-                return false;
-            QTest::qWait(50);
-        }
-        return true;
+        if (!QTest::qWaitFor([&] { return x.showsDrawing(window, headingOf(kResultsList)); }, X11Session::kTimeoutMs))
+            return {};
+        return x.pixels(window, headingOf(kResultsList));
+    }
+
+    // Waits until a run is over: rows show and the heading reads "Results" again.
+    static bool runEnded(X11Session& x, Window window, const QByteArray& idle)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return x.showsDrawing(window, firstRowOf(kResultsList)) &&
+                       x.pixels(window, headingOf(kResultsList)) == idle;
+            },
+            X11Session::kTimeoutMs);
+    }
+
+    static bool rowShown(X11Session& x, Window window, const QRect& list)
+    {
+        return QTest::qWaitFor([&] { return x.showsDrawing(window, firstRowOf(list)); }, X11Session::kTimeoutMs);
     }
 
     static void write(const QString& path, const QByteArray& bytes)
@@ -130,23 +154,29 @@ private slots:
         X11Session x;
         const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
         QVERIFY(window);
+        const QByteArray idle = idleHeading(x, *window);
+        QVERIFY(!idle.isEmpty());
+        for (const QRect& list : {kFileList, kResultsList, kQueryList})
+            QVERIFY(!x.showsDrawing(*window, firstRowOf(list)));
 
         // "Add Regex Item": the input box takes the typed pattern.
-        x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405)));
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405))));
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[0-9]+-[0-9]+"), window),
-                 "the input box did not appear");
+                 "the input box did not appear or stayed open");
+        QVERIFY(rowShown(x, *window, kQueryList));
 
         // "Add Files": the file name typed into the open dialog.
-        x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405)));
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405))));
         QVERIFY2(x.answerDialog(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), input),
-                 "the open dialog did not appear");
-        QTest::qWait(300);
+                 "the open dialog did not appear or stayed open");
+        QVERIFY(rowShown(x, *window, kFileList));
 
-        // "Start Extracting", then "Save Results As Text File" into a new file; "Done." is answered.
-        x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405)));
-        QTest::qWait(500);
-        x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405)));
-        QVERIFY2(x.answerDialog(QStringLiteral("Save"), output), "the save dialog did not appear");
+        // "Start Extracting": done once rows show and the heading reads "Results" again; then "Save Results
+        // As Text File" into a new file, and "Done." is answered.
+        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
+        QVERIFY2(runEnded(x, *window, idle), "the run did not end");
+        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405))));
+        QVERIFY2(x.answerDialog(QStringLiteral("Save"), output), "the save dialog did not appear or stayed open");
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), window), "no message after the save");
 
         QFile saved(output);
@@ -180,32 +210,65 @@ private slots:
         X11Session x;
         const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
         QVERIFY(window);
+        const QByteArray idle = idleHeading(x, *window);
+        QVERIFY(!idle.isEmpty());
 
         // "Load Regex Items From Text File": the format hint, then the open dialog.
-        x.click(x.toScreen(*window, centreOf(120, 7635, 3840, 405)));
-        QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window), "no format hint");
-        QVERIFY2(answerAndWaitGone(x, openTitle, queries, *window), "the open dialog did not appear");
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 7635, 3840, 405))));
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no format hint");
+        QVERIFY2(x.answerDialog(openTitle, queries, *window), "the open dialog did not appear");
+        QVERIFY(rowShown(x, *window, kQueryList));
         // "Load List Of Files From Text File", the same way.
-        x.click(x.toScreen(*window, centreOf(120, 2960, 3840, 405)));
-        QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window), "no format hint");
-        QVERIFY2(answerAndWaitGone(x, openTitle, files, *window), "the open dialog did not appear");
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 2960, 3840, 405))));
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no format hint");
+        QVERIFY2(x.answerDialog(openTitle, files, *window), "the open dialog did not appear");
+        QVERIFY(rowShown(x, *window, kFileList));
 
-        // "Start Extracting". The run lets the window handle clicks while it works, so a save may come before
-        // its end: each save goes to a new file until one holds every row, and the last must hold no other.
-        x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405)));
-        const QByteArray expected("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n");
-        QByteArray saved;
-        QElapsedTimer waited;
-        waited.start();
-        for (int attempt = 1; saved.count('\n') < 4 && waited.elapsed() < 60000; ++attempt) {
-            const QString output = work.filePath(QStringLiteral("results%1.txt").arg(attempt));
-            x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405)));
-            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Save"), output, *window), "the save dialog did not appear");
-            QVERIFY2(answerAndWaitGone(x, QStringLiteral("Quarrow"), QString(), *window),
-                     "no \"Done.\" after the save");
-            saved = readAll(output);
+        // "Start Extracting", and once the run is over "Save Results As Text File".
+        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
+        QVERIFY2(runEnded(x, *window, idle), "the run did not end");
+        const QString output = work.filePath(QStringLiteral("results.txt"));
+        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405))));
+        QVERIFY2(x.answerDialog(QStringLiteral("Save"), output, *window), "the save dialog did not appear");
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no \"Done.\" after the save");
+        QCOMPARE(readAll(output), QByteArray("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n"));
+
+        x.closeWindow(*window);
+        QVERIFY(m_program.waitForFinished(20000));
+        QCOMPARE(m_program.exitCode(), 0);
+    }
+
+    // "quarrow FILE DIR" starts with the file and the folder's files listed, and the keyboard alone extracts
+    // (F5) and saves (Ctrl+S).
+    void filesOnTheCommandLineAndTheKeyboardAlone()
+    {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
+        write(work.filePath(QStringLiteral("a.txt")), "Call 555-1234 or 555-9876.\n");
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("more")));
+        write(work.filePath(QStringLiteral("more/b.txt")), "Again 555-1234, then 555-0000.\n");
+        {
+            QSettings stored(settingsFile(), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("Quarrow/ComboReg"), QStringLiteral("[0-9]+-[0-9]+"));
         }
-        QCOMPARE(saved, expected);
+
+        startProgram({work.filePath(QStringLiteral("a.txt")), work.filePath(QStringLiteral("more"))});
+        X11Session x;
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
+        QVERIFY(window);
+        const QByteArray idle = idleHeading(x, *window);
+        QVERIFY(!idle.isEmpty());
+        QVERIFY(rowShown(x, *window, kFileList));
+        QVERIFY(rowShown(x, *window, kQueryList));
+        x.focus(*window);
+        x.pressKey("F5");
+        QVERIFY2(runEnded(x, *window, idle), "F5 started no run, or it did not end");
+
+        const QString output = work.filePath(QStringLiteral("results.txt"));
+        x.focus(*window);
+        x.pressChord("Control_L", "s");
+        QVERIFY2(x.answerDialog(QStringLiteral("Save"), output, *window), "Ctrl+S showed no save dialog");
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no \"Done.\" after the save");
+        QCOMPARE(readAll(output), QByteArray("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n"));
 
         x.closeWindow(*window);
         QVERIFY(m_program.waitForFinished(20000));
@@ -226,16 +289,18 @@ private slots:
         X11Session x;
         const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
         QVERIFY(window);
-        x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405)));
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405))));
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[ab]*[cd]"), window),
                  "the input box did not appear");
-        x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405)));
+        QVERIFY(rowShown(x, *window, kQueryList));
+        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405))));
         QVERIFY2(x.answerDialog(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), input),
                  "the open dialog did not appear");
+        QVERIFY(rowShown(x, *window, kFileList));
         const qint64 before = processorTicks(m_program.processId());
         QVERIFY(before >= 0);
 
-        x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405)));
+        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
         // The run has been searching for half a second of processor time.
         QTRY_VERIFY_WITH_TIMEOUT(processorTicks(m_program.processId()) - before >= 50, 30000);
 

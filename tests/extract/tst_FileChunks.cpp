@@ -5,6 +5,7 @@
 #include "platform/InputFile.h"
 #include "platform/Utf8Decoder.h"
 #include "support/Fakes.h"
+#include "support/PermissionsBindRoot.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -421,11 +422,12 @@ void TestFileChunks::refusesAnUnreadableFile()
 {
     const QString path = write(QStringLiteral("secret.txt"), "text");
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    if (QFile file(path); file.open(QIODevice::ReadOnly))
-        QSKIP("The file stays readable (running as root).");
-
     RecordingErrorReport errors;
-    QCOMPARE(ReadFileToStringFSO(path, errors), QStringList());
+    {
+        const PermissionsBindRoot unreadable;
+        QVERIFY(unreadable.works());
+        QCOMPARE(ReadFileToStringFSO(path, errors), QStringList());
+    }
     QCOMPARE(errors.reports.size(), 1);
     QCOMPARE(errors.reports[0].description, QStringLiteral("Cannot open %1: Permission denied").arg(path));
     QCOMPARE(errors.reports[0].location, kLocation);

@@ -1,18 +1,15 @@
 #pragma once
-// Fixtures of the folder tests: small trees made in a temporary folder, a listing that refuses chosen
-// folders, and a way to make a folder truly unreadable when the tests run as root.
+// Fixtures of the folder tests: small trees made in a temporary folder and a listing that refuses chosen
+// folders.
 
 #include "lists/ReportList.h"
 #include "platform/DirectoryLister.h"
 #include "support/ListRows.h"
 
-#include <linux/capability.h>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 // Makes each entry under root: a name ending in "/" is a folder, any other a file holding "x".
 inline bool makeTree(const QString& root, const QStringList& entries)
@@ -63,38 +60,4 @@ public:
         return systemDirectoryLister().files(folder);
     }
     QHash<QString, Refusal> refused; // by folder path ending in "/"
-};
-
-// While alive, the process's effective capabilities lack the two that let root read any folder, so a
-// folder with no permissions refuses root too. Does nothing for an ordinary user, who is refused anyway.
-class UnreadableFoldersForRoot {
-public:
-    UnreadableFoldersForRoot()
-    {
-        if (::geteuid() != 0) {
-            m_works = true;
-            return;
-        }
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        const unsigned dropped = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
-        lowered[0].effective &= ~dropped;
-        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
-        m_works = m_lowered;
-    }
-    ~UnreadableFoldersForRoot()
-    {
-        if (m_lowered)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    UnreadableFoldersForRoot(const UnreadableFoldersForRoot&) = delete;
-    UnreadableFoldersForRoot& operator=(const UnreadableFoldersForRoot&) = delete;
-    bool works() const { return m_works; }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
-    bool m_works = false;
 };

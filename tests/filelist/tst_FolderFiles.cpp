@@ -1,8 +1,8 @@
 // The files of a folder: wildcard matching, the listing of usable files and the per-folder file filter.
 
+#include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderFiles.h"
 #include "filelist/FolderFixtures.h"
-#include "filelist/FolderImport.h"
 #include "filelist/Wildcard.h"
 
 #include <fcntl.h>

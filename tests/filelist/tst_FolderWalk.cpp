@@ -7,6 +7,7 @@
 #include "kernel/PlatformError.h"
 #include "platform/FileAttributes.h"
 #include "support/Fakes.h"
+#include "support/PermissionsBindRoot.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,7 +64,7 @@ void TestFolderWalk::init()
 QStringList TestFolderWalk::walk(QStringList folders, const DirectoryLister& lister)
 {
     FolderWalk walker(m_fakes.errors, m_fakes.services().yield, lister);
-    walker.GetSubDirectories2016(folders, true);
+    walker.GetSubDirectories2016(folders);
     return folders;
 }
 
@@ -224,15 +225,15 @@ void TestFolderWalk::unreadableFolderBesideReadableOnes()
     const QByteArray locked = QFile::encodeName(m_root + u"/locked"_s);
     QVERIFY(::chmod(locked.constData(), 0) == 0);
     QStringList folders;
+    bool bound = false;
     {
-        const UnreadableFoldersForRoot unreadable;
-        if (!unreadable.works()) {
-            ::chmod(locked.constData(), 0755);
-            QSKIP("This process cannot give up its right to read every folder");
-        }
-        folders = walk({m_root + u"/"_s});
+        const PermissionsBindRoot unreadable;
+        bound = unreadable.works();
+        if (bound)
+            folders = walk({m_root + u"/"_s});
     }
     QVERIFY(::chmod(locked.constData(), 0755) == 0);
+    QVERIFY2(bound, "This process cannot give up its right to read every folder");
     QCOMPARE(folders, under(m_root, {u""_s, u"a/"_s, u"z/"_s, u"a/x/"_s}));
     QVERIFY(m_fakes.errors.reports.isEmpty());
 }

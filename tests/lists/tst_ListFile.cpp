@@ -2,6 +2,7 @@
 
 #include "kernel/PlatformError.h"
 #include "lists/ListFile.h"
+#include "support/PermissionsBindRoot.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -188,10 +189,10 @@ void TestListFile::fifoFailsWithoutWaiting()
 
 void TestListFile::unreadableFileFails()
 {
-    if (::geteuid() == 0)
-        QSKIP("root reads every file");
     const QString path = write("a\r\n");
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const PermissionsBindRoot unreadable;
+    QVERIFY(unreadable.works());
     QVERIFY_THROWS_EXCEPTION(PlatformError, readRows(path));
 }
 

@@ -1,6 +1,7 @@
 #include "lists/ListTextExport.h"
 #include "lists/ReportList.h"
 #include "support/Fakes.h"
+#include "support/PermissionsBindRoot.h"
 #include "support/RecordingProgress.h"
 #include "support/TestFiles.h"
 
@@ -104,6 +105,13 @@ void TestListTextExport::writesPaddedColumns_data()
         << QByteArray("H     \t\r\na\tb\r\nc\t\r\n");
     QTest::newRow("leading and trailing blanks are kept")
         << QStringList{QStringLiteral("H")} << Rows{{QStringLiteral(" a ")}} << QByteArray("H  \t\r\n a \t\r\n");
+    QTest::newRow("a second column wider than its heading and the first column")
+        << QStringList{QStringLiteral("Results"), QStringLiteral("Src")}
+        << Rows{{QStringLiteral("ab"), QStringLiteral("a much longer cell")},
+                {QStringLiteral("abcdefgh"), QStringLiteral("x")}}
+        << QByteArray("Results \tSrc               \t\r\n"
+                      "ab      \ta much longer cell\t\r\n"
+                      "abcdefgh\tx                 \t\r\n");
     const QString wide(kWidestPaddedCell + 1, QLatin1Char('w'));
     QTest::newRow("a cell over the widest padded cell does not widen its column")
         << QStringList{QStringLiteral("H")} << Rows{{QStringLiteral("ab")}, {wide}, {QStringLiteral("c")}}
@@ -371,18 +379,14 @@ void TestListTextExport::reportsAPipeNobodyReadsWithoutWaiting()
 void TestListTextExport::failedCreateGivesOneReport_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::addColumn<bool>("needsUnprivileged");
-    QTest::newRow("missing folder") << QStringLiteral("missing/out.txt") << false;
-    QTest::newRow("a regular file as folder") << QStringLiteral("plain.txt/out.txt") << false;
-    QTest::newRow("read-only folder") << QStringLiteral("readonly/out.txt") << true;
+    QTest::newRow("missing folder") << QStringLiteral("missing/out.txt");
+    QTest::newRow("a regular file as folder") << QStringLiteral("plain.txt/out.txt");
+    QTest::newRow("read-only folder") << QStringLiteral("readonly/out.txt");
 }
 
 void TestListTextExport::failedCreateGivesOneReport()
 {
     QFETCH(QString, relativePath);
-    QFETCH(bool, needsUnprivileged);
-    if (needsUnprivileged && ::geteuid() == 0)
-        QSKIP("root writes into read-only folders");
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("plain.txt")), "keep");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("readonly")));
@@ -392,7 +396,11 @@ void TestListTextExport::failedCreateGivesOneReport()
     fill(list, {QStringLiteral("Results")}, {{QStringLiteral("a")}, {QStringLiteral("b")}});
     RecordingProgress progress;
     RecordingErrorReport errors;
-    QVERIFY(!SaveListviewProperlySpaced(list, dir.filePath(relativePath), &progress, {}, errors));
+    {
+        const PermissionsBindRoot readOnly;
+        QVERIFY(readOnly.works());
+        QVERIFY(!SaveListviewProperlySpaced(list, dir.filePath(relativePath), &progress, {}, errors));
+    }
 
     QCOMPARE(errors.reports.size(), 1);
     QCOMPARE(errors.reports.first().location, kLocation);

@@ -9,10 +9,14 @@
 #include "support/Fakes.h"
 #include "support/ListRows.h"
 
+#include <algorithm>
+#include <QApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -42,6 +46,7 @@ private slots:
     void buttonsShowTheHandAndTheSurfaceTheArrowUnlessBusy();
     void aBrokenPointerFileIsReportedAndTheWindowStillLoads();
     void addingStoresTheWholeQueryListAsComboReg();
+    void aDarkThemeGivesNoLightLabel();
 
 private:
     Form2* open();
@@ -269,6 +274,41 @@ void TestForm2::addingStoresTheWholeQueryListAsComboReg()
     QCOMPARE(settings.values.value(QStringLiteral("ComboReg")),
              QStringLiteral("from a text file!!!GRAVO!!![a-z]+(?=[\\.!\\?])"));
     QCOMPARE(settings.writes.size(), 1);
+}
+
+// The window drawn in a dark theme: every label's background must be dark too, or its light text (the
+// theme's text colour) would be unreadable on it.
+void TestForm2::aDarkThemeGivesNoLightLabel()
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
+        dark.setColor(role, QColor(0x2b, 0x2b, 0x2b));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    Form2* window = open();
+    QVERIFY(window);
+    const QImage shot = window->grab().toImage();
+    QApplication::setPalette(light);
+
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    QVERIFY(!labels.isEmpty());
+    for (const QLabel* label : labels) {
+        const QRect area(label->mapTo(window, QPoint(0, 0)), label->size());
+        // The label's most frequent colour is its background; the text covers far less.
+        QHash<QRgb, int> counts;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[shot.pixel(x * shot.width() / window->width(), y * shot.height() / window->height())];
+        const QRgb background =
+            std::max_element(counts.constKeyValueBegin(), counts.constKeyValueEnd(), [](auto a, auto b) {
+                return a.second < b.second;
+            })->first;
+        QVERIFY2(
+            QColor(background).lightness() < 128,
+            qPrintable(label->objectName() + QStringLiteral(" has the light background ") + QColor(background).name()));
+    }
 }
 
 QTEST_MAIN(TestForm2)

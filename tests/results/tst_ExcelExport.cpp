@@ -1,6 +1,7 @@
 // "Save Results As Excel File" with a stand-in spreadsheet program: the two messages when none is installed,
-// nothing for an empty list, a new workbook per press handed to the program, the busy pointer around the
-// writing, the rows of a list that changes meanwhile, and the failures that are reported.
+// nothing for an empty list, a new workbook per press handed to the program, the busy pointer and the live
+// window while the file is written, the rows of a list that changes meanwhile, and the failures that are
+// reported.
 
 #include "kernel/PlatformError.h"
 #include "lists/ReportList.h"
@@ -8,21 +9,69 @@
 #include "platform/SpreadsheetApp.h"
 #include "platform/widgets/QtShell.h"
 #include "results/ExcelExport.h"
+#include "results/SheetWriter.h"
 #include "support/Fakes.h"
 #include "support/RecordingProgress.h"
 #include "support/WorkbookReading.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+using namespace std::chrono_literals;
 
 namespace {
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// Holds the writing until the test lets it go, then writes as the real writer does. Should the export wait
+// without processing anything meanwhile, nothing lets it go: it gives up after a while, and says so.
+class HeldWriter final : public SheetWriter {
+public:
+    QString writeNew(const Sheet& sheet, const QString& folder, const QString& baseName, WorkbookNotes* notes) override
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_started = true;
+            m_wasLetGo = m_wake.wait_for(lock, 10s, [this] { return m_letGo; });
+        }
+        return xlsxSheetWriter().writeNew(sheet, folder, baseName, notes);
+    }
+    bool hasStarted() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_started;
+    }
+    void letGo()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_letGo = true;
+        }
+        m_wake.notify_all();
+    }
+    bool wasLetGo() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_wasLetGo;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_started = false;
+    bool m_letGo = false;
+    bool m_wasLetGo = false;
+};
 } // namespace
 
 class TestExcelExport : public QObject {
@@ -35,6 +84,7 @@ private slots:
     void writesANewWorkbookAndHandsItToTheProgram();
     void eachPressWritesItsOwnFile();
     void showsTheHourglassWhileWriting();
+    void theWindowProcessesEventsWhileTheFileIsWritten();
     void rowsAppendedMeanwhileAreNotExported();
     void aClearedListEndsTheRowsWithoutHarm();
     void aWorkbookThatCannotBeWrittenIsReportedOnce();
@@ -139,14 +189,56 @@ void TestExcelExport::eachPressWritesItsOwnFile()
 
 void TestExcelExport::showsTheHourglassWhileWriting()
 {
+    HeldWriter writer;
+    ExcelExport exporter(*m_results, m_fakes->services(), *m_app, *m_pointer, m_folder->path(), nullptr, writer);
     m_results->append(QStringLiteral("x"));
-    QList<MousePointer> seen;
-    m_fakes->onYield = [&] { seen << m_pointer->mousePointer(); };
-    m_export->PushButton12_Click();
-    QCOMPARE(seen.size(), 3); // the heading, the row, its cell
-    for (MousePointer pointer : seen)
+    QList<MousePointer> whileWriting;
+    QList<MousePointer> before;
+    m_fakes->onYield = [&] {
+        if (!writer.hasStarted()) {
+            before << m_pointer->mousePointer();
+            return;
+        }
+        whileWriting << m_pointer->mousePointer();
+        if (whileWriting.size() == 3)
+            writer.letGo();
+    };
+    exporter.PushButton12_Click();
+
+    QVERIFY2(writer.wasLetGo(), "the export did not yield while the file was written");
+    QVERIFY(before.size() >= 3);       // the heading, the row, its cell; perhaps a wait for the writer to start
+    QVERIFY(whileWriting.size() >= 3); // and perhaps more while the writer finishes
+    for (MousePointer pointer : before + whileWriting)
         QCOMPARE(pointer, MousePointer::Hourglass);
     QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
+    QCOMPARE(cellTexts(exporter.lastWorkbook()), (QStringList{QStringLiteral("Results"), QStringLiteral("x")}));
+}
+
+// The window's own yield: timers, input and painting run while a slow file is written.
+void TestExcelExport::theWindowProcessesEventsWhileTheFileIsWritten()
+{
+    HeldWriter writer;
+    ExcelExport exporter(*m_results, m_fakes->services(), *m_app, *m_pointer, m_folder->path(), nullptr, writer);
+    m_results->append(QStringLiteral("x"));
+    m_fakes->onYield = [] { QCoreApplication::processEvents(); };
+    QList<MousePointer> ticksWhileWriting;
+    QTimer ticker;
+    ticker.setInterval(5ms);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!writer.hasStarted() || ticksWhileWriting.size() == 5)
+            return;
+        ticksWhileWriting << m_pointer->mousePointer();
+        if (ticksWhileWriting.size() == 5)
+            writer.letGo();
+    });
+    ticker.start();
+    exporter.PushButton12_Click();
+    ticker.stop();
+
+    QVERIFY2(writer.wasLetGo(), "no event was processed while the file was written");
+    QCOMPARE(ticksWhileWriting, QList<MousePointer>(5, MousePointer::Hourglass));
+    QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
+    QCOMPARE(m_app->opened, QStringList{exporter.lastWorkbook()});
 }
 
 void TestExcelExport::rowsAppendedMeanwhileAreNotExported()

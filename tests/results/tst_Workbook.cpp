@@ -6,6 +6,7 @@
 #include "kernel/PlatformError.h"
 #include "lists/ReportList.h"
 #include "results/Workbook.h"
+#include "support/PrivateHome.h"
 #include "support/WorkbookReading.h"
 
 #include <QDir>
@@ -361,6 +362,10 @@ void TestWorkbook::aRealSpreadsheetProgramReadsTheCellsAsWritten()
 
     QProcess convert;
     convert.setWorkingDirectory(work.path());
+    // The spreadsheet program keeps settings and caches in its home: a private one, not the user's.
+    const QString home = work.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    convert.setProcessEnvironment(withPrivateHome(QProcessEnvironment::systemEnvironment(), home));
     convert.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
                             QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                             QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),

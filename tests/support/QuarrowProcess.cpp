@@ -1,5 +1,7 @@
 #include "support/QuarrowProcess.h"
 
+#include "support/PrivateHome.h"
+
 #include <fcntl.h>
 #include <QDebug>
 #include <QFile>
@@ -19,8 +21,7 @@ QProcessEnvironment quarrowEnvironment(const QString& home, const QString& first
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // system error texts in English
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment = withPrivateHome(environment, home);
     if (!firstOnPath.isEmpty())
         environment.insert(QStringLiteral("PATH"),
                            firstOnPath + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));

@@ -4,6 +4,7 @@
 #include "app/HelpMessages.h"
 #include "app/SampleFiles.h"
 #include "app/Skin.h"
+#include "app/widgets/KeyboardAccess.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/FileDrop.h"
 #include "filelist/FileListActions.h"
@@ -58,6 +59,8 @@ Form1::Form1(Services services, QWidget* parent)
     setMouseTracking(true);
     createControls();
     connectActions();
+    setTabOrderByLayout(*this);
+    addMainWindowKeys(*this);
 }
 
 Form1::~Form1() = default;
@@ -75,7 +78,7 @@ QPushButton* Form1::addButton(const char* name, const QString& caption, int left
 
 void Form1::createControls()
 {
-    // Created in the window's own order, which is also the tab order.
+    // Created in the window's own order; the Tab order follows the layout instead (KeyboardAccess).
     m_listView1 = new ReportListView(*m_files, this);
     m_listView1->setObjectName(QStringLiteral("ListView1"));
     m_listView1->setGeometry(twips(120), twips(120), twips(7800), twips(2235));

@@ -23,6 +23,8 @@ ReportListView::ReportListView(ReportList& list, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control, as in any form; the arrow keys walk the rows.
+    setTabKeyNavigation(false);
     setTextElideMode(Qt::ElideNone);
     setMouseTracking(true);
     header()->setStretchLastSection(false);

@@ -36,6 +36,9 @@ void Form2::createControls()
     // Created in tab order.
     m_listView1 = new ReportListView(*m_libraryList, this);
     m_listView1->setObjectName(QStringLiteral("ListView1"));
+    m_listView1->setAccessibleName(QStringLiteral("Regex library"));
+    m_listView1->setAccessibleDescription(
+        QStringLiteral("Example regular expressions; a click shows the description of one below."));
     m_listView1->setGeometry(twips(120), twips(120), twips(7800), twips(3165));
     m_listViewport = m_listView1->viewport();
     m_listViewport->installEventFilter(this);
@@ -77,9 +80,10 @@ void Form2::Form_Load()
     step(106, [&] { m_library->addColumns(); });
     step(108, [&] { m_library->LoadSampleRegexp(); });
     step(110, [&] {
-        QPalette white = m_label1->palette();
-        white.setColor(QPalette::Window, Qt::white);
-        m_label1->setPalette(white);
+        // The white of a light theme's text fields, with their text colour, so a dark theme keeps the
+        // description readable.
+        m_label1->setBackgroundRole(QPalette::Base);
+        m_label1->setForegroundRole(QPalette::Text);
         m_label1->setAutoFillBackground(true);
     });
     step(112, [&] {

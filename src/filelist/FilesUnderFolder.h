@@ -1,0 +1,21 @@
+#pragma once
+// What a folder adds to the file list, without a user interface: the folder walk and the per-folder file
+// filter joined. "Add All Files In Folder", a dropped folder and a folder given to the command line all add
+// these rows; the window's side (the prompts, the settings, the hourglass) stays with each of them.
+
+#include "kernel/ErrorReport.h"
+#include "kernel/Yield.h"
+#include "platform/DirectoryLister.h"
+
+#include <QString>
+#include <QStringList>
+
+// The listing pattern of a typed extension: "*." + answer, so "*" gives "*.*" (every file) and "txt" gives
+// "*.txt".
+QString extensionPattern(const QString& answer);
+
+// Every usable file of the folder and of its sub-folders at any depth whose name matches the wildcard
+// pattern: the folders in the walk's order, each folder's files in listing order. The walk yields as it goes
+// and reports its unexpected failures to errors under its own location.
+QStringList filesUnderFolder(const QString& folder, const QString& pattern, ErrorReport& errors,
+                             const YieldFunction& yield, const DirectoryLister& lister = systemDirectoryLister());
