@@ -76,6 +76,14 @@ private:
         return x.pixels(window, headingOf(kResultsList));
     }
 
+    // Waits until the empty results list is drawn as empty: a dialog that closed over it may leave its
+    // pixels there until the program has drawn the list again, and they would pass for rows.
+    static bool resultsShownEmpty(X11Session& x, Window window)
+    {
+        return QTest::qWaitFor([&] { return !x.showsDrawing(window, firstRowOf(kResultsList)); },
+                               X11Session::kTimeoutMs);
+    }
+
     // Waits until a run is over: rows show and the heading reads "Results" again.
     static bool runEnded(X11Session& x, Window window, const QByteArray& idle)
     {
@@ -173,6 +181,7 @@ private slots:
 
         // "Start Extracting": done once rows show and the heading reads "Results" again; then "Save Results
         // As Text File" into a new file, and "Done." is answered.
+        QVERIFY(resultsShownEmpty(x, *window));
         QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
         QVERIFY2(runEnded(x, *window, idle), "the run did not end");
         QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405))));
@@ -225,6 +234,7 @@ private slots:
         QVERIFY(rowShown(x, *window, kFileList));
 
         // "Start Extracting", and once the run is over "Save Results As Text File".
+        QVERIFY(resultsShownEmpty(x, *window));
         QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
         QVERIFY2(runEnded(x, *window, idle), "the run did not end");
         const QString output = work.filePath(QStringLiteral("results.txt"));
@@ -259,6 +269,7 @@ private slots:
         QVERIFY(!idle.isEmpty());
         QVERIFY(rowShown(x, *window, kFileList));
         QVERIFY(rowShown(x, *window, kQueryList));
+        QVERIFY(resultsShownEmpty(x, *window));
         x.focus(*window);
         x.pressKey("F5");
         QVERIFY2(runEnded(x, *window, idle), "F5 started no run, or it did not end");
