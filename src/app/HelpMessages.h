@@ -25,9 +25,9 @@ public:
     QString contactPage() const;
 
     // General "Help".
-    void PushButton22_Click();
+    void showGeneralHelp();
     // Regular-expression "Help".
-    void PushButton15_Click();
+    void showRegexHelp();
 
 private:
     Services m_services;

@@ -69,7 +69,7 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         if (input.listFile) {
             if (!appendLines(files, input.path, failures))
                 return kExitFailure;
-        } else if (IsExistingFolder(input.path)) {
+        } else if (isExistingFolder(input.path)) {
             files.append(filesUnderFolder(input.path, extensionPattern(arguments.extension), errors, {}));
         } else {
             files.append(input.path);

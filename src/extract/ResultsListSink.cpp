@@ -1,8 +1,8 @@
 #include "extract/ResultsListSink.h"
 
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 
-ResultsListSink::ResultsListSink(ReportList& results)
+ResultsListSink::ResultsListSink(IndexedRowList& results)
     : m_results(results)
 {
     if (!m_results.isIndexed())

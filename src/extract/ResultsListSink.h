@@ -4,12 +4,12 @@
 
 #include "extract/ResultSink.h"
 
-class ReportList;
+class IndexedRowList;
 
 class ResultsListSink final : public ResultSink {
 public:
     // Switches the list's index on if it is off.
-    explicit ResultsListSink(ReportList& results);
+    explicit ResultsListSink(IndexedRowList& results);
 
     bool resultExists(QStringView text) override;
     void appendResult(QStringView text) override;
@@ -17,5 +17,5 @@ public:
     void setListUpdatesEnabled(bool enabled) override;
 
 private:
-    ReportList& m_results;
+    IndexedRowList& m_results;
 };

@@ -9,20 +9,20 @@
 
 #include <QString>
 
-class ReportList;
+class IndexedRowList;
 
 inline constexpr char16_t kExtensionSetting[] = u"Extension";
 inline constexpr char16_t kLastFolderSetting[] = u"LastFolder";
 
 class FolderImport {
 public:
-    FolderImport(ReportList& fileList, const Services& services, PointerHost& pointer,
+    FolderImport(IndexedRowList& fileList, const Services& services, PointerHost& pointer,
                  const DirectoryLister& lister = systemDirectoryLister());
 
-    void PushButton5_Click();
+    void addAllFilesInFolder();
 
 private:
-    ReportList& m_files;
+    IndexedRowList& m_files;
     Services m_services;
     PointerHost& m_pointer;
     const DirectoryLister& m_lister;

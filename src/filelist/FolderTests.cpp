@@ -3,7 +3,7 @@
 #include "kernel/PlatformError.h"
 #include "platform/FileAttributes.h"
 
-bool IsExistingFolder(const QString& path)
+bool isExistingFolder(const QString& path)
 {
     try {
         return (fileAttributes(path) & FileAttribute::Directory) != 0;
@@ -12,7 +12,7 @@ bool IsExistingFolder(const QString& path)
     }
 }
 
-bool HasRefusedChar(const QString& name)
+bool hasRefusedChar(const QString& name)
 {
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name.at(i);

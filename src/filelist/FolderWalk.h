@@ -15,8 +15,6 @@
 
 class Steps;
 
-inline constexpr char16_t kFolderWalkLocation[] = u"in Brisbow2021/08/31.AddFolder.GetSubDirectories2016 ";
-
 class FolderWalk {
 public:
     FolderWalk(ErrorReport& errors, YieldFunction yield, const DirectoryLister& lister = systemDirectoryLister());
@@ -30,7 +28,7 @@ public:
     // folder this walk has entered already (under any path), is neither entered nor added; a given folder
     // stays in the list even then, only its sub-folders are not listed. Names with refused characters are
     // not entered, nor paths of this platform's path limit (PATH_MAX) or longer.
-    void GetSubDirectories2016(QStringList& folders);
+    void collectSubfolders(QStringList& folders);
 
 private:
     struct Verdict {

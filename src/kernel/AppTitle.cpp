@@ -30,7 +30,7 @@ void setApplicationTitle(const QString& title)
     titleStorage() = title;
 }
 
-void SetAppTitle()
+void deriveApplicationTitle()
 {
     setApplicationTitle(cutAppTitle(QString::fromUtf16(kProductName)));
 }

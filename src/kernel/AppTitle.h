@@ -13,4 +13,4 @@ QString applicationTitle();
 void setApplicationTitle(const QString& title);
 
 // Derives the title from the product name and makes it the application title.
-void SetAppTitle();
+void deriveApplicationTitle();

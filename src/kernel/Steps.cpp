@@ -1,6 +1,9 @@
 #include "kernel/Steps.h"
 
-QString locationText(const QString& moduleAndOperation)
+QString locationText(QStringView moduleAndOperation)
 {
-    return QStringLiteral("in Halvex2021/08/31.") + moduleAndOperation + QLatin1Char(' ');
+    QString text = QStringLiteral("in Halvex2021/08/31.");
+    text.append(moduleAndOperation);
+    text.append(QLatin1Char(' '));
+    return text;
 }

@@ -38,4 +38,4 @@ private:
 };
 
 // The location text of an operation: "in Halvex2021/08/31.<module>.<operation> ".
-QString locationText(const QString& moduleAndOperation);
+QString locationText(QStringView moduleAndOperation);

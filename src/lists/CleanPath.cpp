@@ -1,6 +1,6 @@
 #include "lists/CleanPath.h"
 
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 
 namespace {
 constexpr QChar kSeparator = QLatin1Char('/');
@@ -20,7 +20,7 @@ QString collapsePairs(QStringView text)
 }
 } // namespace
 
-QString CleanPath(const QString& path)
+QString cleanPath(const QString& path)
 {
     if (!path.startsWith(kSeparator))
         return collapsePairs(path);
@@ -30,7 +30,7 @@ QString CleanPath(const QString& path)
     return kSeparator + collapsePairs(QStringView(path).mid(first));
 }
 
-bool ListContainsText(const ReportList& list, const QString& text)
+bool listContainsText(const IndexedRowList& list, const QString& text)
 {
     return list.containsText(text);
 }

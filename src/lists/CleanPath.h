@@ -4,12 +4,12 @@
 
 #include <QString>
 
-class ReportList;
+class IndexedRowList;
 
 // Collapses doubled separators, pairwise in one left-to-right scan without overlap: a run of two or three
 // "/" becomes one or two, a run of four becomes two. A leading run becomes a single "/" (there is no
 // network-path prefix on this platform); a path of separators only becomes "/".
-QString CleanPath(const QString& path);
+QString cleanPath(const QString& path);
 
 // True when some row's text equals text exactly (same length, same characters, case distinct).
-bool ListContainsText(const ReportList& list, const QString& text);
+bool listContainsText(const IndexedRowList& list, const QString& text);

@@ -3,8 +3,8 @@
 #include "kernel/Steps.h"
 #include "lists/AddFilesDialog.h"
 #include "lists/CleanPath.h"
+#include "lists/IndexedRowList.h"
 #include "lists/ListFile.h"
-#include "lists/ReportList.h"
 #include "platform/Dialogs.h"
 #include "platform/FileExists.h"
 
@@ -18,9 +18,9 @@ QString listFileHint()
     return QStringLiteral("File should look like:\r/home/user/1.txt\r/home/user/2.txt\retc.");
 }
 
-void LoadListFromTextFile(ReportList& list, const QString& path, Dialogs& dialogs)
+void loadListFromTextFile(IndexedRowList& list, const QString& path, Dialogs& dialogs)
 {
-    if (!FileExists(path)) {
+    if (!fileExists(path)) {
         dialogs.tell(QStringLiteral("File not found"));
         return;
     }
@@ -44,7 +44,7 @@ void LoadListFromTextFile(ReportList& list, const QString& path, Dialogs& dialog
     flush();
 }
 
-void loadChosenListFiles(ReportList& list, Dialogs& dialogs, Steps& step)
+void loadChosenListFiles(IndexedRowList& list, Dialogs& dialogs, Steps& step)
 {
     step(100, [&dialogs] { dialogs.tell(listFileHint()); });
     QStringList chosen;
@@ -54,9 +54,9 @@ void loadChosenListFiles(ReportList& list, Dialogs& dialogs, Steps& step)
     // The dialog gives full paths; one is taken as it is, several are cleaned as paths built from the
     // folder and each name.
     if (chosen.size() == 1) {
-        step(104, [&] { LoadListFromTextFile(list, chosen.front(), dialogs); });
+        step(104, [&] { loadListFromTextFile(list, chosen.front(), dialogs); });
         return;
     }
     for (const QString& path : std::as_const(chosen))
-        step(106, [&] { LoadListFromTextFile(list, CleanPath(path), dialogs); });
+        step(106, [&] { loadListFromTextFile(list, cleanPath(path), dialogs); });
 }

@@ -6,17 +6,17 @@
 #include <QString>
 
 class Dialogs;
-class ReportList;
+class IndexedRowList;
 class Steps;
 
 // Appends the lines of the list file at path to list, by the rules of readListFileLines. A missing file
 // gives the "File not found" message and no rows. Failures to open or read throw PlatformError to the
 // caller's step; the rows read before the failure stay in the list.
-void LoadListFromTextFile(ReportList& list, const QString& path, Dialogs& dialogs);
+void loadListFromTextFile(IndexedRowList& list, const QString& path, Dialogs& dialogs);
 
-// The hint, the open dialog and LoadListFromTextFile for each chosen file in the dialog's order; each file
+// The hint, the open dialog and loadListFromTextFile for each chosen file in the dialog's order; each file
 // is its own step of the caller's operation, so a failing file is reported and the next one is taken.
-void loadChosenListFiles(ReportList& list, Dialogs& dialogs, Steps& step);
+void loadChosenListFiles(IndexedRowList& list, Dialogs& dialogs, Steps& step);
 
 // The format hint shown before the dialog; the lone carriage returns separate its lines.
 QString listFileHint();

@@ -1,6 +1,6 @@
 #include "lists/ListFilters.h"
 
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 
 #include <vector>
 
@@ -27,7 +27,7 @@ bool containsLowerCase(const QString& cell, const QString& needle, bool needleAs
 
 // Positions are collected first and removed in one pass, so no row is skipped or examined twice and a
 // filter over a million rows does not move the rest of the list once per removed row.
-void removeWhere(ReportList& list, const QString& text, Cell cell, bool containing)
+void removeWhere(IndexedRowList& list, const QString& text, Cell cell, bool containing)
 {
     const QString needle = text.toLower();
     const bool needleAscii = isAscii(needle);
@@ -42,22 +42,22 @@ void removeWhere(ReportList& list, const QString& text, Cell cell, bool containi
 }
 } // namespace
 
-void RemoveItemsContaining(ReportList& list, const QString& text)
+void removeRowsContaining(IndexedRowList& list, const QString& text)
 {
     removeWhere(list, text, Cell::Text, true);
 }
 
-void RemoveItemsNotContaining(ReportList& list, const QString& text)
+void removeRowsNotContaining(IndexedRowList& list, const QString& text)
 {
     removeWhere(list, text, Cell::Text, false);
 }
 
-void RemoveSubItemsContaining(ReportList& list, const QString& text)
+void removeSubItemsContaining(IndexedRowList& list, const QString& text)
 {
     removeWhere(list, text, Cell::FirstSubItem, true);
 }
 
-void RemoveSubItemsNotContaining(ReportList& list, const QString& text)
+void removeSubItemsNotContaining(IndexedRowList& list, const QString& text)
 {
     removeWhere(list, text, Cell::FirstSubItem, false);
 }

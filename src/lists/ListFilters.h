@@ -5,11 +5,11 @@
 
 #include <QString>
 
-class ReportList;
+class IndexedRowList;
 
 // Containment compares the lower-case forms of the cell and of the text. An empty text is contained in every
 // cell; the buttons never pass one. A row without a sub-item has an empty cell there.
-void RemoveItemsContaining(ReportList& list, const QString& text);
-void RemoveItemsNotContaining(ReportList& list, const QString& text);
-void RemoveSubItemsContaining(ReportList& list, const QString& text);
-void RemoveSubItemsNotContaining(ReportList& list, const QString& text);
+void removeRowsContaining(IndexedRowList& list, const QString& text);
+void removeRowsNotContaining(IndexedRowList& list, const QString& text);
+void removeSubItemsContaining(IndexedRowList& list, const QString& text);
+void removeSubItemsNotContaining(IndexedRowList& list, const QString& text);

@@ -15,7 +15,7 @@ FileDialogSetup textFileSaveDialog()
     return setup;
 }
 
-void saveListAsTextFile(const ReportList& list, const QString& handler, const Services& services, PointerHost& pointer,
+void saveListAsTextFile(const IndexedRowList& list, QStringView handler, const Services& services, PointerHost& pointer,
                         ProgressDisplay& progress)
 {
     Steps step(services.errors, locationText(handler));
@@ -26,7 +26,7 @@ void saveListAsTextFile(const ReportList& list, const QString& handler, const Se
     // A question that could not be asked is no Yes: the older file is kept.
     bool writeIt = false;
     step(102, [&] {
-        writeIt = !FileExists(fileName) || services.dialogs.ask(QStringLiteral("Are you sure you wish to overwrite ") +
+        writeIt = !fileExists(fileName) || services.dialogs.ask(QStringLiteral("Are you sure you wish to overwrite ") +
                                                                     fileName + QStringLiteral(" ?"),
                                                                 MessageIcon::None);
     });
@@ -34,8 +34,7 @@ void saveListAsTextFile(const ReportList& list, const QString& handler, const Se
         return;
     step(104, [&] { pointer.setMousePointer(MousePointer::Hourglass); });
     bool written = false;
-    step(106,
-         [&] { written = SaveListviewProperlySpaced(list, fileName, &progress, services.yield, services.errors); });
+    step(106, [&] { written = writePaddedColumns(list, fileName, &progress, services.yield, services.errors); });
     step(108, [&] { pointer.setMousePointer(MousePointer::Default); });
     // A failed write has been reported by the export; "Done." would tell the opposite.
     if (written)

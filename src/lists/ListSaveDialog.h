@@ -6,15 +6,15 @@
 
 class PointerHost;
 class ProgressDisplay;
-class ReportList;
+class IndexedRowList;
 struct FileDialogSetup;
 struct Services;
 
 // The save dialog as both buttons show it: title "Save", text files or all files, no initial name.
 FileDialogSetup textFileSaveDialog();
 
-// Runs the whole button for one list. `handler` names the button in error reports ("Form1.PushButton6_Click").
+// Runs the whole button for one list. `handler` names the button in error reports (see kernel/ReportLocations.h).
 // A cancelled dialog or an overwrite answered No ends quietly; otherwise the list is written and "Done." is
 // shown, only when the write worked (a failed write is reported by the export).
-void saveListAsTextFile(const ReportList& list, const QString& handler, const Services& services, PointerHost& pointer,
+void saveListAsTextFile(const IndexedRowList& list, QStringView handler, const Services& services, PointerHost& pointer,
                         ProgressDisplay& progress);

@@ -1,10 +1,11 @@
 #include "lists/ListTextExport.h"
+#include "kernel/ReportLocations.h"
 
 #include "kernel/PlatformError.h"
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Steps.h"
 #include "kernel/Utf8Encoding.h"
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 #include "platform/OutputFile.h"
 
 #include <algorithm>
@@ -21,12 +22,12 @@ constexpr qsizetype kBlockCodeUnits = qsizetype{1} << 18;
 const QString kIdleText = QStringLiteral("Progress Bar");
 
 // The list's cell in a column: the row's own text for the first, its sub-item for the others.
-QString cellText(const ReportList& list, int row, int column)
+QString cellText(const IndexedRowList& list, int row, int column)
 {
     return column == 0 ? list.text(row) : list.subItem(row, column);
 }
 
-qsizetype cellLength(const ReportList& list, int row, int column)
+qsizetype cellLength(const IndexedRowList& list, int row, int column)
 {
     return column == 0 ? list.text(row).size() : list.subItem(row, column).size();
 }
@@ -93,7 +94,7 @@ private:
 class ExportRun {
 public:
     // outputFile, when given, is the device itself, to be committed at the end.
-    ExportRun(const ReportList& list, QIODevice& device, OutputFile* outputFile, const QString& fileName,
+    ExportRun(const IndexedRowList& list, QIODevice& device, OutputFile* outputFile, const QString& fileName,
               ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors)
         : m_list(list)
         , m_device(device)
@@ -110,7 +111,7 @@ public:
     // True when the whole list was written; a failing progress display does not count against it.
     bool run()
     {
-        Steps step(m_errors, locationText(QStringLiteral("Main.SaveListviewProperlySpaced")));
+        Steps step(m_errors, locationText(ReportLocation::writePaddedColumns));
         m_columns = m_list.columnTotal();
         m_rows = m_list.count();
         step(100, [&] { showProgress(1, m_writingText); });
@@ -262,7 +263,7 @@ private:
         return column < static_cast<int>(m_widths.size()) ? m_widths[static_cast<size_t>(column)] : 0;
     }
 
-    const ReportList& m_list;
+    const IndexedRowList& m_list;
     QIODevice& m_device;
     OutputFile* m_outputFile;
     ProgressDisplay* m_progress;
@@ -279,14 +280,14 @@ private:
 };
 } // namespace
 
-bool SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const QString& fileName,
-                                ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors)
+bool writePaddedColumns(const IndexedRowList& list, QIODevice& device, const QString& fileName,
+                        ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors)
 {
     return ExportRun(list, device, nullptr, fileName, progress, yield, errors).run();
 }
 
-bool SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
-                                const YieldFunction& yield, ErrorReport& errors)
+bool writePaddedColumns(const IndexedRowList& list, const QString& fileName, ProgressDisplay* progress,
+                        const YieldFunction& yield, ErrorReport& errors)
 {
     // A pipe or a device (a FIFO, /dev/stdout) cannot be replaced by a new file, and must not be: it is
     // written in place. Everything else is replaced only once the whole text is written.

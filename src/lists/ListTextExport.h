@@ -3,7 +3,7 @@
 // with blanks to its longest text (heading included, cells over kWidestPaddedCell left out) and closed by a
 // tab, every line ends in CR LF, and the text is written as UTF-8 (half of a surrogate pair as U+FFFD). It
 // drives the progress bar, yields to the window before every cell, and reports failures through the common
-// error report under "Main.SaveListviewProperlySpaced".
+// error report (ReportLocation::writePaddedColumns).
 
 #include "kernel/Yield.h"
 
@@ -18,21 +18,21 @@ inline constexpr qsizetype kWidestPaddedCell = 1024;
 class ErrorReport;
 class ProgressDisplay;
 class QIODevice;
-class ReportList;
+class IndexedRowList;
 
 // Writes the list to a device, opening it for writing when it is not open yet (the caller keeps it).
 // fileName only names the file in the progress text. With no progress display every progress step is
 // skipped. Never throws: every failure is reported once and the routine runs on to its end, leaving the
 // progress display idle. Gives true only when the whole list was written.
-bool SaveListviewProperlySpaced(const ReportList& list, QIODevice& device, const QString& fileName,
-                                ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors);
+bool writePaddedColumns(const IndexedRowList& list, QIODevice& device, const QString& fileName,
+                        ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors);
 
 // Writes the list to the named file through a part file beside it: the file is replaced only when all of it
 // was written, so a failed save leaves an older file of that name as it was; a symbolic link is followed and
 // kept. A pipe or device of that name is written in place instead of being replaced by a regular file, and a
 // pipe that no program reads is reported instead of waited on. Gives true only when the file was written.
-bool SaveListviewProperlySpaced(const ReportList& list, const QString& fileName, ProgressDisplay* progress,
-                                const YieldFunction& yield, ErrorReport& errors);
+bool writePaddedColumns(const IndexedRowList& list, const QString& fileName, ProgressDisplay* progress,
+                        const YieldFunction& yield, ErrorReport& errors);
 
 // The progress value after row `row` (counting from 1) of `total`: (row + total div 2000) / total x 100,
 // the division by 2000 whole, the rest in floating point. It runs up to 0.05 past 100 for long lists.

@@ -35,7 +35,7 @@ int byteOrderMarkLength(ByteOrderMark mark)
     return 0;
 }
 
-ByteOrderMark HasByteOrderMark(const QString& path)
+ByteOrderMark byteOrderMarkOfFile(const QString& path)
 {
     InputFile file(path);
     char head[4] = {};

@@ -15,4 +15,4 @@ int byteOrderMarkLength(ByteOrderMark mark);
 
 // The mark of the file at path. Throws PlatformError when the file is not a regular file or cannot be
 // opened or read.
-ByteOrderMark HasByteOrderMark(const QString& path);
+ByteOrderMark byteOrderMarkOfFile(const QString& path);

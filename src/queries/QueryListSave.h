@@ -6,17 +6,17 @@
 
 class PointerHost;
 class ProgressDisplay;
-class ReportList;
+class IndexedRowList;
 
 class QueryListSave {
 public:
-    QueryListSave(const ReportList& queries, Services services, PointerHost& pointer, ProgressDisplay& progress);
+    QueryListSave(const IndexedRowList& queries, Services services, PointerHost& pointer, ProgressDisplay& progress);
 
     // PushButton16.
     void saveRegexItemsToTextFile();
 
 private:
-    const ReportList& m_queries;
+    const IndexedRowList& m_queries;
     Services m_services;
     PointerHost& m_pointer;
     ProgressDisplay& m_progress;

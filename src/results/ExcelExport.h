@@ -13,7 +13,7 @@
 #include <QString>
 
 class ProgressDisplay;
-class ReportList;
+class IndexedRowList;
 class SpreadsheetApp;
 
 QString spreadsheetMissingTestMessage();
@@ -32,19 +32,19 @@ class ExcelExport {
 public:
     // An empty folder means the default workbook folder at the time of each press. progress, when given,
     // names the written workbook.
-    ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
+    ExcelExport(IndexedRowList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
                 QString workbookFolder = {}, ProgressDisplay* progress = nullptr,
                 SheetWriter& writer = xlsxSheetWriter());
 
     // True when a spreadsheet program is installed; tells the user when not. Reports nothing.
-    bool SaveResultsAsExcelFileIsExcelInstalled();
-    void PushButton12_Click();
+    bool isSpreadsheetAppInstalled();
+    void exportToSpreadsheet();
 
     // The workbook the last press wrote, or empty.
     const QString& lastWorkbook() const { return m_lastWorkbook; }
 
 private:
-    ReportList& m_results;
+    IndexedRowList& m_results;
     Services m_services;
     SpreadsheetApp& m_spreadsheet;
     PointerHost& m_pointer;

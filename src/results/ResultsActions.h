@@ -9,11 +9,11 @@
 
 class PointerHost;
 class ProgressDisplay;
-class ReportList;
+class IndexedRowList;
 
 class ResultsActions {
 public:
-    ResultsActions(ReportList& results, Services services, PointerHost& pointer, ProgressDisplay& progress);
+    ResultsActions(IndexedRowList& results, Services services, PointerHost& pointer, ProgressDisplay& progress);
 
     // PushButton9 "Clear List": every row goes, with no question.
     void clearList();
@@ -32,9 +32,9 @@ public:
 
 private:
     enum class Keep { WithoutText, WithText };
-    void filterResults(const QString& handler, const QString& prompt, Keep keep);
+    void filterResults(QStringView handler, const QString& prompt, Keep keep);
 
-    ReportList& m_results;
+    IndexedRowList& m_results;
     Services m_services;
     PointerHost& m_pointer;
     ProgressDisplay& m_progress;

@@ -1,7 +1,7 @@
 #include "results/Workbook.h"
 
 #include "kernel/PlatformError.h"
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 #include "platform/OutputFile.h"
 
 #include <algorithm>
@@ -314,7 +314,7 @@ QString WorkbookNotes::text() const
     return parts.join(QLatin1Char(' '));
 }
 
-Sheet sheetFromList(const ReportList& list, const YieldFunction& yield)
+Sheet sheetFromList(const IndexedRowList& list, const YieldFunction& yield)
 {
     const auto pump = [&yield] {
         if (yield)

@@ -32,20 +32,20 @@ private slots:
     void setAppTitleUsesTheProductName()
     {
         setApplicationTitle(QStringLiteral("something else"));
-        SetAppTitle();
+        deriveApplicationTitle();
         QCOMPARE(applicationTitle(), QStringLiteral("Quarrow"));
     }
 
-    void fileExists()
+    void existingFiles()
     {
         QTemporaryDir dir;
-        QVERIFY(!FileExists(QString()));
-        QVERIFY(!FileExists(dir.filePath(QStringLiteral("missing"))));
-        QVERIFY(FileExists(dir.path()));
+        QVERIFY(!fileExists(QString()));
+        QVERIFY(!fileExists(dir.filePath(QStringLiteral("missing"))));
+        QVERIFY(fileExists(dir.path()));
         QFile file(dir.filePath(QStringLiteral("a b.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QVERIFY(FileExists(file.fileName()));
+        QVERIFY(fileExists(file.fileName()));
     }
 };
 

@@ -1,7 +1,7 @@
 // Path cleaning and the exact row-text membership test.
 
 #include "lists/CleanPath.h"
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 
 #include <QTest>
 
@@ -9,13 +9,13 @@ class TestCleanPath : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanPath_data();
-    void cleanPath();
-    void listContainsText_data();
-    void listContainsText();
+    void cleanPathCases_data();
+    void cleanPathCases();
+    void listContainsTextCases_data();
+    void listContainsTextCases();
 };
 
-void TestCleanPath::cleanPath_data()
+void TestCleanPath::cleanPathCases_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("cleaned");
@@ -39,14 +39,14 @@ void TestCleanPath::cleanPath_data()
     QTest::newRow("blanks kept") << QStringLiteral(" /a b//c ") << QStringLiteral(" /a b/c ");
 }
 
-void TestCleanPath::cleanPath()
+void TestCleanPath::cleanPathCases()
 {
     QFETCH(QString, path);
     QFETCH(QString, cleaned);
-    QCOMPARE(CleanPath(path), cleaned);
+    QCOMPARE(cleanPath(path), cleaned);
 }
 
-void TestCleanPath::listContainsText_data()
+void TestCleanPath::listContainsTextCases_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("text");
@@ -63,16 +63,16 @@ void TestCleanPath::listContainsText_data()
     QTest::newRow("empty row") << QStringList{QString()} << QString() << true;
 }
 
-void TestCleanPath::listContainsText()
+void TestCleanPath::listContainsTextCases()
 {
     QFETCH(QStringList, rows);
     QFETCH(QString, text);
     QFETCH(bool, contained);
     for (bool indexed : {false, true}) {
-        ReportList list;
+        IndexedRowList list;
         list.setIndexed(indexed);
         list.appendMany(rows);
-        QCOMPARE(ListContainsText(list, text), contained);
+        QCOMPARE(listContainsText(list, text), contained);
     }
 }
 

@@ -1,7 +1,7 @@
 // The four list filters: which rows go, which stay and in what order.
 
+#include "lists/IndexedRowList.h"
 #include "lists/ListFilters.h"
-#include "lists/ReportList.h"
 #include "support/ListRows.h"
 
 #include <QTest>
@@ -9,20 +9,20 @@
 namespace {
 enum class Filter { ItemsContaining, ItemsNotContaining, SubItemsContaining, SubItemsNotContaining };
 
-void run(Filter filter, ReportList& list, const QString& text)
+void run(Filter filter, IndexedRowList& list, const QString& text)
 {
     switch (filter) {
     case Filter::ItemsContaining:
-        RemoveItemsContaining(list, text);
+        removeRowsContaining(list, text);
         break;
     case Filter::ItemsNotContaining:
-        RemoveItemsNotContaining(list, text);
+        removeRowsNotContaining(list, text);
         break;
     case Filter::SubItemsContaining:
-        RemoveSubItemsContaining(list, text);
+        removeSubItemsContaining(list, text);
         break;
     case Filter::SubItemsNotContaining:
-        RemoveSubItemsNotContaining(list, text);
+        removeSubItemsNotContaining(list, text);
         break;
     }
 }
@@ -100,7 +100,7 @@ void TestListFilters::filters()
     QFETCH(QString, text);
     QFETCH(QStringList, remaining);
 
-    ReportList list;
+    IndexedRowList list;
     for (int row = 0; row < rows.size(); ++row) {
         if (subItems[row] == QLatin1String("-"))
             list.append(rows[row]);
@@ -113,11 +113,11 @@ void TestListFilters::filters()
 
 void TestListFilters::subItemsKeepTheirRows()
 {
-    ReportList list;
+    IndexedRowList list;
     list.append(QStringLiteral("a"), {QStringLiteral("keep 1")});
     list.append(QStringLiteral("b"), {QStringLiteral("drop")});
     list.append(QStringLiteral("c"), {QStringLiteral("keep 2")});
-    RemoveSubItemsContaining(list, QStringLiteral("DROP"));
+    removeSubItemsContaining(list, QStringLiteral("DROP"));
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.subItem(0, 1), QStringLiteral("keep 1"));
     QCOMPARE(list.subItem(1, 1), QStringLiteral("keep 2"));
@@ -125,11 +125,11 @@ void TestListFilters::subItemsKeepTheirRows()
 
 void TestListFilters::selectionFollowsItsRow()
 {
-    ReportList list;
+    IndexedRowList list;
     for (const QString& text : split("x1|y|x2|z"))
         list.append(text);
     list.setSelectedRow(3);
-    RemoveItemsContaining(list, QStringLiteral("X"));
+    removeRowsContaining(list, QStringLiteral("X"));
     QCOMPARE(rowTexts(list), split("y|z"));
     QCOMPARE(list.selectedRow(), 1);
 }

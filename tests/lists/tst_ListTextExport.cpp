@@ -1,5 +1,5 @@
+#include "lists/IndexedRowList.h"
 #include "lists/ListTextExport.h"
-#include "lists/ReportList.h"
 #include "support/Fakes.h"
 #include "support/PermissionsBindRoot.h"
 #include "support/RecordingProgress.h"
@@ -24,7 +24,7 @@ namespace {
 const QString kLocation = QStringLiteral("in Halvex2021/08/31.Main.SaveListviewProperlySpaced ");
 
 // A list with the given headings; each row is its cells, first cell first.
-void fill(ReportList& list, const QStringList& headings, const Rows& rows)
+void fill(IndexedRowList& list, const QStringList& headings, const Rows& rows)
 {
     for (const QString& heading : headings)
         list.addColumn(heading);
@@ -32,11 +32,12 @@ void fill(ReportList& list, const QStringList& headings, const Rows& rows)
         list.append(cells.value(0), cells.mid(1));
 }
 
-QByteArray exportToBuffer(const ReportList& list, ProgressDisplay* progress = nullptr, const YieldFunction& yield = {})
+QByteArray exportToBuffer(const IndexedRowList& list, ProgressDisplay* progress = nullptr,
+                          const YieldFunction& yield = {})
 {
     RecordingErrorReport errors;
     QBuffer buffer;
-    SaveListviewProperlySpaced(list, buffer, QStringLiteral("out.txt"), progress, yield, errors);
+    writePaddedColumns(list, buffer, QStringLiteral("out.txt"), progress, yield, errors);
     if (!errors.reports.isEmpty())
         qWarning() << "unexpected report:" << errors.reports.first().description;
     return buffer.data();
@@ -135,7 +136,7 @@ void TestListTextExport::writesPaddedColumns()
     QFETCH(QStringList, headings);
     QFETCH(Rows, rows);
     QFETCH(QByteArray, expected);
-    ReportList list;
+    IndexedRowList list;
     fill(list, headings, rows);
     QCOMPARE(exportToBuffer(list), expected);
 }
@@ -143,7 +144,7 @@ void TestListTextExport::writesPaddedColumns()
 // The lines are gathered and written in blocks; the bytes must not depend on where a block ends.
 void TestListTextExport::matchesLineByLineBuildAcrossBlocks()
 {
-    ReportList list;
+    IndexedRowList list;
     list.addColumn(QStringLiteral("Results"));
     list.addColumn(QStringLiteral("Second"));
     QStringList texts;
@@ -189,28 +190,28 @@ void TestListTextExport::progressStates()
     QFETCH(int, rows);
     QFETCH(QString, fileName);
     QFETCH(QStringList, expected);
-    ReportList list;
+    IndexedRowList list;
     list.addColumn(QStringLiteral("Results"));
     for (int row = 0; row < rows; ++row)
         list.append(QString::number(row));
     RecordingProgress progress;
     RecordingErrorReport errors;
     QBuffer buffer;
-    SaveListviewProperlySpaced(list, buffer, fileName, &progress, {}, errors);
+    writePaddedColumns(list, buffer, fileName, &progress, {}, errors);
     QCOMPARE(progress.states, expected);
     QVERIFY(errors.reports.isEmpty());
 }
 
 void TestListTextExport::progressTextEveryThousandRows()
 {
-    ReportList list;
+    IndexedRowList list;
     list.addColumn(QStringLiteral("Results"));
     for (int row = 0; row < 2500; ++row)
         list.append(QStringLiteral("r"));
     RecordingProgress progress;
     RecordingErrorReport errors;
     QBuffer buffer;
-    SaveListviewProperlySpaced(list, buffer, QStringLiteral("/x/f.txt"), &progress, {}, errors);
+    writePaddedColumns(list, buffer, QStringLiteral("/x/f.txt"), &progress, {}, errors);
     QStringList texts;
     for (const QString& state : std::as_const(progress.states))
         if (state.startsWith(QStringLiteral("text ")))
@@ -258,7 +259,7 @@ void TestListTextExport::rowProgressValue()
 // sides of every progress step.
 void TestListTextExport::yieldsBeforeEveryCellRowAndProgressStep()
 {
-    ReportList list;
+    IndexedRowList list;
     fill(list, {QStringLiteral("A"), QStringLiteral("B")},
          {{QStringLiteral("1"), QStringLiteral("2")}, {QStringLiteral("3")}, {QStringLiteral("4")}});
     const int columns = 2;
@@ -277,7 +278,7 @@ void TestListTextExport::yieldsBeforeEveryCellRowAndProgressStep()
 
 void TestListTextExport::cellGrownMeanwhileIsWrittenWhole()
 {
-    ReportList list;
+    IndexedRowList list;
     fill(list, {QStringLiteral("H")}, {{QStringLiteral("ab")}, {QStringLiteral("abcd")}});
     RecordingProgress progress;
     bool changed = false;
@@ -292,7 +293,7 @@ void TestListTextExport::cellGrownMeanwhileIsWrittenWhole()
 
 void TestListTextExport::rowsRemovedMeanwhileEndTheFile()
 {
-    ReportList list;
+    IndexedRowList list;
     fill(list, {QStringLiteral("H"), QStringLiteral("I")},
          {{QStringLiteral("a"), QStringLiteral("1")},
           {QStringLiteral("b"), QStringLiteral("2")},
@@ -309,7 +310,7 @@ void TestListTextExport::rowsRemovedMeanwhileEndTheFile()
     };
     RecordingErrorReport errors;
     QBuffer buffer;
-    SaveListviewProperlySpaced(list, buffer, QStringLiteral("out.txt"), &progress, removeLater, errors);
+    writePaddedColumns(list, buffer, QStringLiteral("out.txt"), &progress, removeLater, errors);
     QCOMPARE(buffer.data(), QByteArray("H\tI\t\r\na\t1\t\r\n"));
     QVERIFY(errors.reports.isEmpty());
     QCOMPARE(progress.states.mid(progress.states.size() - 2),
@@ -321,10 +322,10 @@ void TestListTextExport::replacesAnExistingFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
     writeFile(path, QByteArray(1000, 'o'));
-    ReportList list;
+    IndexedRowList list;
     fill(list, {QStringLiteral("Results")}, {{QStringLiteral("new")}});
     RecordingErrorReport errors;
-    QVERIFY(SaveListviewProperlySpaced(list, path, nullptr, {}, errors));
+    QVERIFY(writePaddedColumns(list, path, nullptr, {}, errors));
     QVERIFY(errors.reports.isEmpty());
     QCOMPARE(readFile(path), QByteArray("Results\t\r\nnew    \t\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.txt")});
@@ -349,10 +350,10 @@ void TestListTextExport::writesIntoAPipeInPlace()
             received.append(block, got);
         ::close(readEnd);
     });
-    ReportList list;
+    IndexedRowList list;
     fill(list, {QStringLiteral("Results")}, {{QStringLiteral("row")}});
     RecordingErrorReport errors;
-    SaveListviewProperlySpaced(list, path, nullptr, {}, errors);
+    writePaddedColumns(list, path, nullptr, {}, errors);
     ::close(holder);
     reader.join();
     QVERIFY(errors.reports.isEmpty());
@@ -365,11 +366,11 @@ void TestListTextExport::reportsAPipeNobodyReadsWithoutWaiting()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pipe"));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    ReportList list;
+    IndexedRowList list;
     fill(list, {QStringLiteral("Results")}, {{QStringLiteral("row")}});
     RecordingErrorReport errors;
     // Waiting for a reader would hang here for ever.
-    SaveListviewProperlySpaced(list, path, nullptr, {}, errors);
+    writePaddedColumns(list, path, nullptr, {}, errors);
     QCOMPARE(errors.reports.size(), 1);
     QCOMPARE(errors.reports.first().description,
              QStringLiteral("Cannot write %1: no program is reading from this pipe (FIFO)").arg(path));
@@ -392,14 +393,14 @@ void TestListTextExport::failedCreateGivesOneReport()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("readonly")));
     QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("readonly")), QFile::ReadOwner | QFile::ExeOwner));
 
-    ReportList list;
+    IndexedRowList list;
     fill(list, {QStringLiteral("Results")}, {{QStringLiteral("a")}, {QStringLiteral("b")}});
     RecordingProgress progress;
     RecordingErrorReport errors;
     {
         const PermissionsBindRoot readOnly;
         QVERIFY(readOnly.works());
-        QVERIFY(!SaveListviewProperlySpaced(list, dir.filePath(relativePath), &progress, {}, errors));
+        QVERIFY(!writePaddedColumns(list, dir.filePath(relativePath), &progress, {}, errors));
     }
 
     QCOMPARE(errors.reports.size(), 1);
@@ -421,7 +422,7 @@ void TestListTextExport::failedWriteKeepsTheOlderFile()
     const QString path = dir.filePath(QStringLiteral("results.txt"));
     const QByteArray older("older contents\r\n");
     writeFile(path, older);
-    ReportList list;
+    IndexedRowList list;
     list.addColumn(QStringLiteral("Results"));
     for (int row = 0; row < 20000; ++row)
         list.append(QStringLiteral("a result row of some length %1").arg(row));
@@ -435,7 +436,7 @@ void TestListTextExport::failedWriteKeepsTheOlderFile()
 
     RecordingProgress progress;
     RecordingErrorReport errors;
-    const bool written = SaveListviewProperlySpaced(list, path, &progress, {}, errors);
+    const bool written = writePaddedColumns(list, path, &progress, {}, errors);
 
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);

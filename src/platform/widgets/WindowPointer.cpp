@@ -16,7 +16,7 @@ void WindowPointer::loadCustomPointer(const DataFolders& folders)
 {
     m_customCursor.reset();
     const QString path = folders.locate(QStringLiteral("HAND-M.CUR"));
-    if (FileExists(path))
+    if (fileExists(path))
         m_customCursor = loadCursorFile(path);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one report-style list of the program: rows of text (a first cell and optional sub-items) under a
-// list of columns, shown by a ReportListView. Every operation reads and changes a list through this API and
+// list of columns, shown by a IndexedRowListView. Every operation reads and changes a list through this API and
 // keeps no copy of its rows. A list may keep a hash index of its row texts so that "is this text listed"
 // costs O(1) and answers exactly as a full scan would.
 //
@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <vector>
 
-class ReportList final : public QAbstractTableModel {
+class IndexedRowList final : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Column {
@@ -21,7 +21,7 @@ public:
         int widthTwips = 1440;
     };
 
-    explicit ReportList(QObject* parent = nullptr);
+    explicit IndexedRowList(QObject* parent = nullptr);
 
     // Columns.
     void addColumn(const QString& heading);

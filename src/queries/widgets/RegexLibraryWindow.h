@@ -16,19 +16,19 @@
 class ErrorReport;
 class QGroupBox;
 class QLabel;
-class ReportList;
-class ReportListView;
+class IndexedRowList;
+class IndexedRowListView;
 
-class Form2 final : public QWidget, public PointerHost {
+class RegexLibraryWindow final : public QWidget, public PointerHost {
     Q_OBJECT
 public:
     // storeRegexList writes the query list to the settings; appClosing tells whether the main window closes.
-    Form2(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
-          ErrorReport& errors, DataFolders dataFolders, QWidget* parent = nullptr);
-    ~Form2() override;
+    RegexLibraryWindow(IndexedRowList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
+                       ErrorReport& errors, DataFolders dataFolders, QWidget* parent = nullptr);
+    ~RegexLibraryWindow() override;
 
     // Runs once, when the window is first created.
-    void Form_Load();
+    void startUp();
 
     RegexLibrary& library() const { return *m_library; }
 
@@ -46,17 +46,17 @@ private:
     void applyButtonFace();
     void showDescription();
     // Exit.
-    void PushButton2_Click();
+    void exitWindow();
     // True when the close request may go through.
-    bool Form_QueryUnload();
+    bool prepareToClose();
 
-    ReportList* m_libraryList;
+    IndexedRowList* m_libraryList;
     std::unique_ptr<RegexLibrary> m_library;
     std::function<bool()> m_appClosing;
     ErrorReport& m_errors;
     DataFolders m_dataFolders;
 
-    ReportListView* m_listView1 = nullptr;
+    IndexedRowListView* m_listView1 = nullptr;
 
     QWidget* m_listViewport = nullptr; // kept: the filter must not ask a view being destroyed
     QGroupBox* m_frame1 = nullptr;

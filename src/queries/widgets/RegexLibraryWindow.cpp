@@ -1,8 +1,9 @@
-#include "queries/widgets/Form2.h"
+#include "queries/widgets/RegexLibraryWindow.h"
+#include "kernel/ReportLocations.h"
 
 #include "kernel/Steps.h"
-#include "lists/ReportList.h"
-#include "lists/widgets/ReportListView.h"
+#include "lists/IndexedRowList.h"
+#include "lists/widgets/IndexedRowListView.h"
 #include "platform/FileExists.h"
 #include "platform/widgets/WindowLayout.h"
 
@@ -12,10 +13,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-Form2::Form2(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
-             ErrorReport& errors, DataFolders dataFolders, QWidget* parent)
+RegexLibraryWindow::RegexLibraryWindow(IndexedRowList& queries, std::function<void()> storeRegexList,
+                                       std::function<bool()> appClosing, ErrorReport& errors, DataFolders dataFolders,
+                                       QWidget* parent)
     : QWidget(parent)
-    , m_libraryList(new ReportList(this))
+    , m_libraryList(new IndexedRowList(this))
     , m_library(std::make_unique<RegexLibrary>(*m_libraryList, queries, errors, std::move(storeRegexList)))
     , m_appClosing(std::move(appClosing))
     , m_errors(errors)
@@ -29,12 +31,12 @@ Form2::Form2(ReportList& queries, std::function<void()> storeRegexList, std::fun
     createControls();
 }
 
-Form2::~Form2() = default;
+RegexLibraryWindow::~RegexLibraryWindow() = default;
 
-void Form2::createControls()
+void RegexLibraryWindow::createControls()
 {
     // Created in tab order.
-    m_listView1 = new ReportListView(*m_libraryList, this);
+    m_listView1 = new IndexedRowListView(*m_libraryList, this);
     m_listView1->setObjectName(QStringLiteral("ListView1"));
     m_listView1->setAccessibleName(QStringLiteral("Regex library"));
     m_listView1->setAccessibleDescription(
@@ -42,7 +44,7 @@ void Form2::createControls()
     m_listView1->setGeometry(twips(120), twips(120), twips(7800), twips(3165));
     m_listViewport = m_listView1->viewport();
     m_listViewport->installEventFilter(this);
-    connect(m_listView1, &ReportListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
+    connect(m_listView1, &IndexedRowListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
 
     const auto addButton = [this](const char* name, const QString& caption, int left, int top, int width) {
         auto* button = new QPushButton(caption, this);
@@ -56,9 +58,9 @@ void Form2::createControls()
     QPushButton* addSelected = addButton("PushButton1", QStringLiteral("Add Selected Regex Item"), 120, 4170, 3840);
     QPushButton* addAll = addButton("PushButton3", QStringLiteral("Add All Regex Items"), 4080, 4170, 3840);
     QPushButton* exit = addButton("PushButton2", QStringLiteral("Exit"), 120, 4680, 7800);
-    connect(addSelected, &QPushButton::clicked, this, [this] { m_library->PushButton1_Click(); });
-    connect(addAll, &QPushButton::clicked, this, [this] { m_library->PushButton3_Click(); });
-    connect(exit, &QPushButton::clicked, this, &Form2::PushButton2_Click);
+    connect(addSelected, &QPushButton::clicked, this, [this] { m_library->addSelectedExample(); });
+    connect(addAll, &QPushButton::clicked, this, [this] { m_library->addAllExamples(); });
+    connect(exit, &QPushButton::clicked, this, &RegexLibraryWindow::exitWindow);
 
     m_frame1 = new QGroupBox(QStringLiteral("Description Of Selected Option"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -71,14 +73,14 @@ void Form2::createControls()
     m_label1->setGeometry(twips(240), twips(300), twips(7410), twips(270));
 }
 
-void Form2::Form_Load()
+void RegexLibraryWindow::startUp()
 {
-    Steps step(m_errors, locationText(QStringLiteral("Form2.Form_Load")));
+    Steps step(m_errors, locationText(ReportLocation::libraryStartUp));
     step(100, [&] { applyButtonFace(); });
     step(102, [&] { setWindowIcon(QIcon(QStringLiteral(":/quarrow.png"))); });
     step(104, [&] { m_windowPointer.loadCustomPointer(m_dataFolders); });
     step(106, [&] { m_library->addColumns(); });
-    step(108, [&] { m_library->LoadSampleRegexp(); });
+    step(108, [&] { m_library->loadSampleQueries(); });
     step(110, [&] {
         // The white of a light theme's text fields, with their text colour, so a dark theme keeps the
         // description readable.
@@ -92,7 +94,7 @@ void Form2::Form_Load()
     });
 }
 
-void Form2::applyButtonFace()
+void RegexLibraryWindow::applyButtonFace()
 {
     const QColor buttonFace = palette().color(QPalette::Button);
     for (QWidget* widget :
@@ -104,17 +106,17 @@ void Form2::applyButtonFace()
     }
 }
 
-void Form2::showDescription()
+void RegexLibraryWindow::showDescription()
 {
     m_label1->setText(m_library->description());
 }
 
-bool Form2::eventFilter(QObject* watched, QEvent* event)
+bool RegexLibraryWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_listViewport) {
         // Only a mouse click shows a description; moving the selection with the keys does not.
         if (event->type() == QEvent::MouseButtonRelease) {
-            m_library->ListView1_Click();
+            m_library->showClickedDescription();
             showDescription();
         }
     } else {
@@ -123,21 +125,21 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form2::mouseMoveEvent(QMouseEvent* event)
+void RegexLibraryWindow::mouseMoveEvent(QMouseEvent* event)
 {
     hover(MousePointer::Default);
     QWidget::mouseMoveEvent(event);
 }
 
-void Form2::PushButton2_Click()
+void RegexLibraryWindow::exitWindow()
 {
-    Steps step(m_errors, locationText(QStringLiteral("Form2.PushButton2_Click")));
+    Steps step(m_errors, locationText(ReportLocation::libraryExit));
     step(100, [&] { close(); });
 }
 
-void Form2::closeEvent(QCloseEvent* event)
+void RegexLibraryWindow::closeEvent(QCloseEvent* event)
 {
-    if (Form_QueryUnload()) {
+    if (prepareToClose()) {
         event->accept();
         return;
     }
@@ -145,10 +147,10 @@ void Form2::closeEvent(QCloseEvent* event)
     hide();
 }
 
-bool Form2::Form_QueryUnload()
+bool RegexLibraryWindow::prepareToClose()
 {
     bool mayClose = true;
-    Steps step(m_errors, locationText(QStringLiteral("Form2.Form_QueryUnload")));
+    Steps step(m_errors, locationText(ReportLocation::libraryClose));
     // Until the main window closes, the window keeps its list, selection and description for the next opening.
     step(100, [&] { mayClose = m_appClosing(); });
     return mayClose;

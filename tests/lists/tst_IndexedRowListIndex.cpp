@@ -1,7 +1,7 @@
 // The results list's text index must answer exactly as a full scan would after bulk removals and clears,
 // whichever way removeRows keeps it up to date.
 
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 
 #include <QTest>
 
@@ -12,7 +12,7 @@ namespace {
 const QStringList kTexts{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c"),
                          QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("a")};
 
-bool scanFinds(const ReportList& list, const QString& text)
+bool scanFinds(const IndexedRowList& list, const QString& text)
 {
     for (int row = 0; row < list.count(); ++row)
         if (list.text(row) == text)
@@ -21,7 +21,7 @@ bool scanFinds(const ReportList& list, const QString& text)
 }
 } // namespace
 
-class TestReportListIndex : public QObject {
+class TestIndexedRowListIndex : public QObject {
     Q_OBJECT
 private slots:
     void removalsKeepTheIndexExact_data();
@@ -29,7 +29,7 @@ private slots:
     void clearEmptiesTheIndex();
 };
 
-void TestReportListIndex::removalsKeepTheIndexExact_data()
+void TestIndexedRowListIndex::removalsKeepTheIndexExact_data()
 {
     QTest::addColumn<Positions>("positions");
     QTest::addColumn<QStringList>("remaining");
@@ -42,11 +42,11 @@ void TestReportListIndex::removalsKeepTheIndexExact_data()
     QTest::newRow("every row") << Positions{7, 6, 5, 4, 3, 2, 1, 0} << QStringList{};
 }
 
-void TestReportListIndex::removalsKeepTheIndexExact()
+void TestIndexedRowListIndex::removalsKeepTheIndexExact()
 {
     QFETCH(Positions, positions);
     QFETCH(QStringList, remaining);
-    ReportList list;
+    IndexedRowList list;
     list.setIndexed(true);
     list.appendMany(kTexts);
     list.removeRows(positions);
@@ -66,9 +66,9 @@ void TestReportListIndex::removalsKeepTheIndexExact()
         QCOMPARE(list.containsText(text), scanFinds(list, text));
 }
 
-void TestReportListIndex::clearEmptiesTheIndex()
+void TestIndexedRowListIndex::clearEmptiesTheIndex()
 {
-    ReportList list;
+    IndexedRowList list;
     list.setIndexed(true);
     list.appendMany(kTexts);
     list.clear();
@@ -78,5 +78,5 @@ void TestReportListIndex::clearEmptiesTheIndex()
     QVERIFY(!list.containsText(QStringLiteral("b")));
 }
 
-QTEST_GUILESS_MAIN(TestReportListIndex)
-#include "tst_ReportListIndex.moc"
+QTEST_GUILESS_MAIN(TestIndexedRowListIndex)
+#include "tst_IndexedRowListIndex.moc"

@@ -2,10 +2,10 @@
 // the description following mouse clicks only, the add buttons, hiding instead of closing while the program
 // runs, showing again with the same state, closing for good once the main window closes, and the pointer.
 
-#include "lists/ReportList.h"
-#include "lists/widgets/ReportListView.h"
-#include "queries/widgets/Form2.h"
+#include "lists/IndexedRowList.h"
+#include "lists/widgets/IndexedRowListView.h"
 #include "queries/widgets/RegexLibraryOpener.h"
+#include "queries/widgets/RegexLibraryWindow.h"
 #include "support/Fakes.h"
 #include "support/ListRows.h"
 
@@ -29,7 +29,7 @@ QRect twipRect(int left, int top, int width, int height)
 }
 } // namespace
 
-class TestForm2 : public QObject {
+class TestRegexLibraryWindow : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -49,10 +49,10 @@ private slots:
     void aDarkThemeGivesNoLightLabel();
 
 private:
-    Form2* open();
+    RegexLibraryWindow* open();
     void clickRow(int row);
 
-    ReportList m_queries;
+    IndexedRowList m_queries;
     RecordingErrorReport m_errors;
     QStringList m_stores;
     bool m_appClosing = false;
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<RegexLibraryOpener> m_opener;
 };
 
-void TestForm2::init()
+void TestRegexLibraryWindow::init()
 {
     m_queries.clear();
     m_errors.reports.clear();
@@ -72,31 +72,31 @@ void TestForm2::init()
         [this] { return m_appClosing; }, m_errors, m_appFolder->path());
 }
 
-void TestForm2::cleanup()
+void TestRegexLibraryWindow::cleanup()
 {
     m_opener.reset();
 }
 
-Form2* TestForm2::open()
+RegexLibraryWindow* TestRegexLibraryWindow::open()
 {
-    m_opener->PushButton13_Click();
-    Form2* window = m_opener->window();
+    m_opener->open();
+    RegexLibraryWindow* window = m_opener->window();
     if (window && !QTest::qWaitForWindowExposed(window))
         qWarning("The library window was not exposed");
     return window;
 }
 
-void TestForm2::clickRow(int row)
+void TestRegexLibraryWindow::clickRow(int row)
 {
-    auto* view = m_opener->window()->findChild<ReportListView*>(QStringLiteral("ListView1"));
+    auto* view = m_opener->window()->findChild<IndexedRowListView*>(QStringLiteral("ListView1"));
     const QRect rect = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-void TestForm2::firstPressCreatesAWindowOfItsOwn()
+void TestRegexLibraryWindow::firstPressCreatesAWindowOfItsOwn()
 {
     QVERIFY(!m_opener->window());
-    Form2* window = open();
+    RegexLibraryWindow* window = open();
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QVERIFY(window->isWindow());
@@ -110,7 +110,7 @@ void TestForm2::firstPressCreatesAWindowOfItsOwn()
     QVERIFY(m_errors.reports.isEmpty());
 }
 
-void TestForm2::controlsStandWhereTheLayoutPutsThem_data()
+void TestRegexLibraryWindow::controlsStandWhereTheLayoutPutsThem_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -126,12 +126,12 @@ void TestForm2::controlsStandWhereTheLayoutPutsThem_data()
     QTest::newRow("label in frame") << QStringLiteral("Label1") << QString() << twipRect(240, 300, 7410, 270);
 }
 
-void TestForm2::controlsStandWhereTheLayoutPutsThem()
+void TestRegexLibraryWindow::controlsStandWhereTheLayoutPutsThem()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QRect, geometry);
-    Form2* window = open();
+    RegexLibraryWindow* window = open();
     auto* control = window->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
@@ -144,36 +144,36 @@ void TestForm2::controlsStandWhereTheLayoutPutsThem()
         QCOMPARE(frame->title(), caption);
 }
 
-void TestForm2::theDescriptionColumnIsNotSeen()
+void TestRegexLibraryWindow::theDescriptionColumnIsNotSeen()
 {
-    Form2* window = open();
-    auto* view = window->findChild<ReportListView*>(QStringLiteral("ListView1"));
+    RegexLibraryWindow* window = open();
+    auto* view = window->findChild<IndexedRowListView*>(QStringLiteral("ListView1"));
     QCOMPARE(view->header()->sectionSize(0), 7300 / 15);
     QCOMPARE(view->header()->sectionSize(1), 0);
     QCOMPARE(view->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
              QStringLiteral("Sample/Example Regex Items"));
 }
 
-void TestForm2::aMouseClickShowsTheDescriptionButKeysDoNot()
+void TestRegexLibraryWindow::aMouseClickShowsTheDescriptionButKeysDoNot()
 {
-    Form2* window = open();
+    RegexLibraryWindow* window = open();
     auto* label = window->findChild<QLabel*>(QStringLiteral("Label1"));
     clickRow(4);
     QCOMPARE(window->library().library().selectedRow(), 4);
     QCOMPARE(label->text(), QStringLiteral("Extract date in mm/dd/yyyy format"));
 
-    auto* view = window->findChild<ReportListView*>(QStringLiteral("ListView1"));
+    auto* view = window->findChild<IndexedRowListView*>(QStringLiteral("ListView1"));
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(window->library().library().selectedRow(), 5);
     QCOMPARE(label->text(), QStringLiteral("Extract date in mm/dd/yyyy format"));
 }
 
-void TestForm2::addButtonsAppendToTheQueryListAndStore()
+void TestRegexLibraryWindow::addButtonsAppendToTheQueryListAndStore()
 {
     for (const char* text : {"a", "b", "c"})
         m_queries.append(QString::fromLatin1(text));
-    Form2* window = open();
+    RegexLibraryWindow* window = open();
     auto* addAll = window->findChild<QPushButton*>(QStringLiteral("PushButton3"));
     QTest::mouseClick(addAll, Qt::LeftButton);
     QCOMPARE(m_queries.count(), 11);
@@ -190,9 +190,9 @@ void TestForm2::addButtonsAppendToTheQueryListAndStore()
     QCOMPARE(window->library().library().selectedRow(), 1);
 }
 
-void TestForm2::closingHidesAndTheNextPressShowsTheSameState()
+void TestRegexLibraryWindow::closingHidesAndTheNextPressShowsTheSameState()
 {
-    Form2* window = open();
+    RegexLibraryWindow* window = open();
     clickRow(6);
     QVERIFY(!window->close());
     QVERIFY(!window->isVisible());
@@ -201,32 +201,32 @@ void TestForm2::closingHidesAndTheNextPressShowsTheSameState()
     QVERIFY(window->isVisible());
     QCOMPARE(window->library().library().count(), 8);
     QCOMPARE(window->library().library().selectedRow(), 6);
-    auto* view = window->findChild<ReportListView*>(QStringLiteral("ListView1"));
+    auto* view = window->findChild<IndexedRowListView*>(QStringLiteral("ListView1"));
     QCOMPARE(view->currentIndex().row(), 6);
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Extract Numeric Ranges"));
     QVERIFY(m_errors.reports.isEmpty());
 }
 
-void TestForm2::exitHidesToo()
+void TestRegexLibraryWindow::exitHidesToo()
 {
-    Form2* window = open();
+    RegexLibraryWindow* window = open();
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("PushButton2")), Qt::LeftButton);
     QVERIFY(!window->isVisible());
     QCOMPARE(open(), window);
     QVERIFY(window->isVisible());
 }
 
-void TestForm2::closesForGoodOnceTheMainWindowCloses()
+void TestRegexLibraryWindow::closesForGoodOnceTheMainWindowCloses()
 {
-    Form2* window = open();
+    RegexLibraryWindow* window = open();
     m_appClosing = true;
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
 }
 
-void TestForm2::buttonsShowTheHandAndTheSurfaceTheArrowUnlessBusy()
+void TestRegexLibraryWindow::buttonsShowTheHandAndTheSurfaceTheArrowUnlessBusy()
 {
-    Form2* window = open();
+    RegexLibraryWindow* window = open();
     auto* button = window->findChild<QPushButton*>(QStringLiteral("PushButton3"));
     auto* frame = window->findChild<QGroupBox*>(QStringLiteral("Frame1"));
     QEvent enter(QEvent::Enter);
@@ -236,7 +236,7 @@ void TestForm2::buttonsShowTheHandAndTheSurfaceTheArrowUnlessBusy()
     QCoreApplication::sendEvent(frame, &enter);
     QCOMPARE(window->mousePointer(), MousePointer::Default);
     QCoreApplication::sendEvent(button, &enter);
-    QTest::mouseMove(window->findChild<ReportListView*>(QStringLiteral("ListView1"))->viewport(), QPoint(5, 5));
+    QTest::mouseMove(window->findChild<IndexedRowListView*>(QStringLiteral("ListView1"))->viewport(), QPoint(5, 5));
     QCOMPARE(window->mousePointer(), MousePointer::Default);
 
     window->setMousePointer(MousePointer::Hourglass);
@@ -246,29 +246,29 @@ void TestForm2::buttonsShowTheHandAndTheSurfaceTheArrowUnlessBusy()
     QCOMPARE(window->cursor().shape(), Qt::WaitCursor);
 }
 
-void TestForm2::aBrokenPointerFileIsReportedAndTheWindowStillLoads()
+void TestRegexLibraryWindow::aBrokenPointerFileIsReportedAndTheWindowStillLoads()
 {
     QFile cursor(m_appFolder->path() + QStringLiteral("/HAND-M.CUR"));
     QVERIFY(cursor.open(QIODevice::WriteOnly));
     cursor.write("not a cursor");
     cursor.close();
-    Form2* window = open();
+    RegexLibraryWindow* window = open();
     QCOMPARE(m_errors.reports.size(), 1);
     QCOMPARE(m_errors.reports[0].location, QStringLiteral("in Halvex2021/08/31.Form2.Form_Load "));
     QCOMPARE(m_errors.reports[0].line, 104);
     QCOMPARE(window->library().library().count(), 8);
 }
 
-void TestForm2::addingStoresTheWholeQueryListAsComboReg()
+void TestRegexLibraryWindow::addingStoresTheWholeQueryListAsComboReg()
 {
     FakeSettingsStore settings;
-    ReportList queries;
+    IndexedRowList queries;
     queries.append(QStringLiteral("from a text file")); // loaded rows are stored too
     RegexLibraryOpener opener(
         queries, settings, [] { return false; }, m_errors, m_appFolder->path());
-    opener.PushButton13_Click();
-    Form2* window = opener.window();
-    auto* view = window->findChild<ReportListView*>(QStringLiteral("ListView1"));
+    opener.open();
+    RegexLibraryWindow* window = opener.window();
+    auto* view = window->findChild<IndexedRowListView*>(QStringLiteral("ListView1"));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("PushButton1")), Qt::LeftButton);
     QCOMPARE(settings.values.value(QStringLiteral("ComboReg")),
@@ -278,7 +278,7 @@ void TestForm2::addingStoresTheWholeQueryListAsComboReg()
 
 // The window drawn in a dark theme: every label's background must be dark too, or its light text (the
 // theme's text colour) would be unreadable on it.
-void TestForm2::aDarkThemeGivesNoLightLabel()
+void TestRegexLibraryWindow::aDarkThemeGivesNoLightLabel()
 {
     const QPalette light = QApplication::palette();
     QPalette dark;
@@ -287,7 +287,7 @@ void TestForm2::aDarkThemeGivesNoLightLabel()
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         dark.setColor(role, QColor(0xee, 0xee, 0xee));
     QApplication::setPalette(dark);
-    Form2* window = open();
+    RegexLibraryWindow* window = open();
     QVERIFY(window);
     const QImage shot = window->grab().toImage();
     QApplication::setPalette(light);
@@ -311,5 +311,5 @@ void TestForm2::aDarkThemeGivesNoLightLabel()
     }
 }
 
-QTEST_MAIN(TestForm2)
-#include "tst_Form2.moc"
+QTEST_MAIN(TestRegexLibraryWindow)
+#include "tst_RegexLibraryWindow.moc"

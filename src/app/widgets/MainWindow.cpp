@@ -1,4 +1,5 @@
-#include "app/widgets/Form1.h"
+#include "app/widgets/MainWindow.h"
+#include "kernel/ReportLocations.h"
 
 #include "app/CheckSetting.h"
 #include "app/HelpMessages.h"
@@ -13,15 +14,15 @@
 #include "filelist/widgets/FileListDragHandler.h"
 #include "kernel/AppTitle.h"
 #include "kernel/Steps.h"
-#include "lists/ReportList.h"
-#include "lists/widgets/ReportListView.h"
+#include "lists/IndexedRowList.h"
+#include "lists/widgets/IndexedRowListView.h"
 #include "platform/FileExists.h"
 #include "platform/SettingsStore.h"
 #include "platform/widgets/WindowLayout.h"
 #include "queries/QueryListActions.h"
 #include "queries/QueryListSave.h"
-#include "queries/widgets/Form2.h"
 #include "queries/widgets/RegexLibraryOpener.h"
+#include "queries/widgets/RegexLibraryWindow.h"
 #include "results/ExcelExport.h"
 #include "results/ResultsActions.h"
 
@@ -45,12 +46,12 @@ const QString kHoverLists =
     QStringLiteral("Double-click item to remove it. Move | line to right and out of window to reveal full names.");
 } // namespace
 
-Form1::Form1(Services services, QWidget* parent)
+MainWindow::MainWindow(Services services, QWidget* parent)
     : QWidget(parent)
     , m_services(std::move(services))
-    , m_files(new ReportList(this))
-    , m_results(new ReportList(this))
-    , m_queries(new ReportList(this))
+    , m_files(new IndexedRowList(this))
+    , m_results(new IndexedRowList(this))
+    , m_queries(new IndexedRowList(this))
 {
     setObjectName(QStringLiteral("Form1"));
     m_results->setIndexed(true);
@@ -63,9 +64,9 @@ Form1::Form1(Services services, QWidget* parent)
     addMainWindowKeys(*this);
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-QPushButton* Form1::addButton(const char* name, const QString& caption, int left, int top, int width, int height)
+QPushButton* MainWindow::addButton(const char* name, const QString& caption, int left, int top, int width, int height)
 {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QString::fromLatin1(name));
@@ -76,10 +77,10 @@ QPushButton* Form1::addButton(const char* name, const QString& caption, int left
     return button;
 }
 
-void Form1::createControls()
+void MainWindow::createControls()
 {
     // Created in the window's own order; the Tab order follows the layout instead (KeyboardAccess).
-    m_listView1 = new ReportListView(*m_files, this);
+    m_listView1 = new IndexedRowListView(*m_files, this);
     m_listView1->setObjectName(QStringLiteral("ListView1"));
     m_listView1->setGeometry(twips(120), twips(120), twips(7800), twips(2235));
     m_listView1->setToolTip(kHoverFiles);
@@ -97,14 +98,14 @@ void Form1::createControls()
     m_check14 = new QCheckBox(QStringLiteral("Show source filename next to extracted text"), m_frame2);
     m_check14->setObjectName(QStringLiteral("Check14"));
     m_check14->setGeometry(twips(240), twips(300), twips(4335), twips(255));
-    connect(m_check1, &QCheckBox::stateChanged, this, &Form1::Check1_Click);
-    connect(m_check14, &QCheckBox::stateChanged, this, &Form1::Check14_Click);
+    connect(m_check1, &QCheckBox::stateChanged, this, &MainWindow::storeKeepDuplicatesOption);
+    connect(m_check14, &QCheckBox::stateChanged, this, &MainWindow::storeShowSourceOption);
 
-    m_listView2 = new ReportListView(*m_results, this);
+    m_listView2 = new IndexedRowListView(*m_results, this);
     m_listView2->setObjectName(QStringLiteral("ListView2"));
     m_listView2->setGeometry(twips(8040), twips(1920), twips(7800), twips(4605));
     m_listView2->setToolTip(kHoverLists);
-    connect(m_listView2, &ReportListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
+    connect(m_listView2, &IndexedRowListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
 
     addButton("PushButton6", QStringLiteral("Save Results As Text File"), 8040, 6615, 3840, 405);
     addButton("PushButton12", QStringLiteral("Save Results As Excel File"), 12000, 6615, 3840, 405);
@@ -139,21 +140,21 @@ void Form1::createControls()
     addButton("PushButton15", QStringLiteral("Help"), 2160, 7125, 1800, 405);
     addButton("PushButton16", QStringLiteral("Save Regex Items To Text File"), 4080, 7635, 3840, 405);
 
-    m_listView3 = new ReportListView(*m_queries, this);
+    m_listView3 = new IndexedRowListView(*m_queries, this);
     m_listView3->setObjectName(QStringLiteral("ListView3"));
     m_listView3->setGeometry(twips(120), twips(4470), twips(7800), twips(2055));
     m_listView3->setToolTip(kHoverLists);
-    connect(m_listView3, &ReportListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
+    connect(m_listView3, &IndexedRowListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
 }
 
-void Form1::onClick(const char* buttonName, std::function<void()> action)
+void MainWindow::onClick(const char* buttonName, std::function<void()> action)
 {
     auto* button = findChild<QPushButton*>(QString::fromLatin1(buttonName));
     Q_ASSERT(button);
     connect(button, &QPushButton::clicked, this, std::move(action));
 }
 
-void Form1::connectActions()
+void MainWindow::connectActions()
 {
     Services& s = m_services;
 
@@ -163,13 +164,14 @@ void Form1::connectActions()
     m_reorderDrag = std::make_unique<ReorderDrag>(*m_files, *this, s.dataFolders);
     new FileListDragHandler(*m_listView1, *m_fileDrop, *m_reorderDrag);
     onClick("PushButton1", [this] { m_fileActions->addFiles(); });
-    onClick("PushButton5", [this] { FolderImport(*m_files, m_services, *this).PushButton5_Click(); });
+    onClick("PushButton5", [this] { FolderImport(*m_files, m_services, *this).addAllFilesInFolder(); });
     onClick("PushButton14", [this] { m_fileActions->clearList(); });
     onClick("PushButton3", [this] { m_fileActions->removeContaining(); });
     onClick("PushButton11", [this] { m_fileActions->removeNotContaining(); });
     onClick("PushButton21", [this] { m_fileActions->loadListFiles(); });
     connect(m_listView1, &QAbstractItemView::doubleClicked, this, [this] { m_fileActions->removeSelectedRow(); });
-    connect(m_listView1, &ReportListView::deleteKeyPressed, this, [this] { m_fileActions->keyDown(Qt::Key_Delete); });
+    connect(m_listView1, &IndexedRowListView::deleteKeyPressed, this,
+            [this] { m_fileActions->keyDown(Qt::Key_Delete); });
 
     // The query list and the library window.
     m_queryActions = std::make_unique<QueryListActions>(*m_queries, s.dialogs, s.settings, s.errors);
@@ -181,8 +183,8 @@ void Form1::connectActions()
     onClick("PushButton7", [this] { m_queryActions->clearAllItems(); });
     onClick("PushButton10", [this] { m_queryActions->loadRegexItems(); });
     onClick("PushButton16", [this] { m_querySave->saveRegexItemsToTextFile(); });
-    onClick("PushButton13", [this] { m_library->PushButton13_Click(); });
-    connect(m_listView3, &ReportListView::deleteKeyPressed, this,
+    onClick("PushButton13", [this] { m_library->open(); });
+    connect(m_listView3, &IndexedRowListView::deleteKeyPressed, this,
             [this] { m_queryActions->keyDown(Qt::Key_Delete, *this); });
 
     // The run: files are read and searched ahead on worker threads, as the command line does. A second
@@ -206,29 +208,29 @@ void Form1::connectActions()
     onClick("PushButton20", [this] { m_resultsActions->removeResultsNotContaining(); });
     onClick("PushButton6", [this] { m_resultsActions->saveResultsAsTextFile(); });
     onClick("PushButton18", [this] { m_resultsActions->copyResultsToClipboard(); });
-    onClick("PushButton12", [this] { m_excel->PushButton12_Click(); });
+    onClick("PushButton12", [this] { m_excel->exportToSpreadsheet(); });
     connect(m_listView2, &QAbstractItemView::doubleClicked, this, [this] { m_resultsActions->removeSelectedRow(); });
-    connect(m_listView2, &ReportListView::deleteKeyPressed, this,
+    connect(m_listView2, &IndexedRowListView::deleteKeyPressed, this,
             [this] { m_resultsActions->keyDown(Qt::Key_Delete); });
 
     // Samples and help.
     m_samples = std::make_unique<SampleFiles>(s);
     m_help = std::make_unique<HelpMessages>(s);
-    onClick("PushButton23", [this] { m_samples->PushButton23_Click(*m_files, *m_queries); });
-    onClick("PushButton22", [this] { m_help->PushButton22_Click(); });
-    onClick("PushButton15", [this] { m_help->PushButton15_Click(); });
+    onClick("PushButton23", [this] { m_samples->loadSamples(*m_files, *m_queries); });
+    onClick("PushButton22", [this] { m_help->showGeneralHelp(); });
+    onClick("PushButton15", [this] { m_help->showRegexHelp(); });
 }
 
-void Form1::Form_Load()
+void MainWindow::startUp()
 {
-    Steps step(m_services.errors, locationText(QStringLiteral("Form1.Form_Load")));
-    step(100, [&] { ApplySkin(); });
+    Steps step(m_services.errors, locationText(ReportLocation::startUp));
+    step(100, [&] { applySkin(); });
     step(102, [&] { m_appClosing = false; });
     step(104, [&] { m_windowPointer.loadCustomPointer(m_services.dataFolders); });
     step(106, [&] { m_samples->storeSampleListWhenEmpty(); });
     step(108, [&] { setWindowTitle(QString::fromUtf16(kProductName)); });
     step(110, [&] { setWindowIcon(QIcon(QStringLiteral(":/quarrow.png"))); });
-    step(112, [&] { SetAppTitle(); });
+    step(112, [&] { deriveApplicationTitle(); });
     step(114, [&] {
         m_files->addColumn(QStringLiteral("File(s)"));
         m_files->setColumnWidthTwips(0, 6700);
@@ -252,7 +254,7 @@ void Form1::Form_Load()
     step(124, [&] { m_queryActions->restoreRegexList(); });
 }
 
-void Form1::ApplySkin()
+void MainWindow::applySkin()
 {
     const std::optional<QString> skinFile = findSkinFile(m_services.dataFolders);
     if (!skinFile)
@@ -271,35 +273,35 @@ void Form1::ApplySkin()
     setStyleSheet(readSkinStyleSheet(*skinFile));
 }
 
-QWidget* Form1::libraryWindow() const
+QWidget* MainWindow::libraryWindow() const
 {
     return m_library->window();
 }
 
-void Form1::addDroppedPaths(const QStringList& paths)
+void MainWindow::addDroppedPaths(const QStringList& paths)
 {
-    m_fileDrop->ListView1_OLEDragDrop(paths);
+    m_fileDrop->dropPaths(paths);
 }
 
-void Form1::setProgressValue(int value)
+void MainWindow::setProgressValue(int value)
 {
     m_progressBar1->setValue(value);
 }
 
-void Form1::setProgressText(const QString& text)
+void MainWindow::setProgressText(const QString& text)
 {
     // The bar shows the text as given; "%" would otherwise be read as a placeholder.
     QString format = text;
     m_progressBar1->setFormat(format.replace(QLatin1Char('%'), QStringLiteral("%%")));
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     m_windowPointer.followHover(watched, event, m_frame2);
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::mouseMoveEvent(QMouseEvent* event)
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
 {
     hover(MousePointer::Default);
     QWidget::mouseMoveEvent(event);
@@ -318,23 +320,23 @@ void storeOption(SettingsStore& settings, const QString& name, bool checked)
 }
 } // namespace
 
-void Form1::Check1_Click()
+void MainWindow::storeKeepDuplicatesOption()
 {
     m_options.keepDuplicates = m_check1->isChecked();
     storeOption(m_services.settings, QStringLiteral("Check1"), m_check1->isChecked());
 }
 
-void Form1::Check14_Click()
+void MainWindow::storeShowSourceOption()
 {
     m_options.withFileName = m_check14->isChecked();
     storeOption(m_services.settings, QStringLiteral("Check14"), m_check14->isChecked());
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Every long operation shows the hourglass while it runs.
     const bool longOperation = isBusy();
-    Form_QueryUnload();
+    prepareToClose();
     event->accept();
     // Closing the main window ends the whole program, hidden windows included. Every setting was stored
     // when it changed and every file is written through a temporary one, so nothing is lost.
@@ -343,9 +345,9 @@ void Form1::closeEvent(QCloseEvent* event)
         m_endAtOnce();
 }
 
-void Form1::Form_QueryUnload()
+void MainWindow::prepareToClose()
 {
-    Steps step(m_services.errors, locationText(QStringLiteral("Form1.Form_QueryUnload")));
+    Steps step(m_services.errors, locationText(ReportLocation::closeWindow));
     step(100, [&] { m_appClosing = true; });
     step(102, [&] {
         QCoreApplication::processEvents();

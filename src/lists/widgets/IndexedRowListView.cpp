@@ -1,11 +1,11 @@
-#include "lists/widgets/ReportListView.h"
+#include "lists/widgets/IndexedRowListView.h"
 
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 
-ReportListView::ReportListView(ReportList& list, QWidget* parent)
+IndexedRowListView::IndexedRowListView(IndexedRowList& list, QWidget* parent)
     : QTableView(parent)
     , m_list(list)
 {
@@ -32,7 +32,7 @@ ReportListView::ReportListView(ReportList& list, QWidget* parent)
 
     for (int column = 0; column < list.columnTotal(); ++column)
         applyColumnWidth(column, list.columnWidthTwips(column));
-    connect(&list, &ReportList::columnWidthChanged, this, &ReportListView::applyColumnWidth);
+    connect(&list, &IndexedRowList::columnWidthChanged, this, &IndexedRowListView::applyColumnWidth);
     connect(&list, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
         for (int column = first; column <= last; ++column)
             applyColumnWidth(column, m_list.columnWidthTwips(column));
@@ -40,7 +40,7 @@ ReportListView::ReportListView(ReportList& list, QWidget* parent)
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { m_list.setSelectedRow(current.isValid() ? current.row() : -1); });
-    connect(&list, &ReportList::selectedRowChanged, this, [this](int row) {
+    connect(&list, &IndexedRowList::selectedRowChanged, this, [this](int row) {
         const QModelIndex wanted = row >= 0 && row < m_list.rowCount() ? m_list.index(row, 0) : QModelIndex();
         if (wanted == currentIndex())
             return;
@@ -51,24 +51,24 @@ ReportListView::ReportListView(ReportList& list, QWidget* parent)
     });
 }
 
-void ReportListView::applyColumnWidth(int column, int twips)
+void IndexedRowListView::applyColumnWidth(int column, int twips)
 {
     header()->resizeSection(column, twips / 15);
 }
 
-void ReportListView::fitRowHeight()
+void IndexedRowListView::fitRowHeight()
 {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
 }
 
-void ReportListView::changeEvent(QEvent* event)
+void IndexedRowListView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
         fitRowHeight();
     QTableView::changeEvent(event);
 }
 
-void ReportListView::keyPressEvent(QKeyEvent* event)
+void IndexedRowListView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete) {
         emit deleteKeyPressed();
@@ -78,7 +78,7 @@ void ReportListView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-void ReportListView::mouseMoveEvent(QMouseEvent* event)
+void IndexedRowListView::mouseMoveEvent(QMouseEvent* event)
 {
     emit mouseMovedOver();
     QTableView::mouseMoveEvent(event);

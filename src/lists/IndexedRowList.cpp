@@ -1,13 +1,13 @@
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 
 #include <algorithm>
 
-ReportList::ReportList(QObject* parent)
+IndexedRowList::IndexedRowList(QObject* parent)
     : QAbstractTableModel(parent)
 {
 }
 
-void ReportList::addColumn(const QString& heading)
+void IndexedRowList::addColumn(const QString& heading)
 {
     const int column = columnTotal();
     beginInsertColumns({}, column, column);
@@ -15,14 +15,14 @@ void ReportList::addColumn(const QString& heading)
     endInsertColumns();
 }
 
-QString ReportList::heading(int column) const
+QString IndexedRowList::heading(int column) const
 {
     if (column < 0 || column >= columnTotal())
         return {};
     return m_columns[static_cast<size_t>(column)].heading;
 }
 
-void ReportList::setHeading(int column, const QString& heading)
+void IndexedRowList::setHeading(int column, const QString& heading)
 {
     if (column < 0 || column >= columnTotal())
         return;
@@ -30,14 +30,14 @@ void ReportList::setHeading(int column, const QString& heading)
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-int ReportList::columnWidthTwips(int column) const
+int IndexedRowList::columnWidthTwips(int column) const
 {
     if (column < 0 || column >= columnTotal())
         return 0;
     return m_columns[static_cast<size_t>(column)].widthTwips;
 }
 
-void ReportList::setColumnWidthTwips(int column, int twips)
+void IndexedRowList::setColumnWidthTwips(int column, int twips)
 {
     if (column < 0 || column >= columnTotal())
         return;
@@ -45,7 +45,7 @@ void ReportList::setColumnWidthTwips(int column, int twips)
     emit columnWidthChanged(column, twips);
 }
 
-QString ReportList::subItem(int row, int index) const
+QString IndexedRowList::subItem(int row, int index) const
 {
     const QStringList& items = m_rows[static_cast<size_t>(row)].subItems;
     if (index < 1 || index > items.size())
@@ -53,12 +53,12 @@ QString ReportList::subItem(int row, int index) const
     return items[index - 1];
 }
 
-void ReportList::append(const QString& text)
+void IndexedRowList::append(const QString& text)
 {
     append(text, {});
 }
 
-void ReportList::append(const QString& text, const QStringList& subItems)
+void IndexedRowList::append(const QString& text, const QStringList& subItems)
 {
     m_rows.push_back({text, subItems});
     indexAdd(text);
@@ -66,7 +66,7 @@ void ReportList::append(const QString& text, const QStringList& subItems)
         publishPending();
 }
 
-void ReportList::appendMany(const QStringList& texts)
+void IndexedRowList::appendMany(const QStringList& texts)
 {
     // Grow geometrically: an exact reserve per call would copy the whole list on every batch.
     const size_t needed = m_rows.size() + static_cast<size_t>(texts.size());
@@ -80,7 +80,7 @@ void ReportList::appendMany(const QStringList& texts)
         publishPending();
 }
 
-void ReportList::publishPending()
+void IndexedRowList::publishPending()
 {
     const int total = count();
     if (total == m_published)
@@ -90,7 +90,7 @@ void ReportList::publishPending()
     endInsertRows();
 }
 
-void ReportList::setText(int row, const QString& text)
+void IndexedRowList::setText(int row, const QString& text)
 {
     Row& target = m_rows[static_cast<size_t>(row)];
     indexRemove(target.text);
@@ -100,7 +100,7 @@ void ReportList::setText(int row, const QString& text)
         emit dataChanged(index(row, 0), index(row, 0));
 }
 
-void ReportList::swapRows(int first, int second)
+void IndexedRowList::swapRows(int first, int second)
 {
     if (first == second)
         return;
@@ -111,7 +111,7 @@ void ReportList::swapRows(int first, int second)
             emit dataChanged(index(row, 0), index(row, std::max(last, 0)));
 }
 
-void ReportList::removeAt(int row)
+void IndexedRowList::removeAt(int row)
 {
     if (row < 0 || row >= count())
         return;
@@ -127,7 +127,7 @@ void ReportList::removeAt(int row)
         setSelectedRow(m_selected - 1);
 }
 
-void ReportList::removeRows(std::vector<int> positions)
+void IndexedRowList::removeRows(std::vector<int> positions)
 {
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
@@ -172,7 +172,7 @@ void ReportList::removeRows(std::vector<int> positions)
     emit selectedRowChanged(m_selected);
 }
 
-void ReportList::clear()
+void IndexedRowList::clear()
 {
     beginResetModel();
     // The index first: the rows then free their texts in the order they were made, which is much quicker
@@ -186,26 +186,26 @@ void ReportList::clear()
     emit selectedRowChanged(-1);
 }
 
-bool ReportList::containsText(const QString& text) const
+bool IndexedRowList::containsText(const QString& text) const
 {
     if (m_indexed)
         return m_index.contains(text);
     return std::any_of(m_rows.begin(), m_rows.end(), [&text](const Row& row) { return row.text == text; });
 }
 
-void ReportList::setIndexed(bool indexed)
+void IndexedRowList::setIndexed(bool indexed)
 {
     m_indexed = indexed;
     rebuildIndex();
 }
 
-void ReportList::indexAdd(const QString& text)
+void IndexedRowList::indexAdd(const QString& text)
 {
     if (m_indexed)
         ++m_index[text];
 }
 
-void ReportList::indexRemove(const QString& text)
+void IndexedRowList::indexRemove(const QString& text)
 {
     if (!m_indexed)
         return;
@@ -216,7 +216,7 @@ void ReportList::indexRemove(const QString& text)
         m_index.erase(it);
 }
 
-void ReportList::rebuildIndex()
+void IndexedRowList::rebuildIndex()
 {
     m_index.clear();
     if (!m_indexed)
@@ -226,7 +226,7 @@ void ReportList::rebuildIndex()
         ++m_index[row.text];
 }
 
-void ReportList::setSelectedRow(int row)
+void IndexedRowList::setSelectedRow(int row)
 {
     if (row < -1 || row >= count())
         row = -1;
@@ -236,24 +236,24 @@ void ReportList::setSelectedRow(int row)
     emit selectedRowChanged(row);
 }
 
-void ReportList::setUpdatesEnabled(bool enabled)
+void IndexedRowList::setUpdatesEnabled(bool enabled)
 {
     m_updatesEnabled = enabled;
     if (enabled)
         publishPending();
 }
 
-int ReportList::rowCount(const QModelIndex& parent) const
+int IndexedRowList::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_published;
 }
 
-int ReportList::columnCount(const QModelIndex& parent) const
+int IndexedRowList::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : columnTotal();
 }
 
-QVariant ReportList::data(const QModelIndex& index, int role) const
+QVariant IndexedRowList::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_published || role != Qt::DisplayRole)
         return {};
@@ -262,7 +262,7 @@ QVariant ReportList::data(const QModelIndex& index, int role) const
     return subItem(index.row(), index.column());
 }
 
-QVariant ReportList::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant IndexedRowList::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};

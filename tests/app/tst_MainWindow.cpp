@@ -1,12 +1,12 @@
 // The main window: its controls as laid out, the start-up sequence, the option boxes' settings, the skin,
 // the pointer file and the pointer rules.
 
-#include "app/widgets/Form1.h"
-#include "lists/ReportList.h"
+#include "app/widgets/MainWindow.h"
+#include "lists/IndexedRowList.h"
 #include "support/Fakes.h"
 #include "support/TestFiles.h"
 
-#include "lists/widgets/ReportListView.h"
+#include "lists/widgets/IndexedRowListView.h"
 #include <memory>
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,17 +80,17 @@ QByteArray tinyCursorFile()
 }
 } // namespace
 
-class TestForm1 : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<QTemporaryDir> m_appFolder;
     std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<Form1> m_window;
+    std::unique_ptr<MainWindow> m_window;
 
-    Form1& openWindow()
+    MainWindow& openWindow()
     {
-        m_window = std::make_unique<Form1>(m_fakes->services());
-        m_window->Form_Load();
+        m_window = std::make_unique<MainWindow>(m_fakes->services());
+        m_window->startUp();
         return *m_window;
     }
     template <class T> T* child(const char* name) const { return m_window->findChild<T*>(QString::fromLatin1(name)); }
@@ -182,7 +182,7 @@ private slots:
              hoverB},
         };
         for (const ListCase& expected : lists) {
-            auto* view = child<ReportListView>(expected.name);
+            auto* view = child<IndexedRowListView>(expected.name);
             QVERIFY2(view, expected.name);
             QCOMPARE(view->geometry(), expected.geometry);
             QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), expected.heading);
@@ -433,5 +433,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForm1)
-#include "tst_Form1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_MainWindow.moc"

@@ -1,5 +1,5 @@
 #pragma once
-// Shows a ReportList as a report-style list: one line per row, columns with headings and widths in twips,
+// Shows a IndexedRowList as a report-style list: one line per row, columns with headings and widths in twips,
 // the list's selected row kept in step with the view's current row. A table view with fixed row heights
 // rather than a tree view: a tree view lays out every row again whenever rows are added, which made a
 // run that lists millions of rows several times slower.
@@ -7,13 +7,13 @@
 #include <QHeaderView>
 #include <QTableView>
 
-class ReportList;
+class IndexedRowList;
 
-class ReportListView final : public QTableView {
+class IndexedRowListView final : public QTableView {
     Q_OBJECT
 public:
-    explicit ReportListView(ReportList& list, QWidget* parent = nullptr);
-    ReportList& list() const { return m_list; }
+    explicit IndexedRowListView(IndexedRowList& list, QWidget* parent = nullptr);
+    IndexedRowList& list() const { return m_list; }
     QHeaderView* header() const { return horizontalHeader(); }
 
 signals:
@@ -28,5 +28,5 @@ protected:
 private:
     void applyColumnWidth(int column, int twips);
     void fitRowHeight();
-    ReportList& m_list;
+    IndexedRowList& m_list;
 };

@@ -29,17 +29,17 @@ class QCheckBox;
 class QGroupBox;
 class QProgressBar;
 class QPushButton;
-class ReportList;
-class ReportListView;
+class IndexedRowList;
+class IndexedRowListView;
 
-class Form1 final : public QWidget, public PointerHost, public ProgressDisplay {
+class MainWindow final : public QWidget, public PointerHost, public ProgressDisplay {
     Q_OBJECT
 public:
-    explicit Form1(Services services, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(Services services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The start-up sequence; run once before the window is first shown.
-    void Form_Load();
+    void startUp();
 
     // PointerHost
     MousePointer mousePointer() const override { return m_windowPointer.pointer(); }
@@ -50,9 +50,9 @@ public:
     void setProgressText(const QString& text) override;
 
     bool appClosing() const { return m_appClosing; }
-    ReportList& fileList() const { return *m_files; }
-    ReportList& resultsList() const { return *m_results; }
-    ReportList& queryList() const { return *m_queries; }
+    IndexedRowList& fileList() const { return *m_files; }
+    IndexedRowList& resultsList() const { return *m_results; }
+    IndexedRowList& queryList() const { return *m_queries; }
     const Services& services() const { return m_services; }
     // The regex library window once "Regex Library" has opened it, else null.
     QWidget* libraryWindow() const;
@@ -75,18 +75,18 @@ private:
     void connectActions();
     void onClick(const char* buttonName, std::function<void()> action);
     QPushButton* addButton(const char* name, const QString& caption, int left, int top, int width, int height);
-    void ApplySkin();
-    void Form_QueryUnload();
-    void Check1_Click();
-    void Check14_Click();
+    void applySkin();
+    void prepareToClose();
+    void storeKeepDuplicatesOption();
+    void storeShowSourceOption();
 
     Services m_services;
-    ReportList* m_files = nullptr;
-    ReportList* m_results = nullptr;
-    ReportList* m_queries = nullptr;
-    ReportListView* m_listView1 = nullptr;
-    ReportListView* m_listView2 = nullptr;
-    ReportListView* m_listView3 = nullptr;
+    IndexedRowList* m_files = nullptr;
+    IndexedRowList* m_results = nullptr;
+    IndexedRowList* m_queries = nullptr;
+    IndexedRowListView* m_listView1 = nullptr;
+    IndexedRowListView* m_listView2 = nullptr;
+    IndexedRowListView* m_listView3 = nullptr;
     QGroupBox* m_frame2 = nullptr;
     QCheckBox* m_check1 = nullptr;
     QCheckBox* m_check14 = nullptr;
