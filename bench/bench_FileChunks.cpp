@@ -2,8 +2,8 @@
 // QUARROW_BENCH_MB to change it). The file is written first, so it is read from the page cache: the
 // figure is the reader's own cost (system calls, decoding, chunk assembly), not the disk's.
 
-#include "app/ErrorReport.h"
 #include "extract/FileChunks.h"
+#include "kernel/ErrorReport.h"
 
 #include <benchmark/benchmark.h>
 #include <QFile>

@@ -5,10 +5,10 @@
 //
 // The tree is made once under $QUARROW_BENCH_DIR (default: the system's temporary folder) and reused.
 
-#include "app/ThrottledYield.h"
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderWalk.h"
-#include "lists/ReportList.h"
+#include "kernel/ThrottledYield.h"
+#include "lists/IndexedRowList.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -72,7 +72,7 @@ void importTree(benchmark::State& state, const QString& answer, qsizetype expect
     const QString root = corpus();
     NullReport errors;
     for (auto _ : state) {
-        ReportList files;
+        IndexedRowList files;
         files.addColumn(QStringLiteral("File(s)"));
         ThrottledYield yield;
         files.appendMany(filesUnderFolder(root, extensionPattern(answer), errors, [&yield] { yield(); }));
@@ -103,7 +103,7 @@ void BM_WalkOnly(benchmark::State& state)
         ThrottledYield yield;
         QStringList folders{root + QLatin1Char('/')};
         FolderWalk walk(errors, [&yield] { yield(); });
-        walk.GetSubDirectories2016(folders);
+        walk.collectSubfolders(folders);
         if (folders.size() != kTopFolders * (kSubFolders + 1) + 1)
             state.SkipWithError("the walk did not find the whole tree");
         benchmark::DoNotOptimize(folders.size());

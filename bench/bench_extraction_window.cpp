@@ -7,14 +7,14 @@
 // took to end after the stop (the stop latency).
 // Prints the rows in the results list and the seconds the run took.
 
-#include "app/ErrorReport.h"
-#include "app/MousePointer.h"
-#include "app/ProgressDisplay.h"
-#include "app/ThrottledYield.h"
 #include "extract/ExtractionRun.h"
-#include "filelist/ListFile.h"
-#include "lists/ReportList.h"
-#include "lists/widgets/ReportListView.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/MousePointer.h"
+#include "kernel/ProgressDisplay.h"
+#include "kernel/ThrottledYield.h"
+#include "lists/IndexedRowList.h"
+#include "lists/ListFile.h"
+#include "lists/widgets/IndexedRowListView.h"
 #include "platform/Dialogs.h"
 
 #include <algorithm>
@@ -68,9 +68,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    ReportList files;
-    ReportList queries;
-    ReportList results;
+    IndexedRowList files;
+    IndexedRowList queries;
+    IndexedRowList results;
     queries.append(arguments[0]);
     QStringList paths;
     readListFileLines(arguments[1], [&paths](const QString& line) {
@@ -80,9 +80,9 @@ int main(int argc, char** argv)
     files.appendMany(paths);
     results.addColumn(QStringLiteral("Results"));
     results.setIndexed(true);
-    std::unique_ptr<ReportListView> view;
+    std::unique_ptr<IndexedRowListView> view;
     if (withView) {
-        view = std::make_unique<ReportListView>(results);
+        view = std::make_unique<IndexedRowListView>(results);
         view->resize(800, 600);
         view->show();
     }

@@ -2,9 +2,9 @@
 // results list's index of row texts, as the results list does; the sub-item filters on rows that have a
 // sub-item, half of which go.
 
-#include "filelist/ListFileLoader.h"
-#include "filelist/ListFilters.h"
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
+#include "lists/ListFileLoader.h"
+#include "lists/ListFilters.h"
 #include "platform/Dialogs.h"
 
 #include <benchmark/benchmark.h>
@@ -41,12 +41,12 @@ public:
 enum class Cell { Text, SubItem };
 
 // The paths stand in the cell the filter looks at: the row's text, or its sub-item beside a match text.
-template <void (*Filter)(ReportList&, const QString&), Cell cell> void filterMillionRows(benchmark::State& state)
+template <void (*Filter)(IndexedRowList&, const QString&), Cell cell> void filterMillionRows(benchmark::State& state)
 {
     const QStringList rows = paths();
     for (auto _ : state) {
         state.PauseTiming();
-        ReportList list;
+        IndexedRowList list;
         list.setIndexed(true);
         list.addColumn(QStringLiteral("Results"));
         if (cell == Cell::Text) {
@@ -80,8 +80,8 @@ void loadMillionLineFile(benchmark::State& state)
     }
     SilentDialogs dialogs;
     for (auto _ : state) {
-        ReportList list;
-        LoadListFromTextFile(list, path, dialogs);
+        IndexedRowList list;
+        loadListFromTextFile(list, path, dialogs);
         benchmark::DoNotOptimize(list.count());
         state.PauseTiming();
         list.clear();
@@ -90,9 +90,9 @@ void loadMillionLineFile(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(filterMillionRows<RemoveItemsContaining, Cell::Text>)->Unit(benchmark::kMillisecond);
-BENCHMARK(filterMillionRows<RemoveItemsNotContaining, Cell::Text>)->Unit(benchmark::kMillisecond);
-BENCHMARK(filterMillionRows<RemoveSubItemsContaining, Cell::SubItem>)->Unit(benchmark::kMillisecond);
-BENCHMARK(filterMillionRows<RemoveSubItemsNotContaining, Cell::SubItem>)->Unit(benchmark::kMillisecond);
+BENCHMARK(filterMillionRows<removeRowsContaining, Cell::Text>)->Unit(benchmark::kMillisecond);
+BENCHMARK(filterMillionRows<removeRowsNotContaining, Cell::Text>)->Unit(benchmark::kMillisecond);
+BENCHMARK(filterMillionRows<removeSubItemsContaining, Cell::SubItem>)->Unit(benchmark::kMillisecond);
+BENCHMARK(filterMillionRows<removeSubItemsNotContaining, Cell::SubItem>)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadMillionLineFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

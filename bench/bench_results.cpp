@@ -2,20 +2,20 @@
 // "Clear List", run through the same operation class the window calls, with the application's throttled yield.
 // Before the timings it prints what a million rows cost in memory, in a list and in a shown list view.
 
-#include "app/ErrorReport.h"
-#include "app/MousePointer.h"
-#include "app/ProgressDisplay.h"
-#include "app/Services.h"
-#include "app/ThrottledYield.h"
-#include "lists/ReportList.h"
-#include "lists/widgets/ReportListView.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/MousePointer.h"
+#include "kernel/ProgressDisplay.h"
+#include "kernel/Services.h"
+#include "kernel/ThrottledYield.h"
+#include "lists/IndexedRowList.h"
+#include "lists/ListTextExport.h"
+#include "lists/widgets/IndexedRowListView.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/SpreadsheetApp.h"
 #include "platform/widgets/QtClipboard.h"
-#include "queries/ListTextExport.h"
 #include "results/ResultsActions.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +37,7 @@ QString resultText(int row)
     return QStringLiteral("/home/user/corpus/file%1.txt order-%2").arg(row % 997).arg(row);
 }
 
-void fillResults(ReportList& list)
+void fillResults(IndexedRowList& list)
 {
     for (int row = 0; row < kRows; ++row)
         list.append(resultText(row));
@@ -145,7 +145,7 @@ struct Window {
     PlainPointer pointer;
     BarProgress progress;
     ThrottledYield yield;
-    ReportList results;
+    IndexedRowList results;
 };
 
 template <class Action> void runOnFreshList(benchmark::State& state, Action action, bool realClipboard = false)
@@ -202,7 +202,7 @@ void clearList(benchmark::State& state)
 // The export alone, without and with the application's yield before every cell: what staying live costs.
 void exportWithYield(benchmark::State& state)
 {
-    ReportList list;
+    IndexedRowList list;
     list.addColumn(QStringLiteral("Results"));
     fillResults(list);
     QTemporaryDir dir;
@@ -211,7 +211,7 @@ void exportWithYield(benchmark::State& state)
     CountingErrors errors;
     NoProgress progress;
     for (auto _ : state)
-        SaveListviewProperlySpaced(list, dir.filePath(QStringLiteral("out.txt")), &progress, yield, errors);
+        writePaddedColumns(list, dir.filePath(QStringLiteral("out.txt")), &progress, yield, errors);
 }
 
 // One call of the application's yield through the function the operations are given.
@@ -231,7 +231,7 @@ void printMemoryFigures()
     malloc_trim(0);
     const long before = statusKilobytes("VmRSS");
     resetPeak();
-    auto list = std::make_unique<ReportList>();
+    auto list = std::make_unique<IndexedRowList>();
     list->addColumn(QStringLiteral("Results"));
     list->setIndexed(true);
     fillResults(*list);
@@ -240,20 +240,20 @@ void printMemoryFigures()
     const auto perRow = [&](long kilobytes) { return (kilobytes * 1024.0 - static_cast<double>(textBytes)) / kRows; };
     std::printf("%d result rows, %.1f MB of UTF-16 text (%.1f bytes a row)\n", kRows, textBytes / 1e6,
                 static_cast<double>(textBytes) / kRows);
-    std::printf("ReportList (indexed) held:     %.1f MB, %.0f bytes a row beyond the text\n", (held - before) / 1e3,
+    std::printf("IndexedRowList held:     %.1f MB, %.0f bytes a row beyond the text\n", (held - before) / 1e3,
                 perRow(held - before));
-    std::printf("ReportList (indexed) peak:     %.1f MB, %.0f bytes a row beyond the text\n", (peak - before) / 1e3,
+    std::printf("IndexedRowList peak:     %.1f MB, %.0f bytes a row beyond the text\n", (peak - before) / 1e3,
                 perRow(peak - before));
 
     {
-        ReportListView view(*list);
+        IndexedRowListView view(*list);
         view.resize(520, 300);
         view.show();
         QApplication::processEvents();
         view.scrollToBottom();
         QApplication::processEvents();
         const long shown = statusKilobytes("VmRSS");
-        std::printf("shown in a ReportListView:       +%.1f MB, %.0f bytes a row\n", (shown - held) / 1e3,
+        std::printf("shown in an IndexedRowListView:       +%.1f MB, %.0f bytes a row\n", (shown - held) / 1e3,
                     (shown - held) * 1024.0 / kRows);
     }
     list.reset();

@@ -5,7 +5,7 @@ include(GNUInstallDirs)
 # quarrow-docs writes the man page and the completion scripts from the option table that also gives
 # "quarrow extract --help", so the three cannot drift apart. It runs at build time and is not installed.
 add_executable(quarrow-docs tools/quarrow-docs.cpp)
-target_link_libraries(quarrow-docs PRIVATE quarrow_core quarrow_warnings)
+target_link_libraries(quarrow-docs PRIVATE quarrow_cli quarrow_warnings)
 set(QUARROW_DOCS_DIR ${PROJECT_BINARY_DIR}/docs)
 set(QUARROW_DOCS ${QUARROW_DOCS_DIR}/quarrow.1 ${QUARROW_DOCS_DIR}/quarrow.bash ${QUARROW_DOCS_DIR}/_quarrow
                  ${QUARROW_DOCS_DIR}/quarrow.fish)

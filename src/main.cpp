@@ -1,12 +1,12 @@
 // The composition root: picks the real implementations of every outside thing and starts either the
 // command line (when the first argument asks for it) or the main window.
 
-#include "app/ErrorReport.h"
-#include "app/ThrottledYield.h"
-#include "app/widgets/Form1.h"
+#include "app/widgets/MainWindow.h"
 #include "app/WindowArguments.h"
 #include "cli/CommandLine.h"
+#include "kernel/ThrottledYield.h"
 #include "platform/DesktopSpreadsheetApp.h"
+#include "platform/MessageBoxErrorReport.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/widgets/QtClipboard.h"
 #include "platform/widgets/QtDialogs.h"
@@ -69,9 +69,9 @@ int runWindow(int argc, char** argv)
                       DataFolders::forProgram(QCoreApplication::applicationDirPath()),
                       [&yield] { yield(); }};
 
-    Form1 window(services);
+    MainWindow window(services);
     dialogs.setParentWindow(&window);
-    window.Form_Load();
+    window.startUp();
     window.show();
     // Once the window shows, so that a large folder fills the list while the window is already live.
     if (!arguments.paths.isEmpty())

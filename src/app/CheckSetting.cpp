@@ -1,6 +1,6 @@
 #include "app/CheckSetting.h"
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 #include <cmath>
 

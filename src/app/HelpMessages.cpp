@@ -1,8 +1,9 @@
 #include "app/HelpMessages.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/Steps.h"
+#include "kernel/PlatformError.h"
+#include "kernel/Steps.h"
 #include "platform/Dialogs.h"
-#include "platform/PlatformError.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 
@@ -44,15 +45,15 @@ QString HelpMessages::contactPage() const
     return page.isEmpty() ? QString::fromUtf16(kDefaultContactPage) : page;
 }
 
-void HelpMessages::PushButton22_Click()
+void HelpMessages::showGeneralHelp()
 {
-    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton22_Click")));
+    Steps step(m_services.errors, locationText(ReportLocation::showGeneralHelp));
     step(100, [&] { m_services.dialogs.tell(generalHelpText(contactPage())); });
 }
 
-void HelpMessages::PushButton15_Click()
+void HelpMessages::showRegexHelp()
 {
-    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton15_Click")));
+    Steps step(m_services.errors, locationText(ReportLocation::showRegexHelp));
     step(100, [&] { m_services.dialogs.tell(regexLibraryHint()); });
     step(102, [&] {
         if (!m_services.dialogs.ask(regexHelpQuestion(), MessageIcon::None))

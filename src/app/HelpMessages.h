@@ -2,7 +2,7 @@
 // The two help buttons of the main window: the general help names the contact page, and the regular-expression
 // help points at the library window and offers to open a page that describes the pattern syntax.
 
-#include "app/Services.h"
+#include "kernel/Services.h"
 
 #include <QString>
 
@@ -25,9 +25,9 @@ public:
     QString contactPage() const;
 
     // General "Help".
-    void PushButton22_Click();
+    void showGeneralHelp();
     // Regular-expression "Help".
-    void PushButton15_Click();
+    void showRegexHelp();
 
 private:
     Services m_services;

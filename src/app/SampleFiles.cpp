@@ -1,11 +1,12 @@
 #include "app/SampleFiles.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/Steps.h"
 #include "app/TextScrambler.h"
-#include "lists/ReportList.h"
+#include "kernel/PlatformError.h"
+#include "kernel/Steps.h"
+#include "lists/IndexedRowList.h"
 #include "platform/Dialogs.h"
 #include "platform/FileExists.h"
-#include "platform/PlatformError.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 
@@ -58,26 +59,26 @@ QString SampleFiles::scrambleKey() const
 void SampleFiles::storeSampleListWhenEmpty()
 {
     if (m_services.settings.read(QString::fromUtf16(kSnapshotSetting), QString()).isEmpty())
-        StoreSampleList();
+        saveSampleListSetting();
 }
 
-void SampleFiles::StoreSampleList()
+void SampleFiles::saveSampleListSetting()
 {
     QStringList paths;
     for (const QString& name : listSampleFileNames(samplesFolder()))
         paths << samplesFolder() + QLatin1Char('/') + name;
     const QString joined = paths.join(QLatin1Char('|'));
     m_services.settings.store(QString::fromUtf16(kSnapshotSetting),
-                              ScrambleText(joined, scrambleKey(), m_services.yield));
+                              scrambleText(joined, scrambleKey(), m_services.yield));
 }
 
-void SampleFiles::LoadSampleFiles(ReportList& list)
+void SampleFiles::loadSampleFiles(IndexedRowList& list)
 {
     const QString stored = m_services.settings.read(QString::fromUtf16(kSnapshotSetting), QStringLiteral("False"));
-    const QString paths = UnscrambleText(stored, scrambleKey(), m_services.yield);
+    const QString paths = unscrambleText(stored, scrambleKey(), m_services.yield);
     if (!paths.isEmpty()) {
         for (const QString& path : paths.split(QLatin1Char('|'))) {
-            if (FileExists(path) && !list.containsText(path))
+            if (fileExists(path) && !list.containsText(path))
                 list.append(path);
         }
     }
@@ -92,10 +93,10 @@ void SampleFiles::LoadSampleFiles(ReportList& list)
     }
 }
 
-void SampleFiles::PushButton23_Click(ReportList& files, ReportList& queries)
+void SampleFiles::loadSamples(IndexedRowList& files, IndexedRowList& queries)
 {
-    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton23_Click")));
-    step(100, [&] { LoadSampleFiles(files); });
+    Steps step(m_services.errors, locationText(ReportLocation::loadSamples));
+    step(100, [&] { loadSampleFiles(files); });
     step(102, [&] {
         const QString query = QString::fromUtf16(kSampleQuery);
         if (!queries.containsText(query))

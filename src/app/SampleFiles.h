@@ -3,12 +3,12 @@
 // start-up and kept scrambled in the setting "Snapshot", and "Load Sample/Example Files" puts them into the
 // file list together with one example query, then offers to open the folder through the desktop shell.
 
-#include "app/Services.h"
+#include "kernel/Services.h"
 
 #include <QString>
 #include <QStringList>
 
-class ReportList;
+class IndexedRowList;
 
 // The query that the sample button adds: the first word of each sentence.
 inline constexpr char16_t kSampleQuery[] = u"(^|([\\.!\\?] +))([a-zA-Z]+)";
@@ -34,13 +34,13 @@ public:
     // Start-up: builds and stores the list while "Snapshot" is absent or empty; a stored list is kept.
     void storeSampleListWhenEmpty();
     // Stores the full paths of the sample files, joined with "|" and scrambled, as "Snapshot".
-    void StoreSampleList();
+    void saveSampleListSetting();
     // Appends every stored sample path that exists and is not listed yet, then asks whether to open the folder.
     // A failure ends it; the caller's error report names it.
-    void LoadSampleFiles(ReportList& list);
+    void loadSampleFiles(IndexedRowList& list);
     // "Load Sample/Example Files": the files, then the example query when the query list lacks it. The query
     // list is not stored.
-    void PushButton23_Click(ReportList& files, ReportList& queries);
+    void loadSamples(IndexedRowList& files, IndexedRowList& queries);
 
 private:
     Services m_services;

@@ -1,6 +1,6 @@
 #include "app/Skin.h"
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 #include <QFile>
 #include <QFileInfo>

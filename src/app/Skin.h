@@ -2,7 +2,7 @@
 // The optional skin: "x/o.cjs" in the data folders, a Qt style sheet in UTF-8. When it is there the
 // window takes the button-face colour and the style sheet; when it is not, the plain look stays.
 
-#include "platform/DataFolders.h"
+#include "kernel/DataFolders.h"
 
 #include <optional>
 #include <QString>

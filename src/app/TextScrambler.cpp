@@ -1,6 +1,6 @@
 #include "app/TextScrambler.h"
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 namespace {
 enum class Direction { Scramble, Unscramble };
@@ -43,12 +43,12 @@ QByteArray unscrambleBytes(const QByteArray& bytes, const QByteArray& key, const
     return walk(bytes, key, yield, Direction::Unscramble);
 }
 
-QString ScrambleText(const QString& text, const QString& key, const YieldFunction& yield)
+QString scrambleText(const QString& text, const QString& key, const YieldFunction& yield)
 {
     return QString::fromLatin1(scrambleBytes(text.toUtf8(), key.toUtf8(), yield));
 }
 
-QString UnscrambleText(const QString& text, const QString& key, const YieldFunction& yield)
+QString unscrambleText(const QString& text, const QString& key, const YieldFunction& yield)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {

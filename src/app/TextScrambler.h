@@ -3,7 +3,7 @@
 // obfuscation, not encryption. It works on byte codes 0 to 255: a text is scrambled as its UTF-8 bytes and
 // the scrambled bytes are kept as the characters U+0001 to U+00FF, so any path comes back exactly.
 
-#include "app/Yield.h"
+#include "kernel/Yield.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,8 +19,8 @@ QByteArray scrambleBytes(const QByteArray& bytes, const QByteArray& key, const Y
 QByteArray unscrambleBytes(const QByteArray& bytes, const QByteArray& key, const YieldFunction& yield);
 
 // The text forms: the text's UTF-8 bytes go through the walk with the key's UTF-8 bytes, and the result holds
-// one character per byte. UnscrambleText throws PlatformError for a character above U+00FF, which no
+// one character per byte. unscrambleText throws PlatformError for a character above U+00FF, which no
 // scrambled text holds. The result of each has as many characters as the other side has bytes, so for
 // ASCII text the length is kept.
-QString ScrambleText(const QString& text, const QString& key, const YieldFunction& yield);
-QString UnscrambleText(const QString& text, const QString& key, const YieldFunction& yield);
+QString scrambleText(const QString& text, const QString& key, const YieldFunction& yield);
+QString unscrambleText(const QString& text, const QString& key, const YieldFunction& yield);

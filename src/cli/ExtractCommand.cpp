@@ -6,8 +6,8 @@
 #include "extract/ExtractionEngine.h"
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderTests.h"
-#include "filelist/ListFile.h"
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
+#include "lists/ListFile.h"
 
 #include <algorithm>
 #include <QFile>
@@ -69,7 +69,7 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         if (input.listFile) {
             if (!appendLines(files, input.path, failures))
                 return kExitFailure;
-        } else if (IsExistingFolder(input.path)) {
+        } else if (isExistingFolder(input.path)) {
             files.append(filesUnderFolder(input.path, extensionPattern(arguments.extension), errors, {}));
         } else {
             files.append(input.path);

@@ -1,8 +1,8 @@
 #include "cli/PaddedTextSpool.h"
 
 #include "kernel/Utf8Encoding.h"
+#include "lists/ListTextExport.h"
 #include "platform/OutputFile.h"
-#include "queries/ListTextExport.h"
 
 #include <cerrno>
 #include <cstdint>

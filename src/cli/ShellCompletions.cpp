@@ -41,7 +41,7 @@ QString fishQuoted(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-// A description in an _arguments spec, where brackets and colons end fields.
+// A description in an _arguments entry, where brackets and colons end fields.
 QString zshDescription(QStringView text)
 {
     QString escaped = text.toString();
@@ -50,8 +50,8 @@ QString zshDescription(QStringView text)
     return escaped;
 }
 
-// One _arguments spec per spelling, e.g. '*-e+[a query]:PATTERN: ' and '*--regexp=[a query]:PATTERN: '.
-QStringList zshSpecs(const ExtractOption& option)
+// One _arguments entry per spelling, e.g. '*-e+[a query]:PATTERN: ' and '*--regexp=[a query]:PATTERN: '.
+QStringList zshArgumentEntries(const ExtractOption& option)
 {
     const QStringList names = spellings(option);
     QString exclusions;
@@ -61,18 +61,18 @@ QStringList zshSpecs(const ExtractOption& option)
         exclusions = QStringLiteral("(- *)"); // after --help nothing else is offered
     else if (names.size() > 1)
         exclusions = QLatin1Char('(') + names.join(QLatin1Char(' ')) + QLatin1Char(')');
-    QStringList specs;
+    QStringList entries;
     for (const QString& name : names) {
-        QString spec = exclusions + name;
+        QString entry = exclusions + name;
         if (option.takesValue())
-            spec += name.startsWith(QStringLiteral("--")) ? QLatin1Char('=') : QLatin1Char('+');
-        spec += QLatin1Char('[') + zshDescription(option.summary) + QLatin1Char(']');
+            entry += name.startsWith(QStringLiteral("--")) ? QLatin1Char('=') : QLatin1Char('+');
+        entry += QLatin1Char('[') + zshDescription(option.summary) + QLatin1Char(']');
         if (option.takesValue())
-            spec += QLatin1Char(':') + option.valueName.toString() +
-                    (completesFiles(option.value) ? QStringLiteral(":_files") : QStringLiteral(": "));
-        specs << shellQuoted(spec);
+            entry += QLatin1Char(':') + option.valueName.toString() +
+                     (completesFiles(option.value) ? QStringLiteral(":_files") : QStringLiteral(": "));
+        entries << shellQuoted(entry);
     }
-    return specs;
+    return entries;
 }
 } // namespace
 
@@ -148,10 +148,10 @@ complete -o default -F _quarrow quarrow
 
 QString zshCompletion()
 {
-    QStringList specs;
+    QStringList entries;
     for (const ExtractOption& option : extractOptions())
-        specs << zshSpecs(option);
-    specs << shellQuoted(QStringLiteral("*:file or folder:_files"));
+        entries << zshArgumentEntries(option);
+    entries << shellQuoted(QStringLiteral("*:file or folder:_files"));
     QString text =
         QStringLiteral(R"(#compdef quarrow
 # Made from quarrow's option table when quarrow was built.
@@ -176,9 +176,9 @@ _quarrow() {
                              QStringLiteral("\"))")),
                  shellQuoted(QStringLiteral("options:option:((--help\\:\"") + kHelpSummary +
                              QStringLiteral("\" --version\\:\"") + kVersionSummary + QStringLiteral("\"))")));
-    for (qsizetype i = 0; i < specs.size(); ++i)
-        text += QStringLiteral("        ") + specs[i] +
-                (i + 1 < specs.size() ? QStringLiteral(" \\\n") : QStringLiteral("\n"));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        text += QStringLiteral("        ") + entries[i] +
+                (i + 1 < entries.size() ? QStringLiteral(" \\\n") : QStringLiteral("\n"));
     text += QStringLiteral("}\n\n_quarrow \"$@\"\n");
     return text;
 }

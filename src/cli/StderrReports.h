@@ -2,7 +2,7 @@
 // What the window would show in a box, the command line writes to standard error: every error report and
 // every failure as one line "quarrow: <text>", and each counts as a failure for the exit status.
 
-#include "app/ErrorReport.h"
+#include "kernel/ErrorReport.h"
 
 #include <functional>
 

@@ -1,11 +1,12 @@
 #include "extract/ExtractionEngine.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/ErrorReport.h"
-#include "app/Steps.h"
 #include "extract/FileSearch.h"
 #include "extract/MatchLookAhead.h"
 #include "extract/ResultSink.h"
-#include "platform/PlatformError.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/PlatformError.h"
+#include "kernel/Steps.h"
 
 #include <memory>
 #include <QSet>
@@ -17,7 +18,6 @@
 //   132  a query gave up on the file       134  append the rows of its matches
 //   136  results list updates on
 namespace {
-const QString kLocation = QStringLiteral("Form1.PushButton8_Click");
 // How long the run waits for the look-ahead before it lets the front end process its events again.
 constexpr int kWaitMs = 10;
 
@@ -50,7 +50,7 @@ public:
         , m_options(options)
         , m_rows(rows)
         , m_report(errors)
-        , m_step(m_report, locationText(kLocation))
+        , m_step(m_report, locationText(ReportLocation::startExtracting))
         , m_hooks(hooks)
         , m_stop(stop)
         , m_engineFactory(engineFactory)

@@ -8,8 +8,8 @@
 // Collaborators: TextSource (files, queries), ExtractionOptions, ResultSink (rows out), ErrorReport (each
 // failure once), ExtractionHooks (what a front end shows and its yield), a stop flag.
 
-#include "app/Yield.h"
 #include "extract/CompiledQueries.h"
+#include "kernel/Yield.h"
 
 #include <atomic>
 #include <functional>

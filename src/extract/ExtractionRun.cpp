@@ -1,13 +1,14 @@
 #include "extract/ExtractionRun.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/ErrorReport.h"
-#include "app/MousePointer.h"
-#include "app/ProgressDisplay.h"
-#include "app/Steps.h"
-#include "lists/ReportList.h"
+#include "extract/ResultsListSink.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/MousePointer.h"
+#include "kernel/PlatformError.h"
+#include "kernel/ProgressDisplay.h"
+#include "kernel/Steps.h"
+#include "lists/IndexedRowList.h"
 #include "platform/Dialogs.h"
-#include "platform/PlatformError.h"
-#include "results/ResultsListSink.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -20,12 +21,11 @@
 //   120  hourglass again                   140  default pointer
 //   142  heading "Results"
 namespace {
-const QString kLocation = QStringLiteral("Form1.PushButton8_Click");
 
 // A list of the window read live: a row removed during the run is reported when the run reaches it.
 class ListRows final : public TextSource {
 public:
-    ListRows(const ReportList& list, const char16_t* name)
+    ListRows(const IndexedRowList& list, const char16_t* name)
         : m_list(list)
         , m_name(name)
     {
@@ -41,7 +41,7 @@ public:
     }
 
 private:
-    const ReportList& m_list;
+    const IndexedRowList& m_list;
     const char16_t* m_name;
 };
 } // namespace
@@ -52,7 +52,7 @@ QString rowCountText(qint64 rows)
     return rows == 1 ? number + QStringLiteral(" row") : number + QStringLiteral(" rows");
 }
 
-ExtractionRun::ExtractionRun(ReportList& files, ReportList& queries, ReportList& results,
+ExtractionRun::ExtractionRun(IndexedRowList& files, IndexedRowList& queries, IndexedRowList& results,
                              const ExtractionOptions& options, Dialogs& dialogs, ErrorReport& errors,
                              PointerHost& pointer, ProgressDisplay& progress, YieldFunction yield,
                              RegexEngineFactory engineFactory, ResultSink* sink)
@@ -92,7 +92,7 @@ void ExtractionRun::start()
     m_stop = false;
     // Every way out leaves the flag false, even an exception no step caught.
     const auto clearFlag = qScopeGuard([this] { m_running = false; });
-    Steps step(m_errors, locationText(kLocation));
+    Steps step(m_errors, locationText(ReportLocation::startExtracting));
 
     bool noFiles = false;
     step(100, [&] { noFiles = m_files.count() == 0; });
@@ -133,7 +133,7 @@ void ExtractionRun::showProgress(int filesDone, qint64 rows)
 
 void ExtractionRun::finish()
 {
-    Steps step(m_errors, locationText(kLocation));
+    Steps step(m_errors, locationText(ReportLocation::startExtracting));
     step(140, [&] { m_pointer.setMousePointer(MousePointer::Default); });
     step(142, [&] { m_results.setHeading(0, QStringLiteral("Results")); });
     m_running = false;

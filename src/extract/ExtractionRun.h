@@ -3,11 +3,11 @@
 // hourglass, the heading "Results - Looking at: <path>" and the progress, and runs the extraction engine
 // over the window's lists, read live, into the results list. A press while a run goes, or Escape, stops it.
 //
-// Collaborators: ExtractionEngine (the work), ReportList (the three lists), Dialogs, ErrorReport,
+// Collaborators: ExtractionEngine (the work), IndexedRowList (the three lists), Dialogs, ErrorReport,
 // PointerHost, ProgressDisplay and the window's yield.
 
-#include "app/Yield.h"
 #include "extract/ExtractionEngine.h"
+#include "kernel/Yield.h"
 
 #include <atomic>
 #include <memory>
@@ -16,17 +16,17 @@ class Dialogs;
 class ErrorReport;
 class PointerHost;
 class ProgressDisplay;
-class ReportList;
+class IndexedRowList;
 class ResultsListSink;
 class ResultSink;
 
 class ExtractionRun {
 public:
     // options is the window's, read for every row; rows go to sink, or when none is given to results.
-    ExtractionRun(ReportList& files, ReportList& queries, ReportList& results, const ExtractionOptions& options,
-                  Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer, ProgressDisplay& progress,
-                  YieldFunction yield, RegexEngineFactory engineFactory = makeDefaultRegexEngine,
-                  ResultSink* sink = nullptr);
+    ExtractionRun(IndexedRowList& files, IndexedRowList& queries, IndexedRowList& results,
+                  const ExtractionOptions& options, Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer,
+                  ProgressDisplay& progress, YieldFunction yield,
+                  RegexEngineFactory engineFactory = makeDefaultRegexEngine, ResultSink* sink = nullptr);
     ~ExtractionRun();
     ExtractionRun(const ExtractionRun&) = delete;
     ExtractionRun& operator=(const ExtractionRun&) = delete;
@@ -46,9 +46,9 @@ private:
     void showProgress(int filesDone, qint64 rows);
     void finish();
 
-    ReportList& m_files;
-    ReportList& m_queries;
-    ReportList& m_results;
+    IndexedRowList& m_files;
+    IndexedRowList& m_queries;
+    IndexedRowList& m_results;
     const ExtractionOptions& m_options;
     Dialogs& m_dialogs;
     ErrorReport& m_errors;

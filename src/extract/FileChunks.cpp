@@ -1,10 +1,11 @@
 #include "extract/FileChunks.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/Steps.h"
-#include "extract/ByteOrderMark.h"
-#include "extract/InputFile.h"
-#include "extract/Utf8Decoder.h"
-#include "extract/WideDecoder.h"
+#include "kernel/Steps.h"
+#include "platform/ByteOrderMark.h"
+#include "platform/InputFile.h"
+#include "platform/Utf8Decoder.h"
+#include "platform/WideDecoder.h"
 
 #include <optional>
 #include <QStringList>
@@ -41,7 +42,7 @@ std::optional<WideDecoder::Form> wideForm(ByteOrderMark mark)
 
 struct FileChunks::State {
     explicit State(ErrorReport& errors)
-        : steps(errors, locationText(QStringLiteral("Main.ReadFileToStringFSO")))
+        : steps(errors, locationText(ReportLocation::readFile))
     {
     }
 
@@ -155,7 +156,7 @@ bool FileChunks::next(QString& chunk)
     return true;
 }
 
-QStringList ReadFileToStringFSO(const QString& path, ErrorReport& errors)
+QStringList readFileChunks(const QString& path, ErrorReport& errors)
 {
     QStringList chunks;
     FileChunks reader(path, errors);

@@ -5,7 +5,7 @@
 // regular files are opened: a FIFO, a device or a folder is a failure, never a hang.
 //
 // Failures are reported once, with the common error report at the reader's own location
-// ("in Halvex2021/08/31.Main.ReadFileToStringFSO "), after which the file gives no more chunks.
+// (ReportLocation::readFile), after which the file gives no more chunks.
 
 #include <memory>
 #include <QString>
@@ -31,4 +31,4 @@ private:
 };
 
 // The whole file as a list of chunks (tests and small callers).
-QStringList ReadFileToStringFSO(const QString& path, ErrorReport& errors);
+QStringList readFileChunks(const QString& path, ErrorReport& errors);

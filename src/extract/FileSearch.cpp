@@ -1,8 +1,8 @@
 #include "extract/FileSearch.h"
 
-#include "app/ErrorReport.h"
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
+#include "kernel/ErrorReport.h"
 
 namespace {
 // Hands the reader's reports on as pieces of their own, so they come out where the run reaches them.

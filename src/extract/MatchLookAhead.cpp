@@ -1,8 +1,8 @@
 #include "extract/MatchLookAhead.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/Steps.h"
-#include "platform/PlatformError.h"
-
+#include "kernel/PlatformError.h"
+#include "kernel/Steps.h"
 #include <chrono>
 
 namespace {
@@ -133,7 +133,7 @@ void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
             SearchedPiece report;
             report.kind = SearchedPiece::Kind::Report;
             report.description = describeException(error);
-            report.location = locationText(QStringLiteral("Form1.PushButton8_Click"));
+            report.location = locationText(ReportLocation::startExtracting);
             report.line = 124;
             if (!push(slot, std::move(report)) || !push(slot, SearchedPiece{}))
                 continue;

@@ -2,7 +2,7 @@
 
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderTests.h"
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 
 #include <QMimeData>
 #include <QUrl>
@@ -21,7 +21,7 @@ std::optional<QStringList> droppedFilePaths(const QMimeData& data)
     return paths;
 }
 
-FileDrop::FileDrop(ReportList& fileList, ErrorReport& errors, YieldFunction yield, const DirectoryLister& lister)
+FileDrop::FileDrop(IndexedRowList& fileList, ErrorReport& errors, YieldFunction yield, const DirectoryLister& lister)
     : m_files(fileList)
     , m_errors(errors)
     , m_yield(std::move(yield))
@@ -29,12 +29,12 @@ FileDrop::FileDrop(ReportList& fileList, ErrorReport& errors, YieldFunction yiel
 {
 }
 
-void FileDrop::ListView1_OLEDragDrop(const std::optional<QStringList>& paths)
+void FileDrop::dropPaths(const std::optional<QStringList>& paths)
 {
     if (!paths)
         return;
     for (const QString& path : *paths) {
-        if (!IsExistingFolder(path)) {
+        if (!isExistingFolder(path)) {
             m_files.append(path);
             continue;
         }

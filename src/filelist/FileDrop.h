@@ -2,15 +2,15 @@
 // Files and folders dropped on the file list from a file manager: a file becomes one row exactly as given,
 // a folder adds every usable file of its tree, whatever the extension. Only the file list takes drops.
 
-#include "app/ErrorReport.h"
-#include "app/Yield.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/Yield.h"
 #include "platform/DirectoryLister.h"
 
 #include <optional>
 #include <QStringList>
 
 class QMimeData;
-class ReportList;
+class IndexedRowList;
 
 // The local paths a drag carries, in the order the source gave them; nothing when it carries no file list
 // (text, or only addresses that are not local files). The window refuses such a drag.
@@ -18,15 +18,15 @@ std::optional<QStringList> droppedFilePaths(const QMimeData& data);
 
 class FileDrop {
 public:
-    FileDrop(ReportList& fileList, ErrorReport& errors, YieldFunction yield,
+    FileDrop(IndexedRowList& fileList, ErrorReport& errors, YieldFunction yield,
              const DirectoryLister& lister = systemDirectoryLister());
 
     // Adds each path in order; nothing for a drag that carried no file list. No busy pointer, no message,
     // no duplicate test; the walk of a dropped folder reports its own failures.
-    void ListView1_OLEDragDrop(const std::optional<QStringList>& paths);
+    void dropPaths(const std::optional<QStringList>& paths);
 
 private:
-    ReportList& m_files;
+    IndexedRowList& m_files;
     ErrorReport& m_errors;
     YieldFunction m_yield;
     const DirectoryLister& m_lister;

@@ -1,17 +1,18 @@
 #include "filelist/FileListActions.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/MousePointer.h"
-#include "app/Steps.h"
-#include "filelist/AddFilesDialog.h"
-#include "filelist/CleanPath.h"
-#include "filelist/ListFileLoader.h"
-#include "filelist/ListFilters.h"
-#include "lists/ReportList.h"
+#include "kernel/MousePointer.h"
+#include "kernel/Steps.h"
+#include "lists/AddFilesDialog.h"
+#include "lists/CleanPath.h"
+#include "lists/IndexedRowList.h"
+#include "lists/ListFileLoader.h"
+#include "lists/ListFilters.h"
 #include "platform/Dialogs.h"
 
 #include <QtCore/qnamespace.h>
 
-FileListActions::FileListActions(ReportList& files, Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer)
+FileListActions::FileListActions(IndexedRowList& files, Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer)
     : m_files(files)
     , m_dialogs(dialogs)
     , m_errors(errors)
@@ -21,7 +22,7 @@ FileListActions::FileListActions(ReportList& files, Dialogs& dialogs, ErrorRepor
 
 void FileListActions::addFiles()
 {
-    Steps step(m_errors, locationText(QStringLiteral("Form1.PushButton1_Click")));
+    Steps step(m_errors, locationText(ReportLocation::addFiles));
     QStringList chosen;
     step(100, [this, &chosen] { chosen = m_dialogs.openFiles(addFilesDialogSetup()); });
     if (chosen.isEmpty())
@@ -33,14 +34,14 @@ void FileListActions::addFiles()
         return;
     }
     for (const QString& path : std::as_const(chosen))
-        step(104, [this, &path] { m_files.append(CleanPath(path)); });
+        step(104, [this, &path] { m_files.append(cleanPath(path)); });
 }
 
 void FileListActions::clearList()
 {
     if (m_pointer.isBusy())
         return;
-    Steps step(m_errors, locationText(QStringLiteral("Form1.PushButton14_Click")));
+    Steps step(m_errors, locationText(ReportLocation::clearFiles));
     step(100, [this] { m_files.clear(); });
 }
 
@@ -70,8 +71,8 @@ void FileListActions::removeNotContaining()
 
 void FileListActions::filter(bool containing)
 {
-    Steps step(m_errors, locationText(containing ? QStringLiteral("Form1.PushButton3_Click")
-                                                 : QStringLiteral("Form1.PushButton11_Click")));
+    Steps step(m_errors, locationText(containing ? ReportLocation::removeFilesContaining
+                                                 : ReportLocation::removeFilesNotContaining));
     QString text;
     step(100, [this, &text, containing] {
         text = m_dialogs.prompt(containing ? QStringLiteral("Remove entries containing: ")
@@ -82,15 +83,15 @@ void FileListActions::filter(bool containing)
     step(102, [this] { m_pointer.setMousePointer(MousePointer::Hourglass); });
     step(104, [this, &text, containing] {
         if (containing)
-            RemoveItemsContaining(m_files, text);
+            removeRowsContaining(m_files, text);
         else
-            RemoveItemsNotContaining(m_files, text);
+            removeRowsNotContaining(m_files, text);
     });
     step(106, [this] { m_pointer.setMousePointer(MousePointer::Default); });
 }
 
 void FileListActions::loadListFiles()
 {
-    Steps step(m_errors, locationText(QStringLiteral("Form1.PushButton21_Click")));
+    Steps step(m_errors, locationText(ReportLocation::loadFileLists));
     loadChosenListFiles(m_files, m_dialogs, step);
 }

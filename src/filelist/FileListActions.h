@@ -1,17 +1,17 @@
 #pragma once
 // The operations of the input file list (the main window's ListView1): adding files through the open
 // dialog, clearing it, removing the selected row, the two text filters and loading list files. They work
-// on the list through ReportList, talk to the user through Dialogs, report failures through the common
+// on the list through IndexedRowList, talk to the user through Dialogs, report failures through the common
 // error report and read the window's busy pointer through PointerHost.
 
 class Dialogs;
 class ErrorReport;
 class PointerHost;
-class ReportList;
+class IndexedRowList;
 
 class FileListActions {
 public:
-    FileListActions(ReportList& files, Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer);
+    FileListActions(IndexedRowList& files, Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer);
     FileListActions(const FileListActions&) = delete;
     FileListActions& operator=(const FileListActions&) = delete;
 
@@ -32,7 +32,7 @@ public:
 private:
     void filter(bool containing);
 
-    ReportList& m_files;
+    IndexedRowList& m_files;
     Dialogs& m_dialogs;
     ErrorReport& m_errors;
     PointerHost& m_pointer;

@@ -13,6 +13,6 @@ QStringList filesUnderFolder(const QString& folder, const QString& pattern, Erro
 {
     QStringList folders{folder + QLatin1Char('/')};
     FolderWalk walk(errors, yield, lister);
-    walk.GetSubDirectories2016(folders);
+    walk.collectSubfolders(folders);
     return filesOfFolders(folders, pattern, lister);
 }

@@ -3,8 +3,8 @@
 // filter joined. "Add All Files In Folder", a dropped folder and a folder given to the command line all add
 // these rows; the window's side (the prompts, the settings, the hourglass) stays with each of them.
 
-#include "app/ErrorReport.h"
-#include "app/Yield.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/Yield.h"
 #include "platform/DirectoryLister.h"
 
 #include <QString>

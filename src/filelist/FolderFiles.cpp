@@ -1,26 +1,26 @@
 #include "filelist/FolderFiles.h"
 
-#include "filelist/CleanPath.h"
 #include "filelist/Wildcard.h"
+#include "kernel/PlatformError.h"
+#include "lists/CleanPath.h"
 #include "platform/FileAttributes.h"
-#include "platform/PlatformError.h"
 
 #include <QFile>
 #include <sys/stat.h>
 
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern, const DirectoryLister& lister)
+QStringList filesInFolder(const QString& folder, const QString& pattern, const DirectoryLister& lister)
 {
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const FolderListing listing = lister.files(base);
     QStringList kept;
     kept.reserve(listing.names.size());
     for (const QString& name : listing.names)
-        if (wildcardMatches(pattern, name) && FileIsUsable(base + name))
+        if (wildcardMatches(pattern, name) && isUsableFile(base + name))
             kept.append(name);
     return kept;
 }
 
-bool FileIsUsable(const QString& path)
+bool isUsableFile(const QString& path)
 {
     if (path.isEmpty())
         return false;
@@ -37,7 +37,7 @@ QStringList filterFolderFiles(const QString& folder, const QStringList& names)
         if (name.startsWith(QLatin1Char('~')))
             continue;
         const QString path = folder + QLatin1Char('/') + name;
-        if (!FileIsUsable(path))
+        if (!isUsableFile(path))
             continue;
         try {
             if (fileAttributes(path) == kHiddenArchive)
@@ -45,7 +45,7 @@ QStringList filterFolderFiles(const QString& folder, const QStringList& names)
         } catch (const PlatformError&) {
             continue; // gone since it was found usable
         }
-        rows.append(CleanPath(path));
+        rows.append(cleanPath(path));
     }
     return rows;
 }
@@ -55,7 +55,7 @@ QStringList filesOfFolders(const QStringList& folders, const QString& pattern, c
     QStringList rows;
     for (const QString& entry : folders) {
         const QString folder = entry.isEmpty() ? entry : entry.chopped(1);
-        rows += filterFolderFiles(folder, ListFilesInFolder(folder, pattern, lister));
+        rows += filterFolderFiles(folder, filesInFolder(folder, pattern, lister));
     }
     return rows;
 }

@@ -10,12 +10,12 @@
 
 // The names (no folder) of the folder's usable files that match the wildcard pattern, in listing order;
 // folders are not listed, hidden files are. Empty when there are none or the folder cannot be listed.
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern,
-                              const DirectoryLister& lister = systemDirectoryLister());
+QStringList filesInFolder(const QString& folder, const QString& pattern,
+                          const DirectoryLister& lister = systemDirectoryLister());
 
 // True when the path names an existing regular file; false for a folder, a device, a pipe, a missing path
 // or any failure.
-bool FileIsUsable(const QString& path);
+bool isUsableFile(const QString& path);
 
 // The rows a folder's names give, in order: names beginning with "~" are skipped, and so are paths that are
 // not usable or whose attributes are exactly hidden and archive (a dot-file here); each kept path is

@@ -1,12 +1,13 @@
 #include "filelist/FolderImport.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/Steps.h"
 #include "filelist/FilesUnderFolder.h"
-#include "lists/ReportList.h"
+#include "kernel/Steps.h"
+#include "lists/IndexedRowList.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 
-FolderImport::FolderImport(ReportList& fileList, const Services& services, PointerHost& pointer,
+FolderImport::FolderImport(IndexedRowList& fileList, const Services& services, PointerHost& pointer,
                            const DirectoryLister& lister)
     : m_files(fileList)
     , m_services(services)
@@ -15,9 +16,9 @@ FolderImport::FolderImport(ReportList& fileList, const Services& services, Point
 {
 }
 
-void FolderImport::PushButton5_Click()
+void FolderImport::addAllFilesInFolder()
 {
-    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton5_Click")));
+    Steps step(m_services.errors, locationText(ReportLocation::addFolder));
     SettingsStore& settings = m_services.settings;
     const QString extensionKey = QString::fromUtf16(kExtensionSetting);
     const QString lastFolderKey = QString::fromUtf16(kLastFolderSetting);

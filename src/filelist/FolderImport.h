@@ -3,26 +3,26 @@
 // folder whose name matches to the file list (see FilesUnderFolder), with the hourglass showing meanwhile.
 // Remembers the extension and the folder as settings.
 
-#include "app/MousePointer.h"
-#include "app/Services.h"
+#include "kernel/MousePointer.h"
+#include "kernel/Services.h"
 #include "platform/DirectoryLister.h"
 
 #include <QString>
 
-class ReportList;
+class IndexedRowList;
 
 inline constexpr char16_t kExtensionSetting[] = u"Extension";
 inline constexpr char16_t kLastFolderSetting[] = u"LastFolder";
 
 class FolderImport {
 public:
-    FolderImport(ReportList& fileList, const Services& services, PointerHost& pointer,
+    FolderImport(IndexedRowList& fileList, const Services& services, PointerHost& pointer,
                  const DirectoryLister& lister = systemDirectoryLister());
 
-    void PushButton5_Click();
+    void addAllFilesInFolder();
 
 private:
-    ReportList& m_files;
+    IndexedRowList& m_files;
     Services m_services;
     PointerHost& m_pointer;
     const DirectoryLister& m_lister;

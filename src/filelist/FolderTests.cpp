@@ -1,9 +1,9 @@
 #include "filelist/FolderTests.h"
 
+#include "kernel/PlatformError.h"
 #include "platform/FileAttributes.h"
-#include "platform/PlatformError.h"
 
-bool IsExistingFolder(const QString& path)
+bool isExistingFolder(const QString& path)
 {
     try {
         return (fileAttributes(path) & FileAttribute::Directory) != 0;
@@ -12,7 +12,7 @@ bool IsExistingFolder(const QString& path)
     }
 }
 
-bool HasRefusedChar(const QString& name)
+bool hasRefusedChar(const QString& name)
 {
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name.at(i);

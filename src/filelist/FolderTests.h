@@ -4,9 +4,9 @@
 #include <QString>
 
 // True when the path names an existing folder (a link to a folder included).
-bool IsExistingFolder(const QString& path);
+bool isExistingFolder(const QString& path);
 
 // True when a folder name holds a character the walk refuses to enter: a control character (below 32, or
 // 127 to 159), a "?", or a character the system's code page cannot hold. The code page here is UTF-8,
 // which holds every character, so only a name that did not decode (U+FFFD, a lone surrogate) counts.
-bool HasRefusedChar(const QString& name);
+bool hasRefusedChar(const QString& name);

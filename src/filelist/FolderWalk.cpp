@@ -1,7 +1,8 @@
 #include "filelist/FolderWalk.h"
 
-#include "app/Steps.h"
 #include "filelist/FolderTests.h"
+#include "kernel/ReportLocations.h"
+#include "kernel/Steps.h"
 
 #include <utility>
 
@@ -35,14 +36,14 @@ bool FolderWalk::attributeTestPasses(const QString& folder)
     return true;
 }
 
-void FolderWalk::GetSubDirectories2016(QStringList& folders)
+void FolderWalk::collectSubfolders(QStringList& folders)
 {
     if (m_depth == 0) {
         m_verdicts.clear();
         m_entered.clear();
     }
     ++m_depth;
-    Steps step(m_errors, QString::fromUtf16(kFolderWalkLocation));
+    Steps step(m_errors, ReportLocation::folderWalkText.toString());
     const auto yield = [this] {
         if (m_yield)
             m_yield();
@@ -52,7 +53,7 @@ void FolderWalk::GetSubDirectories2016(QStringList& folders)
     for (qsizetype i = 0; i < folders.size();) {
         const QString folder = folders.at(i);
         Verdict& verdict = m_verdicts[folder];
-        verdict.exists = IsExistingFolder(folder);
+        verdict.exists = isExistingFolder(folder);
         if (!verdict.exists || tooLong(folder)) {
             ++i;
             continue;
@@ -70,7 +71,7 @@ void FolderWalk::GetSubDirectories2016(QStringList& folders)
         step(102, [&] { listing = m_lister.subFolders(folder); });
         for (const QString& name : std::as_const(listing.names)) {
             yield();
-            if (tooLong(name) || HasRefusedChar(name) || name.contains(QLatin1Char('?')) ||
+            if (tooLong(name) || hasRefusedChar(name) || name.contains(QLatin1Char('?')) ||
                 name == QLatin1String(".") || name == QLatin1String(".."))
                 continue;
             newFolders.append(folder + name + QLatin1Char('/'));
@@ -84,7 +85,7 @@ void FolderWalk::GetSubDirectories2016(QStringList& folders)
     }
 
     if (!newFolders.isEmpty())
-        GetSubDirectories2016(newFolders);
+        collectSubfolders(newFolders);
 
     for (const QString& folder : std::as_const(newFolders)) {
         // Every new folder was examined by the recursive call just made; its verdict stands.
@@ -92,7 +93,7 @@ void FolderWalk::GetSubDirectories2016(QStringList& folders)
         if (const auto known = m_verdicts.constFind(folder); known != m_verdicts.cend()) {
             verdict = *known;
         } else {
-            verdict.exists = IsExistingFolder(folder);
+            verdict.exists = isExistingFolder(folder);
             if (verdict.exists)
                 step(104, [&] { verdict.enter = attributeTestPasses(folder); });
         }

@@ -4,8 +4,8 @@
 // as it goes, and reports unexpected failures with the common error report under its own location.
 // Collaborators: DirectoryLister (what a folder holds), FileAttributes (this platform's attribute bits).
 
-#include "app/ErrorReport.h"
-#include "app/Yield.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/Yield.h"
 #include "platform/DirectoryLister.h"
 #include "platform/FileAttributes.h"
 
@@ -14,8 +14,6 @@
 #include <QStringList>
 
 class Steps;
-
-inline constexpr char16_t kFolderWalkLocation[] = u"in Brisbow2021/08/31.AddFolder.GetSubDirectories2016 ";
 
 class FolderWalk {
 public:
@@ -30,7 +28,7 @@ public:
     // folder this walk has entered already (under any path), is neither entered nor added; a given folder
     // stays in the list even then, only its sub-folders are not listed. Names with refused characters are
     // not entered, nor paths of this platform's path limit (PATH_MAX) or longer.
-    void GetSubDirectories2016(QStringList& folders);
+    void collectSubfolders(QStringList& folders);
 
 private:
     struct Verdict {

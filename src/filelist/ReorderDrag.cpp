@@ -1,11 +1,11 @@
 #include "filelist/ReorderDrag.h"
 
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 
 #include <QFileInfo>
 #include <utility>
 
-ReorderDrag::ReorderDrag(ReportList& fileList, PointerHost& pointer, DataFolders dataFolders)
+ReorderDrag::ReorderDrag(IndexedRowList& fileList, PointerHost& pointer, DataFolders dataFolders)
     : m_files(fileList)
     , m_pointer(pointer)
     , m_dataFolders(std::move(dataFolders))
@@ -52,7 +52,7 @@ int ReorderDrag::pointerMove(int targetRow, int y, int areaHeight)
     return -1;
 }
 
-void ReorderDrag::ListView1_MouseUp()
+void ReorderDrag::endDrag()
 {
     m_dragging = false;
 }

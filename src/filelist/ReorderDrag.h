@@ -3,12 +3,12 @@
 // the two rows' texts, so a slow drag carries the row along and a jump exchanges just two rows. The window
 // feeds it its mouse events on the list and carries out what it answers (pointer, scrolling).
 
-#include "app/MousePointer.h"
-#include "platform/DataFolders.h"
+#include "kernel/DataFolders.h"
+#include "kernel/MousePointer.h"
 
 #include <QString>
 
-class ReportList;
+class IndexedRowList;
 
 class ReorderDrag {
 public:
@@ -24,7 +24,7 @@ public:
     };
 
     // pointer: the main window's pointer, set back to the default at every move unless it is busy.
-    ReorderDrag(ReportList& fileList, PointerHost& pointer, DataFolders dataFolders);
+    ReorderDrag(IndexedRowList& fileList, PointerHost& pointer, DataFolders dataFolders);
 
     // A mouse button goes down on the list, on the given row (-1 on empty space). A press on a row makes it
     // the dragged row; a press on empty space leaves no row to drag, so it moves nothing.
@@ -33,18 +33,18 @@ public:
     // from the top of the list's rows area, which is areaHeight pixels high. Gives the row to scroll into
     // view, or -1.
     int pointerMove(int targetRow, int y, int areaHeight);
-    // ListView1_MouseUp: the drag ends; the window gives the list its normal arrow pointer again.
-    void ListView1_MouseUp();
+    // endDrag: the drag ends; the window gives the list its normal arrow pointer again.
+    void endDrag();
 
-    bool Dragging() const { return m_dragging; }
+    bool isDragging() const { return m_dragging; }
     // The row being moved, or -1; it stays after the release until the next press.
-    int DragItem() const { return m_dragItem; }
+    int draggedRow() const { return m_dragItem; }
 
     // The drag pointer file when a data folder holds one; empty when not.
     QString dragPointerFile() const;
 
 private:
-    ReportList& m_files;
+    IndexedRowList& m_files;
     PointerHost& m_pointer;
     DataFolders m_dataFolders;
     bool m_dragging = false;

@@ -1,6 +1,6 @@
 #include "platform/DesktopSpreadsheetApp.h"
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 #include "platform/Shell.h"
 
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "platform/Dialogs.h"
 
-#include "app/AppTitle.h"
+#include "kernel/AppTitle.h"
 
 void Dialogs::tell(const QString& text)
 {

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <sys/stat.h>
 
-bool FileExists(const QString& path)
+bool fileExists(const QString& path)
 {
     if (path.isEmpty())
         return false;

@@ -3,4 +3,4 @@
 #include <QString>
 
 // True when the path's last modification time can be read; false for any failure, the empty path included.
-bool FileExists(const QString& path);
+bool fileExists(const QString& path);

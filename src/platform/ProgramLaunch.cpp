@@ -1,6 +1,6 @@
 #include "platform/ProgramLaunch.h"
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 #include <cerrno>
 #include <csignal>

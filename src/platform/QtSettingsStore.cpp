@@ -1,6 +1,6 @@
 #include "platform/QtSettingsStore.h"
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 QtSettingsStore::QtSettingsStore()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Dervane"),

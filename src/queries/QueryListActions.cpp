@@ -1,18 +1,20 @@
 #include "queries/QueryListActions.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/AppTitle.h"
-#include "app/MousePointer.h"
-#include "app/Steps.h"
 #include "extract/CompiledQueries.h"
-#include "filelist/ListFileLoader.h"
-#include "lists/ReportList.h"
+#include "kernel/AppTitle.h"
+#include "kernel/MousePointer.h"
+#include "kernel/Steps.h"
+#include "lists/IndexedRowList.h"
+#include "lists/ListFileLoader.h"
 #include "platform/Dialogs.h"
 
 #include <algorithm>
 #include <QScopeGuard>
 #include <QtCore/qnamespace.h>
 
-QueryListActions::QueryListActions(ReportList& queries, Dialogs& dialogs, SettingsStore& settings, ErrorReport& errors)
+QueryListActions::QueryListActions(IndexedRowList& queries, Dialogs& dialogs, SettingsStore& settings,
+                                   ErrorReport& errors)
     : m_queries(queries)
     , m_dialogs(dialogs)
     , m_settings(settings)
@@ -40,7 +42,7 @@ void QueryListActions::reportRejectedRows(int first, int last)
 
 void QueryListActions::addRegexItem()
 {
-    Steps step(m_errors, locationText(QStringLiteral("Form1.PushButton2_Click")));
+    Steps step(m_errors, locationText(ReportLocation::addRegexItem));
     QString pattern;
     step(100, [this, &pattern] { pattern = m_dialogs.prompt(QStringLiteral("Enter text:")); });
     // Kept exactly as typed, a pattern already listed included. An answer of spaces only is refused like an
@@ -48,17 +50,17 @@ void QueryListActions::addRegexItem()
     const bool onlySpaces = std::all_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c == u' '; });
     if (!onlySpaces)
         step(102, [this, &pattern] { m_queries.append(pattern); });
-    step(104, [this] { StoreRegexList(m_queries, m_settings); });
+    step(104, [this] { saveRegexListSetting(m_queries, m_settings); });
 }
 
 void QueryListActions::removeSelectedRegexItem()
 {
-    Steps step(m_errors, locationText(QStringLiteral("Form1.PushButton4_Click")));
+    Steps step(m_errors, locationText(ReportLocation::removeRegexItem));
     step(100, [this] {
         if (m_queries.count() > 0 && m_queries.selectedRow() >= 0)
             m_queries.removeAt(m_queries.selectedRow());
     });
-    step(102, [this] { StoreRegexList(m_queries, m_settings); });
+    step(102, [this] { saveRegexListSetting(m_queries, m_settings); });
 }
 
 void QueryListActions::keyDown(int key, const PointerHost& pointer)
@@ -71,15 +73,15 @@ void QueryListActions::keyDown(int key, const PointerHost& pointer)
 
 void QueryListActions::clearAllItems()
 {
-    Steps step(m_errors, locationText(QStringLiteral("Form1.PushButton7_Click")));
+    Steps step(m_errors, locationText(ReportLocation::clearRegexItems));
     step(100, [this] { m_queries.clear(); });
-    step(102, [this] { StoreRegexList(m_queries, m_settings); });
+    step(102, [this] { saveRegexListSetting(m_queries, m_settings); });
 }
 
 void QueryListActions::loadRegexItems()
 {
     // Loaded rows reach the stored list only with the next change made by hand.
-    Steps step(m_errors, locationText(QStringLiteral("Form1.PushButton10_Click")));
+    Steps step(m_errors, locationText(ReportLocation::loadRegexItems));
     // The lines come one by one; the rejected ones are told in one message at the end.
     const int before = m_queries.count();
     m_checkAdded = false;
@@ -94,5 +96,5 @@ void QueryListActions::restoreRegexList()
 {
     m_checkAdded = false;
     const auto checkAgain = qScopeGuard([this] { m_checkAdded = true; });
-    RestoreRegexList(m_queries, m_settings);
+    loadRegexListSetting(m_queries, m_settings);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The operations of the query list (the main window's ListView3): adding a typed pattern, removing the
 // selected row, clearing it, loading list files into it, and its storing in and restoring from the settings.
-// They work on the list through ReportList, talk to the user through Dialogs and report failures through
+// They work on the list through IndexedRowList, talk to the user through Dialogs and report failures through
 // the common error report. Every query added to the list, however it comes, is checked at once, so that a
 // rejected one is reported before a run.
 
@@ -10,12 +10,12 @@
 class Dialogs;
 class ErrorReport;
 class PointerHost;
-class ReportList;
+class IndexedRowList;
 class SettingsStore;
 
 class QueryListActions {
 public:
-    QueryListActions(ReportList& queries, Dialogs& dialogs, SettingsStore& settings, ErrorReport& errors);
+    QueryListActions(IndexedRowList& queries, Dialogs& dialogs, SettingsStore& settings, ErrorReport& errors);
     QueryListActions(const QueryListActions&) = delete;
     QueryListActions& operator=(const QueryListActions&) = delete;
 
@@ -39,7 +39,7 @@ private:
     // Tells the user which of the rows first to last the engine rejects, in one message.
     void reportRejectedRows(int first, int last);
 
-    ReportList& m_queries;
+    IndexedRowList& m_queries;
     Dialogs& m_dialogs;
     SettingsStore& m_settings;
     ErrorReport& m_errors;

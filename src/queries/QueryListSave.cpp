@@ -1,8 +1,9 @@
 #include "queries/QueryListSave.h"
+#include "kernel/ReportLocations.h"
 
-#include "queries/ListSaveDialog.h"
+#include "lists/ListSaveDialog.h"
 
-QueryListSave::QueryListSave(const ReportList& queries, Services services, PointerHost& pointer,
+QueryListSave::QueryListSave(const IndexedRowList& queries, Services services, PointerHost& pointer,
                              ProgressDisplay& progress)
     : m_queries(queries)
     , m_services(std::move(services))
@@ -13,5 +14,5 @@ QueryListSave::QueryListSave(const ReportList& queries, Services services, Point
 
 void QueryListSave::saveRegexItemsToTextFile()
 {
-    saveListAsTextFile(m_queries, QStringLiteral("Form1.PushButton16_Click"), m_services, m_pointer, m_progress);
+    saveListAsTextFile(m_queries, ReportLocation::saveRegexItems, m_services, m_pointer, m_progress);
 }

@@ -2,21 +2,21 @@
 // "Save Regex Items To Text File": the query list written as a padded-column text file headed
 // "Regex Queries To Execute", through the shared save dialog and export.
 
-#include "app/Services.h"
+#include "kernel/Services.h"
 
 class PointerHost;
 class ProgressDisplay;
-class ReportList;
+class IndexedRowList;
 
 class QueryListSave {
 public:
-    QueryListSave(const ReportList& queries, Services services, PointerHost& pointer, ProgressDisplay& progress);
+    QueryListSave(const IndexedRowList& queries, Services services, PointerHost& pointer, ProgressDisplay& progress);
 
     // PushButton16.
     void saveRegexItemsToTextFile();
 
 private:
-    const ReportList& m_queries;
+    const IndexedRowList& m_queries;
     Services m_services;
     PointerHost& m_pointer;
     ProgressDisplay& m_progress;

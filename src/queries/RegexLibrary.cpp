@@ -1,7 +1,8 @@
 #include "queries/RegexLibrary.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/Steps.h"
-#include "lists/ReportList.h"
+#include "kernel/Steps.h"
+#include "lists/IndexedRowList.h"
 
 const std::array<RegexExample, 8>& regexExamples()
 {
@@ -23,7 +24,7 @@ const std::array<RegexExample, 8>& regexExamples()
     return examples;
 }
 
-RegexLibrary::RegexLibrary(ReportList& library, ReportList& queries, ErrorReport& errors,
+RegexLibrary::RegexLibrary(IndexedRowList& library, IndexedRowList& queries, ErrorReport& errors,
                            std::function<void()> storeRegexList)
     : m_library(library)
     , m_queries(queries)
@@ -41,7 +42,7 @@ void RegexLibrary::addColumns()
     m_library.setColumnWidthTwips(1, 0);
 }
 
-void RegexLibrary::LoadSampleRegexp()
+void RegexLibrary::loadSampleQueries()
 {
     for (const RegexExample& example : regexExamples())
         m_library.append(QString::fromUtf16(example.pattern), {QString::fromUtf16(example.description)});
@@ -61,16 +62,16 @@ void RegexLibrary::showFirstDescription()
     m_library.setSelectedRow(0);
 }
 
-void RegexLibrary::ListView1_Click()
+void RegexLibrary::showClickedDescription()
 {
     const int row = m_library.selectedRow();
     if (m_library.count() > 0 && row >= 0 && row < m_library.count())
         showDescriptionOf(row);
 }
 
-void RegexLibrary::PushButton1_Click()
+void RegexLibrary::addSelectedExample()
 {
-    Steps step(m_errors, locationText(QStringLiteral("Form2.PushButton1_Click")));
+    Steps step(m_errors, locationText(ReportLocation::libraryAddSelected));
     const int row = m_library.selectedRow();
     if (m_library.count() < 1 || row < 0 || row >= m_library.count())
         return;
@@ -78,9 +79,9 @@ void RegexLibrary::PushButton1_Click()
     step(104, [&] { m_storeRegexList(); });
 }
 
-void RegexLibrary::PushButton3_Click()
+void RegexLibrary::addAllExamples()
 {
-    Steps step(m_errors, locationText(QStringLiteral("Form2.PushButton3_Click")));
+    Steps step(m_errors, locationText(ReportLocation::libraryAddAll));
     if (m_library.count() < 1)
         return;
     step(102, [&] {

@@ -1,9 +1,9 @@
 #include "queries/RegexListStore.h"
 
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 #include "platform/SettingsStore.h"
 
-void StoreRegexList(const ReportList& queries, SettingsStore& settings)
+void saveRegexListSetting(const IndexedRowList& queries, SettingsStore& settings)
 {
     const QString separator = QString::fromUtf16(kRegexListSeparator);
     QString value;
@@ -15,7 +15,7 @@ void StoreRegexList(const ReportList& queries, SettingsStore& settings)
     settings.store(QString::fromUtf16(kRegexListSetting), value);
 }
 
-void RestoreRegexList(ReportList& queries, const SettingsStore& settings)
+void loadRegexListSetting(IndexedRowList& queries, const SettingsStore& settings)
 {
     const QString value = settings.read(QString::fromUtf16(kRegexListSetting), QString());
     if (value.isEmpty())

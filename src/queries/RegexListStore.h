@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class ReportList;
+class IndexedRowList;
 class SettingsStore;
 
 inline constexpr char16_t kRegexListSetting[] = u"ComboReg";
@@ -12,8 +12,8 @@ inline constexpr char16_t kRegexListSeparator[] = u"!!!GRAVO!!!";
 
 // Stores the rows' texts joined with the separator; no rows, or one empty row, store the empty string.
 // Throws PlatformError when the setting cannot be written.
-void StoreRegexList(const ReportList& queries, SettingsStore& settings);
+void saveRegexListSetting(const IndexedRowList& queries, SettingsStore& settings);
 
 // Appends one row per piece of the stored value split at every separator, empty pieces included; the empty
 // value gives no rows. Stores nothing.
-void RestoreRegexList(ReportList& queries, const SettingsStore& settings);
+void loadRegexListSetting(IndexedRowList& queries, const SettingsStore& settings);

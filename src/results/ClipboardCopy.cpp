@@ -1,6 +1,6 @@
 #include "results/ClipboardCopy.h"
 
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 #include "platform/Clipboard.h"
 
 #include <algorithm>
@@ -19,23 +19,23 @@ template <class Action> void retryQuietly(Action&& action)
     }
 }
 
-QString cellText(const ReportList& list, int row, int column)
+QString cellText(const IndexedRowList& list, int row, int column)
 {
     return column == 0 ? list.text(row) : list.subItem(row, column);
 }
 } // namespace
 
-void ClearClipboard(Clipboard& clipboard)
+void clearClipboard(Clipboard& clipboard)
 {
     retryQuietly([&] { clipboard.clear(); });
 }
 
-void PutClipboardText(Clipboard& clipboard, const QString& text)
+void putClipboardText(Clipboard& clipboard, const QString& text)
 {
     retryQuietly([&] { clipboard.setText(text); });
 }
 
-QString listviewClipboardText(const ReportList& list, const YieldFunction& yield)
+QString listviewClipboardText(const IndexedRowList& list, const YieldFunction& yield)
 {
     const auto yieldNow = [&yield] {
         if (yield)
@@ -92,11 +92,11 @@ QString listviewClipboardText(const ReportList& list, const YieldFunction& yield
     return text;
 }
 
-void CopyListviewToClipboard(const ReportList& list, Clipboard& clipboard, const YieldFunction& yield)
+void copyListToClipboard(const IndexedRowList& list, Clipboard& clipboard, const YieldFunction& yield)
 {
     if (list.count() == 0)
         return;
     const QString text = listviewClipboardText(list, yield);
-    ClearClipboard(clipboard);
-    PutClipboardText(clipboard, text);
+    clearClipboard(clipboard);
+    putClipboardText(clipboard, text);
 }

@@ -3,22 +3,22 @@
 // tabs, the last column's padding and any trailing blanks dropped, CR LF after every line, no heading. The
 // clipboard helpers retry a busy clipboard quietly.
 
-#include "app/Yield.h"
+#include "kernel/Yield.h"
 
 #include <QString>
 
 class Clipboard;
-class ReportList;
+class IndexedRowList;
 
 // How often the clipboard helpers try before they give up without a word.
 inline constexpr int kClipboardTries = 1000;
 
 // Empties the clipboard; failures are retried, never reported.
-void ClearClipboard(Clipboard& clipboard);
+void clearClipboard(Clipboard& clipboard);
 // Places the text on the clipboard as plain text; failures are retried, never reported.
-void PutClipboardText(Clipboard& clipboard, const QString& text);
+void putClipboardText(Clipboard& clipboard, const QString& text);
 
 // The clipboard text of a list, yielding before every row and every cell.
-QString listviewClipboardText(const ReportList& list, const YieldFunction& yield);
+QString listviewClipboardText(const IndexedRowList& list, const YieldFunction& yield);
 // Puts the list's text on the clipboard; an empty list leaves the clipboard as it was.
-void CopyListviewToClipboard(const ReportList& list, Clipboard& clipboard, const YieldFunction& yield);
+void copyListToClipboard(const IndexedRowList& list, Clipboard& clipboard, const YieldFunction& yield);

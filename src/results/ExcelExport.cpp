@@ -1,10 +1,11 @@
 #include "results/ExcelExport.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/ProgressDisplay.h"
-#include "app/Steps.h"
-#include "lists/ReportList.h"
+#include "kernel/PlatformError.h"
+#include "kernel/ProgressDisplay.h"
+#include "kernel/Steps.h"
+#include "lists/IndexedRowList.h"
 #include "platform/Dialogs.h"
-#include "platform/PlatformError.h"
 #include "platform/SpreadsheetApp.h"
 #include "results/Workbook.h"
 
@@ -51,7 +52,7 @@ QString workbookBaseName()
            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
 }
 
-ExcelExport::ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
+ExcelExport::ExcelExport(IndexedRowList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
                          QString workbookFolder, ProgressDisplay* progress, SheetWriter& writer)
     : m_results(results)
     , m_services(std::move(services))
@@ -63,7 +64,7 @@ ExcelExport::ExcelExport(ReportList& results, Services services, SpreadsheetApp&
 {
 }
 
-bool ExcelExport::SaveResultsAsExcelFileIsExcelInstalled()
+bool ExcelExport::isSpreadsheetAppInstalled()
 {
     if (m_spreadsheet.isInstalled())
         return true;
@@ -75,12 +76,12 @@ bool ExcelExport::SaveResultsAsExcelFileIsExcelInstalled()
     return false;
 }
 
-void ExcelExport::PushButton12_Click()
+void ExcelExport::exportToSpreadsheet()
 {
-    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton12_Click")));
+    Steps step(m_services.errors, locationText(ReportLocation::exportToSpreadsheet));
     m_lastWorkbook.clear();
     bool installed = false;
-    step(100, [&] { installed = SaveResultsAsExcelFileIsExcelInstalled(); });
+    step(100, [&] { installed = isSpreadsheetAppInstalled(); });
     if (!installed) {
         step(102, [&] { m_services.dialogs.tell(spreadsheetMissingFeatureMessage()); });
         return;

@@ -6,14 +6,14 @@
 // window's side of it (the messages, the hourglass, the window kept live while the file is written); the
 // sheet and the file are made without a user interface, by Workbook through a SheetWriter.
 
-#include "app/MousePointer.h"
-#include "app/Services.h"
+#include "kernel/MousePointer.h"
+#include "kernel/Services.h"
 #include "results/SheetWriter.h"
 
 #include <QString>
 
 class ProgressDisplay;
-class ReportList;
+class IndexedRowList;
 class SpreadsheetApp;
 
 QString spreadsheetMissingTestMessage();
@@ -32,19 +32,19 @@ class ExcelExport {
 public:
     // An empty folder means the default workbook folder at the time of each press. progress, when given,
     // names the written workbook.
-    ExcelExport(ReportList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
+    ExcelExport(IndexedRowList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
                 QString workbookFolder = {}, ProgressDisplay* progress = nullptr,
                 SheetWriter& writer = xlsxSheetWriter());
 
     // True when a spreadsheet program is installed; tells the user when not. Reports nothing.
-    bool SaveResultsAsExcelFileIsExcelInstalled();
-    void PushButton12_Click();
+    bool isSpreadsheetAppInstalled();
+    void exportToSpreadsheet();
 
     // The workbook the last press wrote, or empty.
     const QString& lastWorkbook() const { return m_lastWorkbook; }
 
 private:
-    ReportList& m_results;
+    IndexedRowList& m_results;
     Services m_services;
     SpreadsheetApp& m_spreadsheet;
     PointerHost& m_pointer;

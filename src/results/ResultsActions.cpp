@@ -1,17 +1,19 @@
 #include "results/ResultsActions.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/MousePointer.h"
-#include "app/ProgressDisplay.h"
-#include "app/Steps.h"
-#include "filelist/ListFilters.h"
-#include "lists/ReportList.h"
+#include "kernel/MousePointer.h"
+#include "kernel/ProgressDisplay.h"
+#include "kernel/Steps.h"
+#include "lists/IndexedRowList.h"
+#include "lists/ListFilters.h"
+#include "lists/ListSaveDialog.h"
 #include "platform/Dialogs.h"
-#include "queries/ListSaveDialog.h"
 #include "results/ClipboardCopy.h"
 
 #include <QtCore/qnamespace.h>
 
-ResultsActions::ResultsActions(ReportList& results, Services services, PointerHost& pointer, ProgressDisplay& progress)
+ResultsActions::ResultsActions(IndexedRowList& results, Services services, PointerHost& pointer,
+                               ProgressDisplay& progress)
     : m_results(results)
     , m_services(std::move(services))
     , m_pointer(pointer)
@@ -21,7 +23,7 @@ ResultsActions::ResultsActions(ReportList& results, Services services, PointerHo
 
 void ResultsActions::clearList()
 {
-    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton9_Click")));
+    Steps step(m_services.errors, locationText(ReportLocation::clearResults));
     step(100, [&] { m_results.clear(); });
 }
 
@@ -43,17 +45,17 @@ void ResultsActions::keyDown(int key)
 
 void ResultsActions::removeResultsContaining()
 {
-    filterResults(QStringLiteral("Form1.PushButton19_Click"), QStringLiteral("Remove results containing this text: "),
+    filterResults(ReportLocation::removeResultsContaining, QStringLiteral("Remove results containing this text: "),
                   Keep::WithoutText);
 }
 
 void ResultsActions::removeResultsNotContaining()
 {
-    filterResults(QStringLiteral("Form1.PushButton20_Click"),
+    filterResults(ReportLocation::removeResultsNotContaining,
                   QStringLiteral("Remove results not containing this text: "), Keep::WithText);
 }
 
-void ResultsActions::filterResults(const QString& handler, const QString& prompt, Keep keep)
+void ResultsActions::filterResults(QStringView handler, const QString& prompt, Keep keep)
 {
     Steps step(m_services.errors, locationText(handler));
     QString answer;
@@ -68,14 +70,14 @@ void ResultsActions::filterResults(const QString& handler, const QString& prompt
             const int subItems = m_results.subItemCount(0);
             if (subItems == 0) {
                 if (keep == Keep::WithoutText)
-                    RemoveItemsContaining(m_results, answer);
+                    removeRowsContaining(m_results, answer);
                 else
-                    RemoveItemsNotContaining(m_results, answer);
+                    removeRowsNotContaining(m_results, answer);
             } else if (subItems == 1) {
                 if (keep == Keep::WithoutText)
-                    RemoveSubItemsContaining(m_results, answer);
+                    removeSubItemsContaining(m_results, answer);
                 else
-                    RemoveSubItemsNotContaining(m_results, answer);
+                    removeSubItemsNotContaining(m_results, answer);
             }
         });
     } else {
@@ -86,12 +88,12 @@ void ResultsActions::filterResults(const QString& handler, const QString& prompt
 
 void ResultsActions::saveResultsAsTextFile()
 {
-    saveListAsTextFile(m_results, QStringLiteral("Form1.PushButton6_Click"), m_services, m_pointer, m_progress);
+    saveListAsTextFile(m_results, ReportLocation::saveResults, m_services, m_pointer, m_progress);
 }
 
 void ResultsActions::copyResultsToClipboard()
 {
-    Steps step(m_services.errors, locationText(QStringLiteral("Form1.PushButton18_Click")));
+    Steps step(m_services.errors, locationText(ReportLocation::copyResults));
     // Nothing to copy: say so, and leave what the clipboard holds alone.
     if (m_results.count() == 0) {
         step(98, [&] { m_services.dialogs.tell(QStringLiteral("There are no results to copy.")); });
@@ -99,7 +101,7 @@ void ResultsActions::copyResultsToClipboard()
     }
     step(100, [&] { m_progress.setProgressText(QStringLiteral("Copying text to clipboard.. please wait..")); });
     step(102, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
-    step(104, [&] { CopyListviewToClipboard(m_results, m_services.clipboard, m_services.yield); });
+    step(104, [&] { copyListToClipboard(m_results, m_services.clipboard, m_services.yield); });
     step(106, [&] {
         m_services.dialogs.tell(QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area where "
                                                "you normally type and press Ctrl+V to paste the clipboard."));

@@ -3,17 +3,17 @@
 // double-click, prune it by a typed text, save it as a padded-column text file and copy it to the clipboard.
 // Uses the list filters, the shared text export and the clipboard helpers; talks to the user through Dialogs.
 
-#include "app/Services.h"
+#include "kernel/Services.h"
 
 #include <QString>
 
 class PointerHost;
 class ProgressDisplay;
-class ReportList;
+class IndexedRowList;
 
 class ResultsActions {
 public:
-    ResultsActions(ReportList& results, Services services, PointerHost& pointer, ProgressDisplay& progress);
+    ResultsActions(IndexedRowList& results, Services services, PointerHost& pointer, ProgressDisplay& progress);
 
     // PushButton9 "Clear List": every row goes, with no question.
     void clearList();
@@ -32,9 +32,9 @@ public:
 
 private:
     enum class Keep { WithoutText, WithText };
-    void filterResults(const QString& handler, const QString& prompt, Keep keep);
+    void filterResults(QStringView handler, const QString& prompt, Keep keep);
 
-    ReportList& m_results;
+    IndexedRowList& m_results;
     Services m_services;
     PointerHost& m_pointer;
     ProgressDisplay& m_progress;

@@ -1,8 +1,8 @@
 #include "results/Workbook.h"
 
-#include "lists/ReportList.h"
+#include "kernel/PlatformError.h"
+#include "lists/IndexedRowList.h"
 #include "platform/OutputFile.h"
-#include "platform/PlatformError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -314,7 +314,7 @@ QString WorkbookNotes::text() const
     return parts.join(QLatin1Char(' '));
 }
 
-Sheet sheetFromList(const ReportList& list, const YieldFunction& yield)
+Sheet sheetFromList(const IndexedRowList& list, const YieldFunction& yield)
 {
     const auto pump = [&yield] {
         if (yield)

@@ -5,7 +5,7 @@
 // the target folder and renamed when complete, so no half-written workbook is left where the user looks, and a
 // failed write leaves an earlier file of that name as it was.
 
-#include "app/Yield.h"
+#include "kernel/Yield.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-class ReportList;
+class IndexedRowList;
 
 struct Sheet {
     QStringList headings;
@@ -36,7 +36,7 @@ inline constexpr int kMaxSheetRows = 1048576;
 // The sheet of a list: the headings of its columns, then its rows in order, each row's text first and its
 // sub-items after it with every "=" removed. The row count is taken at the start; rows removed meanwhile are
 // not read. Yields before every heading, every row and every cell.
-Sheet sheetFromList(const ReportList& list, const YieldFunction& yield);
+Sheet sheetFromList(const IndexedRowList& list, const YieldFunction& yield);
 // A one-column sheet of result rows under the heading "Results", cells unchanged.
 Sheet resultsSheet(const QStringList& rows);
 

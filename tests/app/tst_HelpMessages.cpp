@@ -32,7 +32,7 @@ void TestHelpMessages::generalHelpNamesTheContactPage()
     FakeServices fakes;
     if (!stored.isEmpty())
         fakes.settings.values[QStringLiteral("ContactPage")] = stored;
-    HelpMessages(fakes.services()).PushButton22_Click();
+    HelpMessages(fakes.services()).showGeneralHelp();
     QCOMPARE(fakes.dialogs.messages.size(), 1);
     const ShownMessage& shown = fakes.dialogs.messages[0];
     QCOMPARE(shown.text, QStringLiteral("Questions? Please contact Team Dervane at ") + page);
@@ -45,7 +45,7 @@ void TestHelpMessages::generalHelpNamesTheContactPage()
 void TestHelpMessages::regexHelpShowsTwoMessages()
 {
     FakeServices fakes;
-    HelpMessages(fakes.services()).PushButton15_Click();
+    HelpMessages(fakes.services()).showRegexHelp();
     QCOMPARE(fakes.dialogs.messages.size(), 2);
     const ShownMessage& hint = fakes.dialogs.messages[0];
     QCOMPARE(hint.text, QStringLiteral("Please use Regex Library button if you would like to load some examples."));
@@ -81,7 +81,7 @@ void TestHelpMessages::regexHelpOpensThePatternPageOnYesOnly()
     QFETCH(QStringList, opened);
     FakeServices fakes;
     fakes.dialogs.nextAnswers.enqueue(answer);
-    HelpMessages(fakes.services()).PushButton15_Click();
+    HelpMessages(fakes.services()).showRegexHelp();
     QCOMPARE(fakes.shell.opened, opened);
     QVERIFY(fakes.errors.reports.isEmpty());
 }
@@ -92,7 +92,7 @@ void TestHelpMessages::aPageNoProgramOpensIsNamed()
     FakeServices fakes;
     fakes.shell.fail = true;
     fakes.dialogs.nextAnswers.enqueue(MessageAnswer::Yes);
-    HelpMessages(fakes.services()).PushButton15_Click();
+    HelpMessages(fakes.services()).showRegexHelp();
     QVERIFY(fakes.errors.reports.isEmpty());
     QCOMPARE(fakes.dialogs.messageTexts().size(), 3);
     QCOMPARE(

@@ -1,12 +1,12 @@
 // A user's work through the real window: files and queries in, Start Extracting, then pruning, saving
 // and copying the results, the keyboard and mouse on the lists, and the query list surviving a restart.
 
-#include "app/widgets/Form1.h"
-#include "lists/ReportList.h"
+#include "app/widgets/MainWindow.h"
+#include "lists/IndexedRowList.h"
 #include "support/Fakes.h"
 #include "support/ListRows.h"
 
-#include "lists/widgets/ReportListView.h"
+#include "lists/widgets/IndexedRowListView.h"
 #include <memory>
 #include <QCheckBox>
 #include <QFile>
@@ -21,14 +21,14 @@ private:
     std::unique_ptr<FakeServices> m_fakesOwner;
     FakeServices& fakes() { return *m_fakesOwner; }
 
-    std::unique_ptr<Form1> openWindow()
+    std::unique_ptr<MainWindow> openWindow()
     {
-        auto window = std::make_unique<Form1>(fakes().services());
-        window->Form_Load();
+        auto window = std::make_unique<MainWindow>(fakes().services());
+        window->startUp();
         window->show();
         return window;
     }
-    static void click(Form1& window, const char* name)
+    static void click(MainWindow& window, const char* name)
     {
         auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
         QVERIFY(button);
@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(fakes().dialogs.openDialogs.first().title,
                  QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"));
 
-        auto* view = window->findChild<ReportListView*>(QStringLiteral("ListView1"));
+        auto* view = window->findChild<IndexedRowListView*>(QStringLiteral("ListView1"));
         const QRect second = view->visualRect(view->model()->index(1, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second.center());
@@ -105,7 +105,7 @@ private slots:
         QFETCH(bool, busy);
         QFETCH(QStringList, remaining);
         auto window = openWindow();
-        auto* view = window->findChild<ReportListView*>(list);
+        auto* view = window->findChild<IndexedRowListView*>(list);
         QVERIFY(view);
         view->list().appendMany({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         view->list().setSelectedRow(selected);
@@ -133,7 +133,7 @@ private slots:
     {
         QFETCH(QString, list);
         auto window = openWindow();
-        auto* view = window->findChild<ReportListView*>(list);
+        auto* view = window->findChild<IndexedRowListView*>(list);
         QVERIFY(view);
         window->setMousePointer(MousePointer::Custom);
         QTest::mouseMove(view->viewport(), QPoint(20, 20));

@@ -3,7 +3,7 @@
 
 #include "app/SampleFiles.h"
 #include "app/TextScrambler.h"
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 #include "platform/QtSettingsStore.h"
 #include "support/Fakes.h"
 #include "support/ListRows.h"
@@ -18,7 +18,7 @@
 namespace {
 QString unscrambled(const QString& stored, const QString& key = QStringLiteral("marigold"))
 {
-    return UnscrambleText(stored, key, {});
+    return unscrambleText(stored, key, {});
 }
 } // namespace
 
@@ -67,7 +67,7 @@ QStringList TestSampleFiles::makeSamples()
 void TestSampleFiles::storesTheScrambledPathsOfEveryFile()
 {
     makeSamples();
-    SampleFiles(m_fakes->services()).StoreSampleList();
+    SampleFiles(m_fakes->services()).saveSampleListSetting();
 
     const QString stored = m_fakes->settings.values.value(QStringLiteral("Snapshot"));
     QVERIFY(!stored.isEmpty());
@@ -98,9 +98,9 @@ void TestSampleFiles::anEmptyOrMissingFolderStoresTheEmptyString()
     QCOMPARE(m_fakes->settings.writes, QStringList{QStringLiteral("Snapshot=")});
 
     // The button then adds no file, but still the query, and still asks.
-    ReportList files;
-    ReportList queries;
-    SampleFiles(m_fakes->services()).PushButton23_Click(files, queries);
+    IndexedRowList files;
+    IndexedRowList queries;
+    SampleFiles(m_fakes->services()).loadSamples(files, queries);
     QCOMPARE(files.count(), 0);
     QCOMPARE(rowTexts(queries), QStringList{QString::fromUtf16(kSampleQuery)});
     QCOMPARE(m_fakes->dialogs.messageTexts(), QStringList{sampleFolderQuestion()});
@@ -126,13 +126,13 @@ void TestSampleFiles::usesTheKeySetting()
     m_fakes->settings.values[QStringLiteral("ScrambleKey")] = QStringLiteral("juniper");
     SampleFiles samplesOp(m_fakes->services());
     QCOMPARE(samplesOp.scrambleKey(), QStringLiteral("juniper"));
-    samplesOp.StoreSampleList();
+    samplesOp.saveSampleListSetting();
     const QString stored = m_fakes->settings.values.value(QStringLiteral("Snapshot"));
     QCOMPARE(unscrambled(stored, QStringLiteral("juniper")), samples() + QStringLiteral("/one.txt"));
     QVERIFY(unscrambled(stored) != samples() + QStringLiteral("/one.txt"));
 
-    ReportList files;
-    samplesOp.LoadSampleFiles(files);
+    IndexedRowList files;
+    samplesOp.loadSampleFiles(files);
     QCOMPARE(rowTexts(files), QStringList{samples() + QStringLiteral("/one.txt")});
 
     // An empty key cannot scramble: the built-in one stands in.
@@ -144,13 +144,13 @@ void TestSampleFiles::pressingTwiceAddsEveryFileAndTheQueryOnce()
 {
     const QStringList paths = makeSamples();
     SampleFiles samplesOp(m_fakes->services());
-    samplesOp.StoreSampleList();
-    ReportList files;
-    ReportList queries;
+    samplesOp.saveSampleListSetting();
+    IndexedRowList files;
+    IndexedRowList queries;
     queries.append(QStringLiteral("\\d+"));
 
-    samplesOp.PushButton23_Click(files, queries);
-    samplesOp.PushButton23_Click(files, queries);
+    samplesOp.loadSamples(files, queries);
+    samplesOp.loadSamples(files, queries);
 
     const QStringList added = rowTexts(files);
     QCOMPARE(added.size(), paths.size());
@@ -168,16 +168,16 @@ void TestSampleFiles::asksAboutTheFolderAndOpensItOnYes()
 {
     makeSamples();
     SampleFiles samplesOp(m_fakes->services());
-    samplesOp.StoreSampleList();
-    ReportList files;
-    ReportList queries;
+    samplesOp.saveSampleListSetting();
+    IndexedRowList files;
+    IndexedRowList queries;
 
     m_fakes->dialogs.nextAnswers.enqueue(MessageAnswer::No);
-    samplesOp.PushButton23_Click(files, queries);
+    samplesOp.loadSamples(files, queries);
     QVERIFY(m_fakes->shell.opened.isEmpty());
 
     m_fakes->dialogs.nextAnswers.enqueue(MessageAnswer::Yes);
-    samplesOp.PushButton23_Click(files, queries);
+    samplesOp.loadSamples(files, queries);
     QCOMPARE(m_fakes->shell.opened, QStringList{samples() + QLatin1Char('/')});
 
     const ShownMessage& question = m_fakes->dialogs.messages.last();
@@ -192,14 +192,14 @@ void TestSampleFiles::membershipIsExactAndCaseSensitive()
 {
     writeFile(samples() + QStringLiteral("/Notes.txt"), "text");
     SampleFiles samplesOp(m_fakes->services());
-    samplesOp.StoreSampleList();
+    samplesOp.saveSampleListSetting();
     const QString path = samples() + QStringLiteral("/Notes.txt");
-    ReportList files;
+    IndexedRowList files;
     files.append(path.toUpper());
-    ReportList queries;
+    IndexedRowList queries;
     queries.append(QString::fromUtf16(kSampleQuery).toUpper());
 
-    samplesOp.PushButton23_Click(files, queries);
+    samplesOp.loadSamples(files, queries);
     QCOMPARE(rowTexts(files), (QStringList{path.toUpper(), path}));
     QCOMPARE(queries.count(), 2);
 }
@@ -208,10 +208,10 @@ void TestSampleFiles::skipsFilesThatAreGone()
 {
     makeSamples();
     SampleFiles samplesOp(m_fakes->services());
-    samplesOp.StoreSampleList();
+    samplesOp.saveSampleListSetting();
     QVERIFY(QFile::remove(samples() + QStringLiteral("/harbour.txt")));
-    ReportList files;
-    samplesOp.LoadSampleFiles(files);
+    IndexedRowList files;
+    samplesOp.loadSampleFiles(files);
     QCOMPARE(files.count(), 3);
     QVERIFY(!files.containsText(samples() + QStringLiteral("/harbour.txt")));
     QVERIFY(m_fakes->errors.reports.isEmpty());
@@ -220,9 +220,9 @@ void TestSampleFiles::skipsFilesThatAreGone()
 void TestSampleFiles::noStoredListAddsOnlyTheQuery()
 {
     makeSamples(); // on disk, but never listed
-    ReportList files;
-    ReportList queries;
-    SampleFiles(m_fakes->services()).PushButton23_Click(files, queries);
+    IndexedRowList files;
+    IndexedRowList queries;
+    SampleFiles(m_fakes->services()).loadSamples(files, queries);
     QCOMPARE(files.count(), 0);
     QCOMPARE(queries.count(), 1);
     QCOMPARE(m_fakes->dialogs.messages.size(), 1);
@@ -239,14 +239,14 @@ void TestSampleFiles::aStoredListSurvivesTheRealSettingsFile()
         Services services = m_fakes->services();
         Services real{services.dialogs,     settings,        services.clipboard,   services.shell,
                       services.spreadsheet, services.errors, services.dataFolders, services.yield};
-        SampleFiles(real).StoreSampleList();
+        SampleFiles(real).saveSampleListSetting();
     }
     QtSettingsStore settings(ini);
     Services services = m_fakes->services();
     Services real{services.dialogs,     settings,        services.clipboard,   services.shell,
                   services.spreadsheet, services.errors, services.dataFolders, services.yield};
-    ReportList files;
-    SampleFiles(real).LoadSampleFiles(files);
+    IndexedRowList files;
+    SampleFiles(real).loadSampleFiles(files);
     const QStringList added = rowTexts(files);
     QCOMPARE(QSet<QString>(added.begin(), added.end()), QSet<QString>(paths.begin(), paths.end()));
 }
@@ -270,15 +270,15 @@ void TestSampleFiles::failuresAreToldAndTheQueryIsStillAdded()
     makeSamples();
     SampleFiles samplesOp(m_fakes->services());
     if (snapshot.isEmpty())
-        samplesOp.StoreSampleList();
+        samplesOp.saveSampleListSetting();
     else
         m_fakes->settings.values[QStringLiteral("Snapshot")] = snapshot;
     m_fakes->shell.fail = shellFails;
     m_fakes->dialogs.nextAnswers.enqueue(MessageAnswer::Yes);
-    ReportList files;
-    ReportList queries;
+    IndexedRowList files;
+    IndexedRowList queries;
 
-    samplesOp.PushButton23_Click(files, queries);
+    samplesOp.loadSamples(files, queries);
 
     QCOMPARE(m_fakes->errors.reports.size(), reports);
     if (reports > 0) {

@@ -2,7 +2,7 @@
 // trip of every path, the one byte that does not come back, and the yield before every byte.
 
 #include "app/TextScrambler.h"
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 #include <QTest>
 
@@ -60,15 +60,15 @@ void TestTextScrambler::scramblesByAddingTheKeyAndWrapsBy255()
 void TestTextScrambler::theNinthCharacterUsesTheKeysFirstAgain()
 {
     // 'a' (97) plus m a r i g o l d (109 97 114 105 103 111 108 100), then m a again.
-    QCOMPARE(ScrambleText(QStringLiteral("aaaaaaaaaa"), kKey, {}),
+    QCOMPARE(scrambleText(QStringLiteral("aaaaaaaaaa"), kKey, {}),
              QString::fromLatin1("\xCE\xC2\xD3\xCA\xC8\xD0\xCD\xC5\xCE\xC2"));
 }
 
 void TestTextScrambler::keepsTheLengthOfAsciiText()
 {
     const QString text = QStringLiteral("/opt/quarrow/Samples/harbour-log.txt|/opt/quarrow/Samples/garden-notes.txt");
-    QCOMPARE(ScrambleText(text, kKey, {}).size(), text.size());
-    QCOMPARE(UnscrambleText(ScrambleText(text, kKey, {}), kKey, {}).size(), text.size());
+    QCOMPARE(scrambleText(text, kKey, {}).size(), text.size());
+    QCOMPARE(unscrambleText(scrambleText(text, kKey, {}), kKey, {}).size(), text.size());
 }
 
 void TestTextScrambler::everyByteButZeroComesBack()
@@ -87,12 +87,12 @@ void TestTextScrambler::byteZeroComesBackAs255()
                               "b"));
     // As text, code 0 is one UTF-8 byte 0, which comes back as the byte 255: no valid UTF-8, so the text holds
     // the replacement character there. A path never holds code 0.
-    QCOMPARE(UnscrambleText(ScrambleText(QString::fromUtf8(text), kKey, {}), kKey, {}), QStringLiteral("a\uFFFDb"));
+    QCOMPARE(unscrambleText(scrambleText(QString::fromUtf8(text), kKey, {}), kKey, {}), QStringLiteral("a\uFFFDb"));
 }
 
 void TestTextScrambler::scrambledTextHoldsOnlyCodes1To255()
 {
-    const QString scrambled = ScrambleText(QString::fromLatin1(allBytesFrom(0)), kKey, {});
+    const QString scrambled = scrambleText(QString::fromLatin1(allBytesFrom(0)), kKey, {});
     for (const QChar c : scrambled)
         QVERIFY2(c.unicode() >= 1 && c.unicode() <= 255, qPrintable(QString::number(c.unicode())));
 }
@@ -114,38 +114,38 @@ void TestTextScrambler::pathsRoundTrip()
 {
     QFETCH(QString, text);
     QFETCH(QString, key);
-    const QString scrambled = ScrambleText(text, key, {});
+    const QString scrambled = scrambleText(text, key, {});
     QVERIFY(scrambled != text);
     QCOMPARE(scrambled.size(), text.toUtf8().size());
-    QCOMPARE(UnscrambleText(scrambled, key, {}), text);
+    QCOMPARE(unscrambleText(scrambled, key, {}), text);
 }
 
 void TestTextScrambler::emptyTextStaysEmpty()
 {
-    QCOMPARE(ScrambleText(QString(), kKey, {}), QString());
-    QCOMPARE(UnscrambleText(QString(), kKey, {}), QString());
+    QCOMPARE(scrambleText(QString(), kKey, {}), QString());
+    QCOMPARE(unscrambleText(QString(), kKey, {}), QString());
 }
 
 void TestTextScrambler::yieldsOncePerByte()
 {
     int yields = 0;
     const YieldFunction count = [&yields] { ++yields; };
-    const QString scrambled = ScrambleText(QStringLiteral("zoë"), kKey, count);
+    const QString scrambled = scrambleText(QStringLiteral("zoë"), kKey, count);
     QCOMPARE(yields, 4); // four UTF-8 bytes
     yields = 0;
-    UnscrambleText(scrambled, kKey, count);
+    unscrambleText(scrambled, kKey, count);
     QCOMPARE(yields, 4);
 }
 
 void TestTextScrambler::refusesAnEmptyKey()
 {
-    QVERIFY_THROWS_EXCEPTION(PlatformError, ScrambleText(QStringLiteral("a"), QString(), {}));
-    QVERIFY_THROWS_EXCEPTION(PlatformError, UnscrambleText(QStringLiteral("a"), QString(), {}));
+    QVERIFY_THROWS_EXCEPTION(PlatformError, scrambleText(QStringLiteral("a"), QString(), {}));
+    QVERIFY_THROWS_EXCEPTION(PlatformError, unscrambleText(QStringLiteral("a"), QString(), {}));
 }
 
 void TestTextScrambler::refusesCharactersAbove255WhenUnscrambling()
 {
-    QVERIFY_THROWS_EXCEPTION(PlatformError, UnscrambleText(QStringLiteral("ab\u0100"), kKey, {}));
+    QVERIFY_THROWS_EXCEPTION(PlatformError, unscrambleText(QStringLiteral("ab\u0100"), kKey, {}));
 }
 
 QTEST_GUILESS_MAIN(TestTextScrambler)

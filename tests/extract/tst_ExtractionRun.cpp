@@ -1,8 +1,8 @@
-#include "app/MousePointer.h"
 #include "extract/ExtractionRun.h"
-#include "lists/ReportList.h"
+#include "extract/ResultsListSink.h"
+#include "kernel/MousePointer.h"
+#include "lists/IndexedRowList.h"
 #include "platform/Pcre2RegexEngine.h"
-#include "results/ResultsListSink.h"
 #include "support/Fakes.h"
 #include "support/RecordingProgress.h"
 
@@ -17,7 +17,7 @@ const QString kReaderLocation = QStringLiteral("in Halvex2021/08/31.Main.ReadFil
 // Forwards to the window's sink and keeps a trace of what the run did to the list besides appending.
 class TracingSink final : public ResultSink {
 public:
-    TracingSink(ReportList& results, QStringList& trace)
+    TracingSink(IndexedRowList& results, QStringList& trace)
         : m_sink(results)
         , m_results(results)
         , m_trace(trace)
@@ -42,7 +42,7 @@ public:
 
 private:
     ResultsListSink m_sink;
-    ReportList& m_results;
+    IndexedRowList& m_results;
     QStringList& m_trace;
 };
 
@@ -108,9 +108,9 @@ struct Fixture {
     }
 
     QTemporaryDir dir;
-    ReportList files;
-    ReportList queries;
-    ReportList results;
+    IndexedRowList files;
+    IndexedRowList queries;
+    IndexedRowList results;
     QStringList trace;
     FakeDialogs dialogs;
     RecordingErrorReport errors;

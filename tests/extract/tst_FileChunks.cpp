@@ -1,9 +1,9 @@
-#include "app/Steps.h"
-#include "extract/ByteOrderMark.h"
 #include "extract/FileChunks.h"
-#include "extract/InputFile.h"
-#include "extract/Utf8Decoder.h"
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
+#include "kernel/Steps.h"
+#include "platform/ByteOrderMark.h"
+#include "platform/InputFile.h"
+#include "platform/Utf8Decoder.h"
 #include "support/Fakes.h"
 #include "support/PermissionsBindRoot.h"
 
@@ -233,9 +233,9 @@ void TestFileChunks::decodes()
     QFETCH(QString, expected);
 
     const QString path = write(QStringLiteral("input.txt"), contents);
-    QCOMPARE(HasByteOrderMark(path), mark);
+    QCOMPARE(byteOrderMarkOfFile(path), mark);
     RecordingErrorReport errors;
-    const QStringList chunks = ReadFileToStringFSO(path, errors);
+    const QStringList chunks = readFileChunks(path, errors);
     QCOMPARE(errors.reports.size(), 0);
     QCOMPARE(chunks.size(), expected.isEmpty() ? 0 : 1);
     QCOMPARE(chunks.join(QString()), expected);
@@ -306,7 +306,7 @@ void TestFileChunks::chunks()
 
     const QString path = write(QStringLiteral("input.txt"), contents);
     RecordingErrorReport errors;
-    const QStringList chunks = ReadFileToStringFSO(path, errors);
+    const QStringList chunks = readFileChunks(path, errors);
     QCOMPARE(errors.reports.size(), 0);
     QCOMPARE(sizesOf(chunks), sizes);
     QCOMPARE(chunks.join(QString()), expected);
@@ -384,12 +384,12 @@ void TestFileChunks::reportsFilesItCannotRead()
     const QString path = name.isEmpty() || name.startsWith(QLatin1Char('/')) ? name : m_dir->filePath(name);
 
     RecordingErrorReport errors;
-    QCOMPARE(ReadFileToStringFSO(path, errors), QStringList());
+    QCOMPARE(readFileChunks(path, errors), QStringList());
     QCOMPARE(errors.reports.size(), 1);
     QCOMPARE(errors.reports[0].description, description.arg(path));
     QCOMPARE(errors.reports[0].location, kLocation);
     QCOMPARE(errors.reports[0].line, 100);
-    QVERIFY_THROWS_EXCEPTION(PlatformError, HasByteOrderMark(path));
+    QVERIFY_THROWS_EXCEPTION(PlatformError, byteOrderMarkOfFile(path));
 }
 
 void TestFileChunks::refusesAFifoWithoutWaiting()
@@ -399,7 +399,7 @@ void TestFileChunks::refusesAFifoWithoutWaiting()
 
     RecordingErrorReport errors;
     QStringList chunks;
-    QVERIFY(finishesWithoutWaitingOn(fifo, [&] { chunks = ReadFileToStringFSO(fifo, errors); }));
+    QVERIFY(finishesWithoutWaitingOn(fifo, [&] { chunks = readFileChunks(fifo, errors); }));
     QCOMPARE(chunks, QStringList());
     QCOMPARE(errors.reports.size(), 1);
     QCOMPARE(errors.reports[0].description, QStringLiteral("Not a regular file: ") + fifo);
@@ -426,7 +426,7 @@ void TestFileChunks::refusesAnUnreadableFile()
     {
         const PermissionsBindRoot unreadable;
         QVERIFY(unreadable.works());
-        QCOMPARE(ReadFileToStringFSO(path, errors), QStringList());
+        QCOMPARE(readFileChunks(path, errors), QStringList());
     }
     QCOMPARE(errors.reports.size(), 1);
     QCOMPARE(errors.reports[0].description, QStringLiteral("Cannot open %1: Permission denied").arg(path));
@@ -477,7 +477,7 @@ void TestFileChunks::reportsAReadErrorOnce()
     // The whole-file list keeps the chunks read before the failure.
     g_readsBeforeFailure = goodReads;
     RecordingErrorReport listErrors;
-    const QStringList chunks = ReadFileToStringFSO(path, listErrors);
+    const QStringList chunks = readFileChunks(path, listErrors);
     g_failInode = 0;
     QCOMPARE(chunks.size(), chunksGiven);
     QCOMPARE(listErrors.reports.size(), 1);
@@ -489,7 +489,7 @@ void TestFileChunks::reportsAReadErrorAtTheStart()
     // A regular file whose first read fails for real: this process's memory at address 0.
     const QString path = QStringLiteral("/proc/self/mem");
     RecordingErrorReport errors;
-    QCOMPARE(ReadFileToStringFSO(path, errors), QStringList());
+    QCOMPARE(readFileChunks(path, errors), QStringList());
     QCOMPARE(errors.reports.size(), 1);
     QVERIFY2(errors.reports[0].description.startsWith(QStringLiteral("Cannot read /proc/self/mem: ")),
              qPrintable(errors.reports[0].description));
@@ -516,7 +516,7 @@ void TestFileChunks::hasByteOrderMarkFailsLikeTheReader()
     QString failure;
     QVERIFY(finishesWithoutWaitingOn(fifo, [&] {
         try {
-            HasByteOrderMark(fifo);
+            byteOrderMarkOfFile(fifo);
         } catch (const PlatformError& error) {
             failure = error.description();
         }

@@ -2,7 +2,7 @@
 // Fixtures of the folder tests: small trees made in a temporary folder and a listing that refuses chosen
 // folders.
 
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 #include "platform/DirectoryLister.h"
 #include "support/ListRows.h"
 

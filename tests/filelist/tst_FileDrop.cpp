@@ -2,7 +2,7 @@
 
 #include "filelist/FileDrop.h"
 #include "filelist/FolderFixtures.h"
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 #include "support/Fakes.h"
 
 #include <QMimeData>
@@ -32,7 +32,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_root;
     std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<ReportList> m_files;
+    std::unique_ptr<IndexedRowList> m_files;
 };
 
 void TestFileDrop::init()
@@ -43,7 +43,7 @@ void TestFileDrop::init()
     QVERIFY(makeTree(m_root, {u"one.txt"_s, u"two.doc"_s, u"three"_s, u"~lock.txt"_s, u".hidden"_s, u"f/b.txt"_s,
                               u"f/A.log"_s, u"f/~lock.txt"_s, u"f/.hidden"_s, u"f/sub/c.bin"_s, u"g/g.txt"_s}));
     m_fakes = std::make_unique<FakeServices>();
-    m_files = std::make_unique<ReportList>();
+    m_files = std::make_unique<IndexedRowList>();
     m_files->addColumn(u"File(s)"_s);
     m_files->append(u"already there"_s);
 }
@@ -51,7 +51,7 @@ void TestFileDrop::init()
 void TestFileDrop::drop(const std::optional<QStringList>& paths, const DirectoryLister& lister)
 {
     FileDrop dropper(*m_files, m_fakes->errors, m_fakes->services().yield, lister);
-    dropper.ListView1_OLEDragDrop(paths);
+    dropper.dropPaths(paths);
 }
 
 void TestFileDrop::drops_data()

@@ -1,10 +1,10 @@
 // The file list's buttons and events: Add Files, Clear List, removal of the selected row, the two filter
 // buttons and Load List Of Files From Text File.
 
-#include "app/MousePointer.h"
-#include "app/Steps.h"
 #include "filelist/FileListActions.h"
-#include "lists/ReportList.h"
+#include "kernel/MousePointer.h"
+#include "kernel/Steps.h"
+#include "lists/IndexedRowList.h"
 #include "support/Fakes.h"
 #include "support/ListRows.h"
 
@@ -66,7 +66,7 @@ private:
     QString write(const QString& name, const QByteArray& bytes);
 
     std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<ReportList> m_files;
+    std::unique_ptr<IndexedRowList> m_files;
     std::unique_ptr<RecordingPointer> m_pointer;
     std::unique_ptr<FileListActions> m_actions;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -75,7 +75,7 @@ private:
 void TestFileListActions::init()
 {
     m_fakes = std::make_unique<FakeServices>();
-    m_files = std::make_unique<ReportList>();
+    m_files = std::make_unique<IndexedRowList>();
     m_pointer = std::make_unique<RecordingPointer>();
     m_actions = std::make_unique<FileListActions>(*m_files, m_fakes->dialogs, m_fakes->errors, *m_pointer);
     m_dir = std::make_unique<QTemporaryDir>();

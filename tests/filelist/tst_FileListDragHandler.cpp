@@ -5,8 +5,8 @@
 #include "filelist/FolderFixtures.h"
 #include "filelist/ReorderDrag.h"
 #include "filelist/widgets/FileListDragHandler.h"
-#include "lists/ReportList.h"
-#include "lists/widgets/ReportListView.h"
+#include "lists/IndexedRowList.h"
+#include "lists/widgets/IndexedRowListView.h"
 #include "support/Fakes.h"
 
 #include <QApplication>
@@ -41,8 +41,8 @@ private:
     QTemporaryDir m_dir;
     FakeServices m_fakes;
     PlainPointer m_pointer;
-    std::unique_ptr<ReportList> m_files;
-    std::unique_ptr<ReportListView> m_view;
+    std::unique_ptr<IndexedRowList> m_files;
+    std::unique_ptr<IndexedRowListView> m_view;
     std::unique_ptr<FileDrop> m_drop;
     std::unique_ptr<ReorderDrag> m_reorder;
 };
@@ -50,9 +50,9 @@ private:
 void TestFileListDragHandler::init()
 {
     QVERIFY(m_dir.isValid());
-    m_files = std::make_unique<ReportList>();
+    m_files = std::make_unique<IndexedRowList>();
     m_files->addColumn(u"File(s)"_s);
-    m_view = std::make_unique<ReportListView>(*m_files);
+    m_view = std::make_unique<IndexedRowListView>(*m_files);
     m_view->resize(400, 300);
     m_drop = std::make_unique<FileDrop>(*m_files, m_fakes.errors, m_fakes.services().yield);
     m_reorder = std::make_unique<ReorderDrag>(*m_files, m_pointer, m_dir.path());
@@ -98,8 +98,8 @@ void TestFileListDragHandler::dragsAreTakenOrRefused()
 
 void TestFileListDragHandler::otherListsTakeNoDrops()
 {
-    ReportList results;
-    ReportListView other(results);
+    IndexedRowList results;
+    IndexedRowListView other(results);
     QVERIFY(!other.acceptDrops());
     QVERIFY(!other.viewport()->acceptDrops());
 }
@@ -124,13 +124,13 @@ void TestFileListDragHandler::pressAndMovesReorderRows()
         m_files->append(text);
     QWidget* viewport = m_view->viewport();
     sendMouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
-    QVERIFY(m_reorder->Dragging());
-    QCOMPARE(m_reorder->DragItem(), 0);
+    QVERIFY(m_reorder->isDragging());
+    QCOMPARE(m_reorder->draggedRow(), 0);
     QCOMPARE(viewport->cursor().shape(), Qt::DragMoveCursor); // no drag.ico in the application folder
     for (int row : {1, 2, 3})
         sendMouse(QEvent::MouseMove, row, Qt::LeftButton);
     sendMouse(QEvent::MouseButtonRelease, 3, Qt::NoButton);
-    QVERIFY(!m_reorder->Dragging());
+    QVERIFY(!m_reorder->isDragging());
     QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(rowTexts(*m_files), (QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s}));
     QCOMPARE(m_files->selectedRow(), 3);

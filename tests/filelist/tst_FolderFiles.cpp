@@ -99,25 +99,25 @@ void TestFolderFiles::listFilesInFolder()
                               u"folder.txt/"_s}));
     QVERIFY(::mkfifo(QFile::encodeName(m_root + u"/pipe.txt"_s).constData(), 0644) == 0);
     QVERIFY(QFile::link(u"nowhere"_s, m_root + u"/dangling.txt"_s));
-    QCOMPARE(ListFilesInFolder(m_root, extensionPattern(answer)), expected);
-    QCOMPARE(ListFilesInFolder(m_root + u"/"_s, extensionPattern(answer)), expected);
+    QCOMPARE(filesInFolder(m_root, extensionPattern(answer)), expected);
+    QCOMPARE(filesInFolder(m_root + u"/"_s, extensionPattern(answer)), expected);
 }
 
 void TestFolderFiles::listsInStableOrderWithoutRegardToCase()
 {
     QVERIFY(makeTree(m_root, {u"b.txt"_s, u"A.txt"_s, u"a.txt"_s, u"C.txt"_s, u"10.txt"_s, u"9.txt"_s}));
     const QStringList expected{u"10.txt"_s, u"9.txt"_s, u"A.txt"_s, u"a.txt"_s, u"b.txt"_s, u"C.txt"_s};
-    QCOMPARE(ListFilesInFolder(m_root, u"*.*"_s), expected);
+    QCOMPARE(filesInFolder(m_root, u"*.*"_s), expected);
 }
 
 void TestFolderFiles::listsNothingForAMissingOrRefusedFolder()
 {
     QVERIFY(makeTree(m_root, {u"locked/a.txt"_s}));
-    QCOMPARE(ListFilesInFolder(m_root + u"/missing"_s, u"*.*"_s), QStringList{});
-    QCOMPARE(ListFilesInFolder(m_root + u"/locked/a.txt"_s, u"*.*"_s), QStringList{});
+    QCOMPARE(filesInFolder(m_root + u"/missing"_s, u"*.*"_s), QStringList{});
+    QCOMPARE(filesInFolder(m_root + u"/locked/a.txt"_s, u"*.*"_s), QStringList{});
     RefusingLister lister;
     lister.refused.insert(m_root + u"/locked/"_s, {});
-    QCOMPARE(ListFilesInFolder(m_root + u"/locked"_s, u"*.*"_s, lister), QStringList{});
+    QCOMPARE(filesInFolder(m_root + u"/locked"_s, u"*.*"_s, lister), QStringList{});
 }
 
 void TestFolderFiles::leavesOutNamesThatAreNotUtf8()
@@ -131,7 +131,7 @@ void TestFolderFiles::leavesOutNamesThatAreNotUtf8()
     const int descriptor = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
     QVERIFY(descriptor >= 0);
     ::close(descriptor);
-    const QStringList listed = ListFilesInFolder(m_root, u"*.*"_s);
+    const QStringList listed = filesInFolder(m_root, u"*.*"_s);
     ::unlink(bad.constData());
     QCOMPARE(listed, (QStringList{replacementName, u"b.txt"_s}));
 }
@@ -158,7 +158,7 @@ void TestFolderFiles::fileIsUsable()
     QVERIFY(::mkfifo(QFile::encodeName(m_root + u"/pipe"_s).constData(), 0644) == 0);
     QVERIFY(QFile::link(m_root + u"/f.txt"_s, m_root + u"/link"_s));
     QVERIFY(QFile::link(u"nowhere"_s, m_root + u"/dangling"_s));
-    QCOMPARE(FileIsUsable(entry.isEmpty() ? entry : m_root + u"/"_s + entry), usable);
+    QCOMPARE(isUsableFile(entry.isEmpty() ? entry : m_root + u"/"_s + entry), usable);
 }
 
 void TestFolderFiles::filterSkipsTildeNamesAndDotFiles()

@@ -1,10 +1,10 @@
 // "Add All Files In Folder": the extension prompt, the folder browser, the two settings, the busy pointer
 // and the rows the walk gives.
 
-#include "app/AppTitle.h"
 #include "filelist/FolderFixtures.h"
 #include "filelist/FolderImport.h"
-#include "lists/ReportList.h"
+#include "kernel/AppTitle.h"
+#include "lists/IndexedRowList.h"
 #include "support/Fakes.h"
 
 #include <QTemporaryDir>
@@ -41,7 +41,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_root;
     std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<ReportList> m_files;
+    std::unique_ptr<IndexedRowList> m_files;
     PlainPointer m_pointer;
 };
 
@@ -54,7 +54,7 @@ void TestFolderImport::init()
                      {u"top.txt"_s, u"Read.ME"_s, u"B/b.TXT"_s, u"a/a.txt"_s, u"a/a.doc"_s, u"a/x/ax.txt"_s,
                       u"a/Y/ay.txt"_s, u"B/z/bz.txt"_s, u"a/x/deep/d.txt"_s, u"a/~lock.txt"_s, u"a/.hidden.txt"_s}));
     m_fakes = std::make_unique<FakeServices>();
-    m_files = std::make_unique<ReportList>();
+    m_files = std::make_unique<IndexedRowList>();
     m_files->addColumn(u"File(s)"_s);
     m_pointer.setMousePointer(MousePointer::Default);
 }
@@ -62,7 +62,7 @@ void TestFolderImport::init()
 void TestFolderImport::click(const DirectoryLister& lister)
 {
     FolderImport import(*m_files, m_fakes->services(), m_pointer, lister);
-    import.PushButton5_Click();
+    import.addAllFilesInFolder();
 }
 
 void TestFolderImport::promptShowsTheStoredExtension_data()

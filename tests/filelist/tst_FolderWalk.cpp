@@ -4,8 +4,8 @@
 #include "filelist/FolderFixtures.h"
 #include "filelist/FolderTests.h"
 #include "filelist/FolderWalk.h"
+#include "kernel/PlatformError.h"
 #include "platform/FileAttributes.h"
-#include "platform/PlatformError.h"
 #include "support/Fakes.h"
 #include "support/PermissionsBindRoot.h"
 
@@ -29,8 +29,8 @@ private slots:
     void attributes_data();
     void attributes();
 
-    void hasRefusedChar_data();
-    void hasRefusedChar();
+    void refusedCharacters_data();
+    void refusedCharacters();
     void refusedFolderNamesAreNotEntered();
     void undecodableNamesAreLeftOut();
 
@@ -64,7 +64,7 @@ void TestFolderWalk::init()
 QStringList TestFolderWalk::walk(QStringList folders, const DirectoryLister& lister)
 {
     FolderWalk walker(m_fakes.errors, m_fakes.services().yield, lister);
-    walker.GetSubDirectories2016(folders);
+    walker.collectSubfolders(folders);
     return folders;
 }
 
@@ -122,13 +122,13 @@ void TestFolderWalk::attributes()
     else
         QVERIFY(QFile::link(m_root + u"/"_s + linkTo, m_root + u"/"_s + entry));
     QCOMPARE(fileAttributes(m_root + u"/"_s + entry), expected);
-    QCOMPARE(IsExistingFolder(m_root + u"/"_s + entry), (expected & FileAttribute::Directory) != 0);
+    QCOMPARE(isExistingFolder(m_root + u"/"_s + entry), (expected & FileAttribute::Directory) != 0);
     QVERIFY_THROWS_EXCEPTION(PlatformError, fileAttributes(m_root + u"/nothing"_s));
-    QVERIFY(!IsExistingFolder(m_root + u"/nothing"_s));
-    QVERIFY(!IsExistingFolder(QString()));
+    QVERIFY(!isExistingFolder(m_root + u"/nothing"_s));
+    QVERIFY(!isExistingFolder(QString()));
 }
 
-void TestFolderWalk::hasRefusedChar_data()
+void TestFolderWalk::refusedCharacters_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("refused");
@@ -147,11 +147,11 @@ void TestFolderWalk::hasRefusedChar_data()
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u"x"_s << true;
 }
 
-void TestFolderWalk::hasRefusedChar()
+void TestFolderWalk::refusedCharacters()
 {
     QFETCH(QString, name);
     QFETCH(bool, refused);
-    QCOMPARE(HasRefusedChar(name), refused);
+    QCOMPARE(hasRefusedChar(name), refused);
 }
 
 void TestFolderWalk::refusedFolderNamesAreNotEntered()

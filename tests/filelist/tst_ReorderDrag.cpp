@@ -3,7 +3,7 @@
 
 #include "filelist/FolderFixtures.h"
 #include "filelist/ReorderDrag.h"
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,13 +34,13 @@ private slots:
 private:
     void fill(const QStringList& texts);
 
-    std::unique_ptr<ReportList> m_files;
+    std::unique_ptr<IndexedRowList> m_files;
     PlainPointer m_pointer;
 };
 
 void TestReorderDrag::init()
 {
-    m_files = std::make_unique<ReportList>();
+    m_files = std::make_unique<IndexedRowList>();
     m_files->addColumn(u"File(s)"_s);
     m_pointer.setMousePointer(MousePointer::Default);
 }
@@ -84,14 +84,14 @@ void TestReorderDrag::moves()
     ReorderDrag drag(*m_files, m_pointer, QString());
     m_files->setSelectedRow(pressed);
     drag.mousePress(pressed);
-    QVERIFY(drag.Dragging());
-    QCOMPARE(drag.DragItem(), pressed);
+    QVERIFY(drag.isDragging());
+    QCOMPARE(drag.draggedRow(), pressed);
     for (int row : overRows)
         QCOMPARE(drag.pointerMove(row, kMiddleY, kAreaHeight), -1);
-    drag.ListView1_MouseUp();
-    QVERIFY(!drag.Dragging());
+    drag.endDrag();
+    QVERIFY(!drag.isDragging());
     QCOMPARE(rowTexts(*m_files), expected);
-    QCOMPARE(drag.DragItem(), dragItem); // kept after the release
+    QCOMPARE(drag.draggedRow(), dragItem); // kept after the release
     QCOMPARE(m_files->selectedRow(), dragItem);
 }
 
@@ -130,11 +130,11 @@ void TestReorderDrag::noMoveWithoutAPressOrAfterTheRelease()
 {
     fill({u"A"_s, u"B"_s});
     ReorderDrag drag(*m_files, m_pointer, QString());
-    QVERIFY(!drag.Dragging());
-    QCOMPARE(drag.DragItem(), -1);
+    QVERIFY(!drag.isDragging());
+    QCOMPARE(drag.draggedRow(), -1);
     QCOMPARE(drag.pointerMove(1, 140, kAreaHeight), -1);
     drag.mousePress(0);
-    drag.ListView1_MouseUp();
+    drag.endDrag();
     QCOMPARE(drag.pointerMove(1, 140, kAreaHeight), -1);
     QCOMPARE(rowTexts(*m_files), (QStringList{u"A"_s, u"B"_s}));
 }
@@ -146,11 +146,11 @@ void TestReorderDrag::pressOnEmptySpaceDragsNothing()
     ReorderDrag drag(*m_files, m_pointer, QString());
     drag.mousePress(0);
     drag.pointerMove(1, kMiddleY, kAreaHeight);
-    drag.ListView1_MouseUp();
+    drag.endDrag();
     const ReorderDrag::PointerChange change = drag.mousePress(-1);
     QVERIFY(!change.showDragPointer);
-    QVERIFY(drag.Dragging());
-    QCOMPARE(drag.DragItem(), -1);
+    QVERIFY(drag.isDragging());
+    QCOMPARE(drag.draggedRow(), -1);
     drag.pointerMove(2, kMiddleY, kAreaHeight);
     QCOMPARE(rowTexts(*m_files), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
 }

@@ -2,8 +2,8 @@
 // desktop default for .xlsx named by xdg-mime, a known program on the PATH, neither; and the fall-back to the
 // program when the desktop shell finds no handler.
 
+#include "kernel/PlatformError.h"
 #include "platform/DesktopSpreadsheetApp.h"
-#include "platform/PlatformError.h"
 #include "support/Fakes.h"
 
 #include <QFile>

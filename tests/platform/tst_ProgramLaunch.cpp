@@ -2,7 +2,7 @@
 // failure is a failure; one that ends well or is still running at the end of the watch is not, and one that
 // is still running is left to run.
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 #include "platform/ProgramLaunch.h"
 
 #include <csignal>

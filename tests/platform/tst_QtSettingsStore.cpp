@@ -1,6 +1,6 @@
 // The settings store over QSettings, on a settings file of the test's own.
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 #include "platform/QtSettingsStore.h"
 
 #include <QDir>

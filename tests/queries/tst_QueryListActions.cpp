@@ -1,8 +1,8 @@
 // The query list: Add, Remove, Clear, its stored form "ComboReg" and the restore at start-up, and loading
 // list files into it.
 
-#include "app/Steps.h"
-#include "lists/ReportList.h"
+#include "kernel/Steps.h"
+#include "lists/IndexedRowList.h"
 #include "queries/QueryListActions.h"
 #include "support/Fakes.h"
 #include "support/ListRows.h"
@@ -49,14 +49,14 @@ private slots:
 
 private:
     std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<ReportList> m_queries;
+    std::unique_ptr<IndexedRowList> m_queries;
     std::unique_ptr<QueryListActions> m_actions;
 };
 
 void TestQueryListActions::init()
 {
     m_fakes = std::make_unique<FakeServices>();
-    m_queries = std::make_unique<ReportList>();
+    m_queries = std::make_unique<IndexedRowList>();
     m_actions = std::make_unique<QueryListActions>(*m_queries, m_fakes->dialogs, m_fakes->settings, m_fakes->errors);
 }
 
@@ -82,7 +82,7 @@ void TestQueryListActions::store()
     QFETCH(QStringList, rows);
     QFETCH(QString, stored);
     m_queries->appendMany(rows);
-    StoreRegexList(*m_queries, m_fakes->settings);
+    saveRegexListSetting(*m_queries, m_fakes->settings);
     QCOMPARE(m_fakes->settings.writes, QStringList{kSetting + QLatin1Char('=') + stored});
 }
 
@@ -133,9 +133,9 @@ void TestQueryListActions::storedListComesBack()
     QFETCH(QStringList, rows);
     QFETCH(QStringList, restored);
     m_queries->appendMany(rows);
-    StoreRegexList(*m_queries, m_fakes->settings);
-    ReportList next;
-    RestoreRegexList(next, m_fakes->settings);
+    saveRegexListSetting(*m_queries, m_fakes->settings);
+    IndexedRowList next;
+    loadRegexListSetting(next, m_fakes->settings);
     QCOMPARE(rowTexts(next), restored);
 }
 

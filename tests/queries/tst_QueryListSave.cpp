@@ -1,6 +1,6 @@
-#include "app/AppTitle.h"
-#include "lists/ReportList.h"
-#include "queries/ListSaveDialog.h"
+#include "kernel/AppTitle.h"
+#include "lists/IndexedRowList.h"
+#include "lists/ListSaveDialog.h"
 #include "queries/QueryListActions.h"
 #include "queries/QueryListSave.h"
 #include "support/Fakes.h"
@@ -23,7 +23,7 @@ struct Fixture {
     void save() { QueryListSave(queries, fakes.services(), pointer, progress).saveRegexItemsToTextFile(); }
 
     QTemporaryDir dir;
-    ReportList queries;
+    IndexedRowList queries;
     FakeServices fakes;
     RecordingPointer pointer;
     RecordingProgress progress;
@@ -141,7 +141,7 @@ void TestQueryListSave::savedFileLoadsBackWithItsPadding()
     m_f->fakes.dialogs.nextSaveFiles.enqueue(path);
     m_f->save();
 
-    ReportList loaded;
+    IndexedRowList loaded;
     loaded.addColumn(QStringLiteral("Regex Queries To Execute"));
     m_f->fakes.dialogs.nextOpenFiles.enqueue({path});
     QueryListActions(loaded, m_f->fakes.dialogs, m_f->fakes.settings, m_f->fakes.errors).loadRegexItems();

@@ -2,9 +2,9 @@
 // of the clicked row, and the two add operations with the store that follows them.
 
 #include "app/HelpMessages.h"
-#include "lists/ReportList.h"
+#include "kernel/PlatformError.h"
+#include "lists/IndexedRowList.h"
 #include "platform/Pcre2RegexEngine.h"
-#include "platform/PlatformError.h"
 #include "queries/RegexLibrary.h"
 #include "support/Fakes.h"
 #include "support/ListRows.h"
@@ -14,7 +14,7 @@
 namespace {
 // Stands in for the query list's store: remembers what it would write.
 struct StoreRecorder {
-    const ReportList* queries = nullptr;
+    const IndexedRowList* queries = nullptr;
     QStringList stored;
     bool fail = false;
     std::function<void()> function()
@@ -28,8 +28,8 @@ struct StoreRecorder {
 };
 
 struct Fixture {
-    ReportList library;
-    ReportList queries;
+    IndexedRowList library;
+    IndexedRowList queries;
     RecordingErrorReport errors;
     StoreRecorder store;
     std::unique_ptr<RegexLibrary> core;
@@ -41,7 +41,7 @@ struct Fixture {
     void load()
     {
         core->addColumns();
-        core->LoadSampleRegexp();
+        core->loadSampleQueries();
         core->showFirstDescription();
     }
 };
@@ -181,11 +181,11 @@ void TestRegexLibrary::aClickShowsTheSelectedRowsDescription()
     fixture.load();
     fixture.library.setSelectedRow(4);
     QCOMPARE(fixture.core->description(), QStringLiteral("Extract first word from each sentence"));
-    fixture.core->ListView1_Click();
+    fixture.core->showClickedDescription();
     QCOMPARE(fixture.core->description(), QStringLiteral("Extract date in mm/dd/yyyy format"));
 
     fixture.library.setSelectedRow(-1);
-    fixture.core->ListView1_Click();
+    fixture.core->showClickedDescription();
     QCOMPARE(fixture.core->description(), QStringLiteral("Extract date in mm/dd/yyyy format"));
 }
 
@@ -195,7 +195,7 @@ void TestRegexLibrary::addSelectedAppendsThatPatternAndStores()
     fixture.load();
     fixture.queries.append(QStringLiteral("from a text file"));
     fixture.library.setSelectedRow(1);
-    fixture.core->PushButton1_Click();
+    fixture.core->addSelectedExample();
     QCOMPARE(rowTexts(fixture.queries),
              (QStringList{QStringLiteral("from a text file"), QStringLiteral("[a-z]+(?=[\\.!\\?])")}));
     QCOMPARE(fixture.store.stored, QStringList{QStringLiteral("from a text file!!!GRAVO!!![a-z]+(?=[\\.!\\?])")});
@@ -208,7 +208,7 @@ void TestRegexLibrary::addSelectedWithoutSelectionDoesNothing()
     Fixture fixture;
     fixture.load();
     fixture.library.setSelectedRow(-1);
-    fixture.core->PushButton1_Click();
+    fixture.core->addSelectedExample();
     QCOMPARE(fixture.queries.count(), 0);
     QVERIFY(fixture.store.stored.isEmpty());
 }
@@ -222,12 +222,12 @@ void TestRegexLibrary::addAllTwiceOnThreeRowsGivesNineteen()
         fixture.queries.append(text);
     const QStringList library = rowTexts(fixture.library);
 
-    fixture.core->PushButton3_Click();
+    fixture.core->addAllExamples();
     QCOMPARE(fixture.queries.count(), 11);
     QCOMPARE(rowTexts(fixture.queries), before + library);
     QCOMPARE(fixture.store.stored.size(), 1);
 
-    fixture.core->PushButton3_Click();
+    fixture.core->addAllExamples();
     QCOMPARE(fixture.queries.count(), 19);
     QCOMPARE(rowTexts(fixture.queries), before + library + library);
     QCOMPARE(fixture.store.stored.size(), 2);
@@ -238,9 +238,9 @@ void TestRegexLibrary::addAllTwiceOnThreeRowsGivesNineteen()
 void TestRegexLibrary::anEmptyLibraryAddsAndStoresNothing()
 {
     Fixture fixture;
-    fixture.core->PushButton3_Click();
-    fixture.core->PushButton1_Click();
-    fixture.core->ListView1_Click();
+    fixture.core->addAllExamples();
+    fixture.core->addSelectedExample();
+    fixture.core->showClickedDescription();
     QCOMPARE(fixture.queries.count(), 0);
     QVERIFY(fixture.store.stored.isEmpty());
     QCOMPARE(fixture.core->description(), QStringLiteral("Label1"));
@@ -264,9 +264,9 @@ void TestRegexLibrary::aFailingStoreIsReportedAfterTheRowsAreAdded()
     fixture.load();
     fixture.store.fail = true;
     if (all)
-        fixture.core->PushButton3_Click();
+        fixture.core->addAllExamples();
     else
-        fixture.core->PushButton1_Click();
+        fixture.core->addSelectedExample();
     QCOMPARE(fixture.queries.count(), added);
     QCOMPARE(fixture.errors.reports.size(), 1);
     QCOMPARE(fixture.errors.reports[0].location, location);

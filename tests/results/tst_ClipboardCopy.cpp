@@ -1,4 +1,4 @@
-#include "lists/ReportList.h"
+#include "lists/IndexedRowList.h"
 #include "platform/widgets/QtClipboard.h"
 #include "results/ClipboardCopy.h"
 #include "results/ResultsActions.h"
@@ -13,7 +13,7 @@
 using Rows = QList<QStringList>;
 
 namespace {
-void fill(ReportList& list, const QStringList& headings, const Rows& rows)
+void fill(IndexedRowList& list, const QStringList& headings, const Rows& rows)
 {
     for (const QString& heading : headings)
         list.addColumn(heading);
@@ -70,25 +70,25 @@ void TestClipboardCopy::copiesToTheSystemClipboard()
     QFETCH(QStringList, headings);
     QFETCH(Rows, rows);
     QFETCH(QString, expected);
-    ReportList list;
+    IndexedRowList list;
     fill(list, headings, rows);
     QtClipboard clipboard;
-    CopyListviewToClipboard(list, clipboard, {});
+    copyListToClipboard(list, clipboard, {});
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
 }
 
 void TestClipboardCopy::emptyListLeavesTheClipboardAlone()
 {
-    ReportList list;
+    IndexedRowList list;
     list.addColumn(QStringLiteral("Results"));
     QtClipboard clipboard;
-    CopyListviewToClipboard(list, clipboard, {});
+    copyListToClipboard(list, clipboard, {});
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
 }
 
 void TestClipboardCopy::copyButtonUsesTheSystemClipboard()
 {
-    ReportList results;
+    IndexedRowList results;
     fill(results, {QStringLiteral("Results")}, {{QStringLiteral("abc  ")}, {QStringLiteral(" x")}});
     FakeServices fakes;
     QtClipboard clipboard;
@@ -122,12 +122,12 @@ void TestClipboardCopy::busyClipboardIsRetried()
     QFETCH(int, failures);
     QFETCH(int, calls);
     QFETCH(bool, placed);
-    ReportList list;
+    IndexedRowList list;
     fill(list, {QStringLiteral("Results")}, {{QStringLiteral("row")}});
     FakeClipboard clipboard;
     clipboard.contents = QStringLiteral("earlier");
     clipboard.failuresLeft = failures;
-    CopyListviewToClipboard(list, clipboard, {}); // never throws
+    copyListToClipboard(list, clipboard, {}); // never throws
     QCOMPARE(clipboard.calls, calls);
     QCOMPARE(clipboard.contents, placed ? QStringLiteral("row\r\n") : QStringLiteral("earlier"));
 }
@@ -135,7 +135,7 @@ void TestClipboardCopy::busyClipboardIsRetried()
 // Both passes yield before every cell, the text pass before every row as well.
 void TestClipboardCopy::yieldsBeforeEveryRowAndCell()
 {
-    ReportList list;
+    IndexedRowList list;
     fill(list, {QStringLiteral("A"), QStringLiteral("B")},
          {{QStringLiteral("1"), QStringLiteral("2")}, {QStringLiteral("3")}, {QStringLiteral("4")}});
     int yields = 0;
@@ -145,7 +145,7 @@ void TestClipboardCopy::yieldsBeforeEveryRowAndCell()
 
 void TestClipboardCopy::rowsRemovedMeanwhileEndTheText()
 {
-    ReportList list;
+    IndexedRowList list;
     fill(list, {QStringLiteral("Results")}, {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}});
     int yields = 0;
     // Width pass: three yields; then row 1's two; then row 2's row yield, where rows 2 and 3 go.

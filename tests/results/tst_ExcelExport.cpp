@@ -3,9 +3,9 @@
 // window while the file is written, the rows of a list that changes meanwhile, and the failures that are
 // reported.
 
-#include "lists/ReportList.h"
+#include "kernel/PlatformError.h"
+#include "lists/IndexedRowList.h"
 #include "platform/DesktopSpreadsheetApp.h"
-#include "platform/PlatformError.h"
 #include "platform/SpreadsheetApp.h"
 #include "platform/widgets/QtShell.h"
 #include "results/ExcelExport.h"
@@ -97,7 +97,7 @@ private:
     std::unique_ptr<FakeServices> m_fakes;
     std::unique_ptr<FakeSpreadsheetApp> m_app;
     std::unique_ptr<PlainPointer> m_pointer;
-    std::unique_ptr<ReportList> m_results;
+    std::unique_ptr<IndexedRowList> m_results;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ExcelExport> m_export;
 };
@@ -107,7 +107,7 @@ void TestExcelExport::init()
     m_fakes = std::make_unique<FakeServices>();
     m_app = std::make_unique<FakeSpreadsheetApp>();
     m_pointer = std::make_unique<PlainPointer>();
-    m_results = std::make_unique<ReportList>();
+    m_results = std::make_unique<IndexedRowList>();
     m_results->addColumn(QStringLiteral("Results"));
     m_folder = std::make_unique<QTemporaryDir>();
     m_export = std::make_unique<ExcelExport>(*m_results, m_fakes->services(), *m_app, *m_pointer, m_folder->path());
@@ -126,7 +126,7 @@ void TestExcelExport::withoutASpreadsheetProgramShowsTwoMessagesAndWritesNothing
     for (int row = 0; row < rows; ++row)
         m_results->append(QString::number(row));
     m_app->installed = false;
-    m_export->PushButton12_Click();
+    m_export->exportToSpreadsheet();
 
     QCOMPARE(m_fakes->dialogs.messageTexts(),
              (QStringList{QStringLiteral("Excel is not installed on this computer. You need to have it installed to "
@@ -146,7 +146,7 @@ void TestExcelExport::withoutASpreadsheetProgramShowsTwoMessagesAndWritesNothing
 
 void TestExcelExport::anEmptyListWritesNothing()
 {
-    m_export->PushButton12_Click();
+    m_export->exportToSpreadsheet();
     QCOMPARE(m_app->installChecks, 1);
     QVERIFY(m_fakes->dialogs.messages.isEmpty());
     QCOMPARE(filesIn(m_folder->path()), QStringList{});
@@ -159,7 +159,7 @@ void TestExcelExport::writesANewWorkbookAndHandsItToTheProgram()
     const QStringList rows{QStringLiteral("x"), QStringLiteral("=1+1"), QStringLiteral("y")};
     for (const QString& row : rows)
         m_results->append(row);
-    m_export->PushButton12_Click();
+    m_export->exportToSpreadsheet();
 
     const QStringList files = filesIn(m_folder->path());
     QCOMPARE(files.size(), 1);
@@ -176,9 +176,9 @@ void TestExcelExport::writesANewWorkbookAndHandsItToTheProgram()
 void TestExcelExport::eachPressWritesItsOwnFile()
 {
     m_results->append(QStringLiteral("first"));
-    m_export->PushButton12_Click();
+    m_export->exportToSpreadsheet();
     m_results->append(QStringLiteral("second"));
-    m_export->PushButton12_Click();
+    m_export->exportToSpreadsheet();
     QCOMPARE(filesIn(m_folder->path()).size(), 2);
     QCOMPARE(m_app->opened.size(), 2);
     QVERIFY(m_app->opened[0] != m_app->opened[1]);
@@ -203,7 +203,7 @@ void TestExcelExport::showsTheHourglassWhileWriting()
         if (whileWriting.size() == 3)
             writer.letGo();
     };
-    exporter.PushButton12_Click();
+    exporter.exportToSpreadsheet();
 
     QVERIFY2(writer.wasLetGo(), "the export did not yield while the file was written");
     QVERIFY(before.size() >= 3);       // the heading, the row, its cell; perhaps a wait for the writer to start
@@ -232,7 +232,7 @@ void TestExcelExport::theWindowProcessesEventsWhileTheFileIsWritten()
             writer.letGo();
     });
     ticker.start();
-    exporter.PushButton12_Click();
+    exporter.exportToSpreadsheet();
     ticker.stop();
 
     QVERIFY2(writer.wasLetGo(), "no event was processed while the file was written");
@@ -251,7 +251,7 @@ void TestExcelExport::rowsAppendedMeanwhileAreNotExported()
         if (++yields >= 2 && m_results->count() < 5)
             m_results->append(QStringLiteral("late"));
     };
-    m_export->PushButton12_Click();
+    m_export->exportToSpreadsheet();
     QCOMPARE(cellTexts(m_export->lastWorkbook()),
              (QStringList{QStringLiteral("Results"), QStringLiteral("a"), QStringLiteral("b")}));
 }
@@ -265,7 +265,7 @@ void TestExcelExport::aClearedListEndsTheRowsWithoutHarm()
         if (++yields == 4) // after row a, before row b
             m_results->clear();
     };
-    m_export->PushButton12_Click();
+    m_export->exportToSpreadsheet();
     QCOMPARE(cellTexts(m_export->lastWorkbook()), (QStringList{QStringLiteral("Results"), QStringLiteral("a")}));
     QVERIFY(m_fakes->errors.reports.isEmpty());
     QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
@@ -276,7 +276,7 @@ void TestExcelExport::aWorkbookThatCannotBeWrittenIsReportedOnce()
     const QString missing = m_folder->filePath(QStringLiteral("gone"));
     ExcelExport exporter(*m_results, m_fakes->services(), *m_app, *m_pointer, missing);
     m_results->append(QStringLiteral("x"));
-    exporter.PushButton12_Click();
+    exporter.exportToSpreadsheet();
     QCOMPARE(m_fakes->errors.reports.size(), 1);
     QCOMPARE(m_fakes->errors.reports[0].location, QStringLiteral("in Halvex2021/08/31.Form1.PushButton12_Click "));
     QCOMPARE(m_fakes->errors.reports[0].line, 110);
@@ -293,7 +293,7 @@ void TestExcelExport::aProgramThatCannotShowItNamesTheWorkbook()
     ExcelExport exporter(*m_results, m_fakes->services(), *m_app, *m_pointer, m_folder->path(), &progress);
     m_app->failOpen = true;
     m_results->append(QStringLiteral("x"));
-    exporter.PushButton12_Click();
+    exporter.exportToSpreadsheet();
     QCOMPARE(filesIn(m_folder->path()).size(), 1); // the workbook stays for the user
     const QString workbook = m_folder->filePath(filesIn(m_folder->path()).front());
     QVERIFY(m_fakes->errors.reports.isEmpty());
@@ -344,7 +344,7 @@ void TestExcelExport::theUserIsToldWhereTheWorkbookWent()
     RecordingProgress progress;
     ExcelExport exporter(*m_results, m_fakes->services(), spreadsheet, *m_pointer, m_folder->path(), &progress);
     m_results->append(QStringLiteral("x"));
-    exporter.PushButton12_Click();
+    exporter.exportToSpreadsheet();
     qputenv("PATH", oldPath);
 
     QCOMPARE(filesIn(m_folder->path()).size(), 1);

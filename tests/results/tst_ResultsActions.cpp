@@ -1,5 +1,5 @@
-#include "app/AppTitle.h"
-#include "lists/ReportList.h"
+#include "kernel/AppTitle.h"
+#include "lists/IndexedRowList.h"
 #include "results/ResultsActions.h"
 #include "support/Fakes.h"
 #include "support/RecordingPointer.h"
@@ -42,7 +42,7 @@ struct Fixture {
     }
 
     QTemporaryDir dir;
-    ReportList results;
+    IndexedRowList results;
     FakeServices fakes;
     RecordingPointer pointer;
     RecordingProgress progress;

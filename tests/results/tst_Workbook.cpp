@@ -3,8 +3,8 @@
 // Heading row, rows in order, the "=" rule of the later columns, text never becoming a formula, fitted
 // widths, cut cells, the rows of a list that changes while the window runs, and files that cannot be written.
 
-#include "lists/ReportList.h"
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
+#include "lists/IndexedRowList.h"
 #include "results/Workbook.h"
 #include "support/PrivateHome.h"
 #include "support/WorkbookReading.h"
@@ -60,9 +60,9 @@ ReadSheet readSheet(const QString& xlsx)
     return sheet;
 }
 
-ReportList* resultsList(QObject* parent, const QStringList& texts)
+IndexedRowList* resultsList(QObject* parent, const QStringList& texts)
 {
-    auto* list = new ReportList(parent);
+    auto* list = new IndexedRowList(parent);
     list->addColumn(QStringLiteral("Results"));
     for (const QString& text : texts)
         list->append(text);
@@ -153,7 +153,7 @@ void TestWorkbook::writesTheHeadingAndTheRowsInOrderAsText()
 
 void TestWorkbook::removesEqualsSignsFromTheSecondColumnOn()
 {
-    ReportList list;
+    IndexedRowList list;
     list.addColumn(QStringLiteral("Text"));
     list.addColumn(QStringLiteral("Detail=s"));
     list.addColumn(QStringLiteral("More"));
@@ -177,7 +177,7 @@ void TestWorkbook::removesEqualsSignsFromTheSecondColumnOn()
 
 void TestWorkbook::fitsEachColumnToItsLongestText()
 {
-    ReportList list;
+    IndexedRowList list;
     list.addColumn(QStringLiteral("A heading longer than its rows"));
     list.addColumn(QStringLiteral("B"));
     list.append(QStringLiteral("short"), {QString(40, QLatin1Char('w'))});
@@ -267,7 +267,7 @@ void TestWorkbook::stopsAtTheLastRowOfTheSheet()
 void TestWorkbook::readsTheRowCountOnceAndSurvivesRowsGoingAway()
 {
     QObject owner;
-    ReportList* list = resultsList(&owner, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    IndexedRowList* list = resultsList(&owner, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     int yields = 0;
     // The window runs while the sheet is read: a row is appended, later the list is cleared.
     const Sheet grown = sheetFromList(*list, [&] {
@@ -286,7 +286,7 @@ void TestWorkbook::readsTheRowCountOnceAndSurvivesRowsGoingAway()
 
 void TestWorkbook::yieldsBeforeEveryHeadingRowAndCell()
 {
-    ReportList list;
+    IndexedRowList list;
     list.addColumn(QStringLiteral("One"));
     list.addColumn(QStringLiteral("Two"));
     for (int row = 0; row < 5; ++row)
@@ -347,7 +347,7 @@ void TestWorkbook::aRealSpreadsheetProgramReadsTheCellsAsWritten()
     if (soffice.isEmpty())
         QSKIP("LibreOffice (soffice) is not installed");
     QTemporaryDir work;
-    ReportList list;
+    IndexedRowList list;
     list.addColumn(QStringLiteral("Results"));
     list.addColumn(QStringLiteral("Source"));
     const QList<QStringList> rows{

@@ -1,6 +1,6 @@
 #include "support/Fakes.h"
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 MessageAnswer FakeDialogs::messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                                       const QString& caption)

@@ -1,8 +1,8 @@
 #pragma once
 // Fakes of every outside thing: queued answers for what the user would say, and a log of everything shown.
 
-#include "app/ErrorReport.h"
-#include "app/Services.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/Services.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"

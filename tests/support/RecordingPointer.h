@@ -1,7 +1,7 @@
 #pragma once
 // A pointer host that keeps every pointer it is set to, in order.
 
-#include "app/MousePointer.h"
+#include "kernel/MousePointer.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A progress display that keeps every value and text it is given, in order, as "value 20" / "text Done.".
 
-#include "app/ProgressDisplay.h"
+#include "kernel/ProgressDisplay.h"
 
 #include <QStringList>
 

@@ -2,15 +2,15 @@
 
 #include "filelist/FileDrop.h"
 #include "filelist/ReorderDrag.h"
-#include "lists/ReportList.h"
-#include "lists/widgets/ReportListView.h"
+#include "lists/IndexedRowList.h"
+#include "lists/widgets/IndexedRowListView.h"
 
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
 
-FileListDragHandler::FileListDragHandler(ReportListView& view, FileDrop& drop, ReorderDrag& reorder)
+FileListDragHandler::FileListDragHandler(IndexedRowListView& view, FileDrop& drop, ReorderDrag& reorder)
     : QObject(&view)
     , m_view(view)
     , m_viewport(view.viewport())
@@ -53,7 +53,7 @@ bool FileListDragHandler::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         dropEvent->acceptProposedAction();
-        m_drop.ListView1_OLEDragDrop(paths);
+        m_drop.dropPaths(paths);
         return true;
     }
     case QEvent::MouseButtonPress: {
@@ -71,10 +71,10 @@ bool FileListDragHandler::eventFilter(QObject* watched, QEvent* event)
         if (reveal >= 0)
             m_view.scrollTo(m_view.list().index(reveal, 0));
         // While dragging, the exchanges alone move the selection; the view would drag-select otherwise.
-        return m_reorder.Dragging();
+        return m_reorder.isDragging();
     }
     case QEvent::MouseButtonRelease:
-        m_reorder.ListView1_MouseUp();
+        m_reorder.endDrag();
         m_viewport->setCursor(Qt::ArrowCursor);
         return false;
     default:

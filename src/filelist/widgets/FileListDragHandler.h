@@ -7,13 +7,13 @@
 
 class FileDrop;
 class ReorderDrag;
-class ReportListView;
+class IndexedRowListView;
 
 class FileListDragHandler final : public QObject {
     Q_OBJECT
 public:
     // Takes the view's drops for itself and switches off the view's own dragging of rows.
-    FileListDragHandler(ReportListView& view, FileDrop& drop, ReorderDrag& reorder);
+    FileListDragHandler(IndexedRowListView& view, FileDrop& drop, ReorderDrag& reorder);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -21,7 +21,7 @@ protected:
 private:
     void showDragPointer(const QString& iconFile);
 
-    ReportListView& m_view;
+    IndexedRowListView& m_view;
     // Kept apart from the view: events still reach the filter while the view is being destroyed, when it
     // can no longer be asked for its viewport.
     QWidget* m_viewport;

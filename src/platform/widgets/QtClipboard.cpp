@@ -1,6 +1,6 @@
 #include "platform/widgets/QtClipboard.h"
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

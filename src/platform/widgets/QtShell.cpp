@@ -1,6 +1,6 @@
 #include "platform/widgets/QtShell.h"
 
-#include "platform/PlatformError.h"
+#include "kernel/PlatformError.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

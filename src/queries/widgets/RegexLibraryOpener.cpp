@@ -1,10 +1,11 @@
 #include "queries/widgets/RegexLibraryOpener.h"
+#include "kernel/ReportLocations.h"
 
-#include "app/Steps.h"
+#include "kernel/Steps.h"
 #include "queries/RegexListStore.h"
-#include "queries/widgets/Form2.h"
+#include "queries/widgets/RegexLibraryWindow.h"
 
-RegexLibraryOpener::RegexLibraryOpener(ReportList& queries, std::function<void()> storeRegexList,
+RegexLibraryOpener::RegexLibraryOpener(IndexedRowList& queries, std::function<void()> storeRegexList,
                                        std::function<bool()> appClosing, ErrorReport& errors, DataFolders dataFolders)
     : m_queries(queries)
     , m_storeRegexList(std::move(storeRegexList))
@@ -14,24 +15,25 @@ RegexLibraryOpener::RegexLibraryOpener(ReportList& queries, std::function<void()
 {
 }
 
-RegexLibraryOpener::RegexLibraryOpener(ReportList& queries, SettingsStore& settings, std::function<bool()> appClosing,
-                                       ErrorReport& errors, DataFolders dataFolders)
+RegexLibraryOpener::RegexLibraryOpener(IndexedRowList& queries, SettingsStore& settings,
+                                       std::function<bool()> appClosing, ErrorReport& errors, DataFolders dataFolders)
     : RegexLibraryOpener(
-          queries, [&queries, &settings] { StoreRegexList(queries, settings); }, std::move(appClosing), errors,
+          queries, [&queries, &settings] { saveRegexListSetting(queries, settings); }, std::move(appClosing), errors,
           std::move(dataFolders))
 {
 }
 
 RegexLibraryOpener::~RegexLibraryOpener() = default;
 
-void RegexLibraryOpener::PushButton13_Click()
+void RegexLibraryOpener::open()
 {
-    Steps step(m_errors, locationText(QStringLiteral("Form1.PushButton13_Click")));
+    Steps step(m_errors, locationText(ReportLocation::openRegexLibrary));
     step(100, [&] {
         if (!m_window) {
             // No owner: the library is a window of its own beside the main window, not modal.
-            m_window = std::make_unique<Form2>(m_queries, m_storeRegexList, m_appClosing, m_errors, m_dataFolders);
-            m_window->Form_Load();
+            m_window = std::make_unique<RegexLibraryWindow>(m_queries, m_storeRegexList, m_appClosing, m_errors,
+                                                            m_dataFolders);
+            m_window->startUp();
         }
         m_window->show();
         m_window->raise();

@@ -2,38 +2,38 @@
 // The main window's "Regex Library" button: the first press creates and loads the library window, later
 // presses show the same window again with the state it had.
 
-#include "platform/DataFolders.h"
+#include "kernel/DataFolders.h"
 
 #include <functional>
 #include <memory>
 #include <QString>
 
 class ErrorReport;
-class Form2;
-class ReportList;
+class RegexLibraryWindow;
+class IndexedRowList;
 class SettingsStore;
 
 class RegexLibraryOpener {
 public:
-    RegexLibraryOpener(ReportList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
+    RegexLibraryOpener(IndexedRowList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
                        ErrorReport& errors, DataFolders dataFolders);
-    // The store is StoreRegexList: the whole query list to the setting "ComboReg".
-    RegexLibraryOpener(ReportList& queries, SettingsStore& settings, std::function<bool()> appClosing,
+    // The store is saveRegexListSetting: the whole query list to the setting "ComboReg".
+    RegexLibraryOpener(IndexedRowList& queries, SettingsStore& settings, std::function<bool()> appClosing,
                        ErrorReport& errors, DataFolders dataFolders);
     ~RegexLibraryOpener();
     RegexLibraryOpener(const RegexLibraryOpener&) = delete;
     RegexLibraryOpener& operator=(const RegexLibraryOpener&) = delete;
 
     // "Regex Library".
-    void PushButton13_Click();
+    void open();
     // The window once created, else null.
-    Form2* window() const { return m_window.get(); }
+    RegexLibraryWindow* window() const { return m_window.get(); }
 
 private:
-    ReportList& m_queries;
+    IndexedRowList& m_queries;
     std::function<void()> m_storeRegexList;
     std::function<bool()> m_appClosing;
     ErrorReport& m_errors;
     DataFolders m_dataFolders;
-    std::unique_ptr<Form2> m_window;
+    std::unique_ptr<RegexLibraryWindow> m_window;
 };

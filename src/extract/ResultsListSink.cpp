@@ -1,0 +1,42 @@
+#include "extract/ResultsListSink.h"
+
+#include "lists/IndexedRowList.h"
+
+ResultsListSink::ResultsListSink(IndexedRowList& results)
+    : m_results(results)
+{
+    if (!m_results.isIndexed())
+        m_results.setIndexed(true);
+}
+
+namespace {
+// The text as a QString without a copy: enough for a look-up, which keeps nothing.
+QString borrowed(QStringView text)
+{
+    return QString::fromRawData(text.data(), text.size());
+}
+} // namespace
+
+bool ResultsListSink::resultExists(QStringView text)
+{
+    return m_results.containsText(borrowed(text));
+}
+
+void ResultsListSink::appendResult(QStringView text)
+{
+    m_results.append(text.toString());
+}
+
+bool ResultsListSink::appendResultIfNew(QStringView text)
+{
+    // Most matches of a run are repeats: only a new row is copied.
+    if (m_results.containsText(borrowed(text)))
+        return false;
+    m_results.append(text.toString());
+    return true;
+}
+
+void ResultsListSink::setListUpdatesEnabled(bool enabled)
+{
+    m_results.setUpdatesEnabled(enabled);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The one report-style list of the program: rows of text (a first cell and optional sub-items) under a
+// list of columns, shown by a IndexedRowListView. Every operation reads and changes a list through this API and
+// keeps no copy of its rows. A list may keep a hash index of its row texts so that "is this text listed"
+// costs O(1) and answers exactly as a full scan would.
+//
+// While updates are switched off, appended rows are held back from the view and published in one block
+// when updates come back on; count() and text() always see every row.
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class IndexedRowList final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        QString heading;
+        int widthTwips = 1440;
+    };
+
+    explicit IndexedRowList(QObject* parent = nullptr);
+
+    // Columns.
+    void addColumn(const QString& heading);
+    int columnTotal() const { return static_cast<int>(m_columns.size()); }
+    QString heading(int column) const;
+    void setHeading(int column, const QString& heading);
+    int columnWidthTwips(int column) const;
+    void setColumnWidthTwips(int column, int twips);
+
+    // Rows.
+    int count() const { return static_cast<int>(m_rows.size()); }
+    const QString& text(int row) const { return m_rows[static_cast<size_t>(row)].text; }
+    // Sub-item 1 is the second cell; a missing sub-item reads as the empty string.
+    QString subItem(int row, int index) const;
+    int subItemCount(int row) const { return static_cast<int>(m_rows[static_cast<size_t>(row)].subItems.size()); }
+    void append(const QString& text);
+    void append(const QString& text, const QStringList& subItems);
+    void appendMany(const QStringList& texts);
+    void setText(int row, const QString& text);
+    // Exchanges the texts (and sub-items) of two rows.
+    void swapRows(int first, int second);
+    void removeAt(int row);
+    // Removes the rows at the given positions (any order, repeats ignored) in one pass.
+    void removeRows(std::vector<int> positions);
+    using QAbstractTableModel::removeRows; // the model's own overload stays callable
+    void clear();
+
+    // Exact, case-sensitive membership of a row text; O(1) when indexed.
+    bool containsText(const QString& text) const;
+    void setIndexed(bool indexed);
+    bool isIndexed() const { return m_indexed; }
+
+    // The selected (current) row, or -1. Views keep it in step with their selection.
+    int selectedRow() const { return m_selected; }
+    void setSelectedRow(int row);
+
+    // Off: appends are held back from views until updates come back on.
+    void setUpdatesEnabled(bool enabled);
+    bool updatesEnabled() const { return m_updatesEnabled; }
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+signals:
+    void selectedRowChanged(int row);
+    void columnWidthChanged(int column, int twips);
+
+private:
+    struct Row {
+        QString text;
+        QStringList subItems;
+    };
+    void publishPending();
+    void indexAdd(const QString& text);
+    void indexRemove(const QString& text);
+    void rebuildIndex();
+
+    std::vector<Column> m_columns;
+    std::vector<Row> m_rows;
+    QHash<QString, quint32> m_index; // row text -> number of rows holding it
+    int m_published = 0;             // rows the views know of
+    int m_selected = -1;
+    bool m_indexed = false;
+    bool m_updatesEnabled = true;
+};

@@ -1,0 +1,85 @@
+#include "lists/widgets/IndexedRowListView.h"
+
+#include "lists/IndexedRowList.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+IndexedRowListView::IndexedRowListView(IndexedRowList& list, QWidget* parent)
+    : QTableView(parent)
+    , m_list(list)
+{
+    setModel(&list);
+    setShowGrid(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fitRowHeight();
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control, as in any form; the arrow keys walk the rows.
+    setTabKeyNavigation(false);
+    setTextElideMode(Qt::ElideNone);
+    setMouseTracking(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+
+    for (int column = 0; column < list.columnTotal(); ++column)
+        applyColumnWidth(column, list.columnWidthTwips(column));
+    connect(&list, &IndexedRowList::columnWidthChanged, this, &IndexedRowListView::applyColumnWidth);
+    connect(&list, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int column = first; column <= last; ++column)
+            applyColumnWidth(column, m_list.columnWidthTwips(column));
+    });
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { m_list.setSelectedRow(current.isValid() ? current.row() : -1); });
+    connect(&list, &IndexedRowList::selectedRowChanged, this, [this](int row) {
+        const QModelIndex wanted = row >= 0 && row < m_list.rowCount() ? m_list.index(row, 0) : QModelIndex();
+        if (wanted == currentIndex())
+            return;
+        if (wanted.isValid())
+            selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            selectionModel()->clear();
+    });
+}
+
+void IndexedRowListView::applyColumnWidth(int column, int twips)
+{
+    header()->resizeSection(column, twips / 15);
+}
+
+void IndexedRowListView::fitRowHeight()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+}
+
+void IndexedRowListView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
+    QTableView::changeEvent(event);
+}
+
+void IndexedRowListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        emit deleteKeyPressed();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void IndexedRowListView::mouseMoveEvent(QMouseEvent* event)
+{
+    emit mouseMovedOver();
+    QTableView::mouseMoveEvent(event);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Shows a IndexedRowList as a report-style list: one line per row, columns with headings and widths in twips,
+// the list's selected row kept in step with the view's current row. A table view with fixed row heights
+// rather than a tree view: a tree view lays out every row again whenever rows are added, which made a
+// run that lists millions of rows several times slower.
+
+#include <QHeaderView>
+#include <QTableView>
+
+class IndexedRowList;
+
+class IndexedRowListView final : public QTableView {
+    Q_OBJECT
+public:
+    explicit IndexedRowListView(IndexedRowList& list, QWidget* parent = nullptr);
+    IndexedRowList& list() const { return m_list; }
+    QHeaderView* header() const { return horizontalHeader(); }
+
+signals:
+    void deleteKeyPressed();
+    void mouseMovedOver();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColumnWidth(int column, int twips);
+    void fitRowHeight();
+    IndexedRowList& m_list;
+};

@@ -1,0 +1,133 @@
+#include "platform/Utf8Decoder.h"
+
+#include <cstring>
+
+namespace {
+constexpr char16_t kHighHalf[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Length of the valid UTF-8 sequence at p (1..4), 0 when the bytes there do not start one, or -1 when
+// they are a valid beginning cut off by the end of the data.
+int sequenceLength(const unsigned char* p, qsizetype available)
+{
+    const unsigned char lead = p[0];
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (i >= available)
+            return -1;
+        const unsigned char next = p[i];
+        const unsigned char min = i == 1 ? low : 0x80;
+        const unsigned char max = i == 1 ? high : 0xBF;
+        if (next < min || next > max)
+            return 0;
+    }
+    return length;
+}
+
+void appendCodePoint(QString& out, char32_t code)
+{
+    if (code < 0x10000) {
+        out.append(QChar(static_cast<char16_t>(code)));
+    } else {
+        code -= 0x10000;
+        out.append(QChar(static_cast<char16_t>(0xD800 + (code >> 10))));
+        out.append(QChar(static_cast<char16_t>(0xDC00 + (code & 0x3FF))));
+    }
+}
+
+// Decodes as much of [p, p + size) as is complete; gives the number of bytes consumed.
+qsizetype decodeSpan(const unsigned char* p, qsizetype size, QString& out, bool final)
+{
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char byte = p[i];
+        if (byte < 0x80) {
+            // Runs of ASCII are the common case: find the run's end eight bytes at a time and let Qt's
+            // vectorised Latin-1 conversion widen it.
+            qsizetype end = i + 1;
+            while (end + 8 <= size) {
+                quint64 word;
+                std::memcpy(&word, p + end, sizeof word);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                end += 8;
+            }
+            while (end < size && p[end] < 0x80)
+                ++end;
+            out.append(QLatin1StringView(reinterpret_cast<const char*>(p + i), end - i));
+            i = end;
+            continue;
+        }
+        const int length = sequenceLength(p + i, size - i);
+        if (length < 0 && !final)
+            return i; // wait for the rest of the sequence
+        if (length <= 0) {
+            out.append(QChar(windows1252Char(byte)));
+            ++i;
+            continue;
+        }
+        char32_t code = byte & (0xFF >> (length + 1));
+        for (int k = 1; k < length; ++k)
+            code = (code << 6) | (p[i + k] & 0x3F);
+        appendCodePoint(out, code);
+        i += length;
+    }
+    return i;
+}
+} // namespace
+
+char16_t windows1252Char(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return kHighHalf[byte - 0x80];
+    return byte;
+}
+
+void Utf8Decoder::decode(const char* data, qsizetype size, QString& out, bool final)
+{
+    QByteArray joined;
+    if (m_pendingSize > 0) {
+        // A sequence held back from the previous feed: decode it together with this one.
+        joined.reserve(m_pendingSize + size);
+        joined.append(m_pending, m_pendingSize);
+        joined.append(data, size);
+        data = joined.constData();
+        size = joined.size();
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    const qsizetype used = decodeSpan(bytes, size, out, final);
+    m_pendingSize = static_cast<int>(size - used);
+    if (m_pendingSize > 0) // data may be null for the closing empty feed
+        std::memcpy(m_pending, bytes + used, static_cast<size_t>(m_pendingSize));
+}
+
+QString Utf8Decoder::decodeAll(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    Utf8Decoder decoder;
+    decoder.decode(bytes.constData(), bytes.size(), out, true);
+    return out;
+}

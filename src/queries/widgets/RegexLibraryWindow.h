@@ -1,0 +1,66 @@
+#pragma once
+// The library window: eight example queries with their descriptions, two buttons that copy them to the main
+// window's query list, and Exit. It is no child of the main window and not modal; closing it only hides it,
+// with its state, until the main window has begun to close. The logic lives in RegexLibrary.
+
+#include "kernel/DataFolders.h"
+#include "kernel/MousePointer.h"
+#include "platform/widgets/WindowPointer.h"
+#include "queries/RegexLibrary.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QWidget>
+
+class ErrorReport;
+class QGroupBox;
+class QLabel;
+class IndexedRowList;
+class IndexedRowListView;
+
+class RegexLibraryWindow final : public QWidget, public PointerHost {
+    Q_OBJECT
+public:
+    // storeRegexList writes the query list to the settings; appClosing tells whether the main window closes.
+    RegexLibraryWindow(IndexedRowList& queries, std::function<void()> storeRegexList, std::function<bool()> appClosing,
+                       ErrorReport& errors, DataFolders dataFolders, QWidget* parent = nullptr);
+    ~RegexLibraryWindow() override;
+
+    // Runs once, when the window is first created.
+    void startUp();
+
+    RegexLibrary& library() const { return *m_library; }
+
+    // PointerHost
+    MousePointer mousePointer() const override { return m_windowPointer.pointer(); }
+    void setMousePointer(MousePointer pointer) override { m_windowPointer.setPointer(pointer); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void createControls();
+    void applyButtonFace();
+    void showDescription();
+    // Exit.
+    void exitWindow();
+    // True when the close request may go through.
+    bool prepareToClose();
+
+    IndexedRowList* m_libraryList;
+    std::unique_ptr<RegexLibrary> m_library;
+    std::function<bool()> m_appClosing;
+    ErrorReport& m_errors;
+    DataFolders m_dataFolders;
+
+    IndexedRowListView* m_listView1 = nullptr;
+
+    QWidget* m_listViewport = nullptr; // kept: the filter must not ask a view being destroyed
+    QGroupBox* m_frame1 = nullptr;
+    QLabel* m_label1 = nullptr;
+
+    WindowPointer m_windowPointer{*this};
+};

@@ -1,0 +1,437 @@
+// The main window: its controls as laid out, the start-up sequence, the option boxes' settings, the skin,
+// the pointer file and the pointer rules.
+
+#include "app/widgets/MainWindow.h"
+#include "lists/IndexedRowList.h"
+#include "support/Fakes.h"
+#include "support/TestFiles.h"
+
+#include "lists/widgets/IndexedRowListView.h"
+#include <memory>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+// A 2x2 cursor file (type 2) with its hot spot at (1, 1): a directory entry and a 32-bit bitmap with its mask.
+QByteArray tinyCursorFile()
+{
+    QByteArray bmp;
+    auto put32 = [&bmp](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto put16 = [&bmp](quint16 v) {
+        bmp.append(static_cast<char>(v & 0xFF));
+        bmp.append(static_cast<char>(v >> 8));
+    };
+    put32(40);
+    put32(2);
+    put32(4); // height counts image and mask
+    put16(1);
+    put16(32);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    for (int i = 0; i < 4; ++i)
+        put32(0xFF0000FF);
+    for (int i = 0; i < 2; ++i)
+        put32(0); // AND mask rows, padded to 4 bytes
+    QByteArray file;
+    auto f16 = [&file](quint16 v) {
+        file.append(static_cast<char>(v & 0xFF));
+        file.append(static_cast<char>(v >> 8));
+    };
+    auto f32 = [&file](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            file.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    f16(0);
+    f16(2);
+    f16(1);
+    file.append(static_cast<char>(2));
+    file.append(static_cast<char>(2));
+    file.append(static_cast<char>(0));
+    file.append(static_cast<char>(0));
+    f16(1); // hot spot x
+    f16(1); // hot spot y
+    f32(static_cast<quint32>(bmp.size()));
+    f32(22);
+    return file + bmp;
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_appFolder;
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<MainWindow> m_window;
+
+    MainWindow& openWindow()
+    {
+        m_window = std::make_unique<MainWindow>(m_fakes->services());
+        m_window->startUp();
+        return *m_window;
+    }
+    template <class T> T* child(const char* name) const { return m_window->findChild<T*>(QString::fromLatin1(name)); }
+
+private slots:
+    void init()
+    {
+        m_appFolder = std::make_unique<QTemporaryDir>();
+        m_fakes = std::make_unique<FakeServices>();
+        m_fakes->dataFolders = m_appFolder->path();
+    }
+    void cleanup() { m_window.reset(); }
+
+    void controlsStandWhereTheLayoutPutsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("geometry");
+        const auto row = [](const char* name, const char* caption, int l, int t, int w, int h) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption) << twipRect(l, t, w, h);
+        };
+        row("PushButton6", "Save Results As Text File", 8040, 6615, 3840, 405);
+        row("PushButton12", "Save Results As Excel File", 12000, 6615, 3840, 405);
+        row("PushButton9", "Clear List", 12000, 7125, 3840, 405);
+        row("PushButton18", "Copy Results To Clipboard", 8040, 7125, 3840, 405);
+        row("PushButton1", "Add Files", 120, 2450, 3840, 405);
+        row("PushButton5", "Add All Files In Folder", 4080, 2450, 3840, 405);
+        row("PushButton3", "Remove Filenames Containing X", 120, 3470, 3840, 405);
+        row("PushButton11", "Remove Filenames Not Cont. X", 4080, 3470, 3840, 405);
+        row("PushButton14", "Clear List", 4080, 2960, 3840, 405);
+        row("PushButton19", "Remove Results Containing X", 8040, 7635, 3840, 405);
+        row("PushButton20", "Remove Results Not Containing X", 12000, 7635, 3840, 405);
+        row("PushButton21", "Load List Of Files From Text File", 120, 2960, 3840, 405);
+        row("PushButton22", "Help", 120, 3980, 3840, 405);
+        row("PushButton23", "Load Sample/Example Files", 4080, 3980, 3840, 405);
+        row("PushButton2", "Add Regex Item", 120, 6615, 3840, 405);
+        row("PushButton4", "Remove Selected Regex Item", 4080, 6615, 3840, 405);
+        row("PushButton7", "Clear All Items", 120, 7125, 1920, 405);
+        row("PushButton8", "Start Extracting", 8040, 900, 7800, 405);
+        row("PushButton10", "Load Regex Items From Text File", 120, 7635, 3840, 405);
+        row("PushButton13", "Regex Library", 4080, 7125, 3840, 405);
+        row("PushButton15", "Help", 2160, 7125, 1800, 405);
+        row("PushButton16", "Save Regex Items To Text File", 4080, 7635, 3840, 405);
+    }
+    void controlsStandWhereTheLayoutPutsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QRect, geometry);
+        openWindow();
+        auto* button = m_window->findChild<QPushButton*>(name);
+        QVERIFY(button);
+        QCOMPARE(button->text().remove(QLatin1Char('&')), caption); // a mnemonic only underlines a letter
+        QCOMPARE(button->geometry(), geometry);
+        QCOMPARE(button->font().family(), QStringLiteral("Arial"));
+        // Arial or its metric twin must be what is drawn, or every caption would overflow its button.
+        QVERIFY2(QStringList({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")})
+                     .contains(QFontInfo(button->font()).family()),
+                 qPrintable(QFontInfo(button->font()).family()));
+        QCOMPARE(button->font().pointSizeF(), 11.25);
+        QVERIFY(button->font().bold());
+    }
+
+    void windowListsFrameAndProgressBar()
+    {
+        openWindow();
+        QCOMPARE(m_window->size(), QSize(1064, 544));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Quarrow"));
+        QVERIFY(!m_window->windowIcon().isNull());
+        QCOMPARE(m_window->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(m_window->font().pointSizeF(), 9.0);
+        QVERIFY(m_window->font().bold());
+        QCOMPARE(m_window->findChildren<QPushButton*>().size(), 22);
+
+        const QString hoverB = QStringLiteral(
+            "Double-click item to remove it. Move | line to right and out of window to reveal full names.");
+        struct ListCase {
+            const char* name;
+            QRect geometry;
+            QString heading;
+            int widthPixels;
+            QString hover;
+        };
+        const ListCase lists[] = {
+            {"ListView1", twipRect(120, 120, 7800, 2235), QStringLiteral("File(s)"), 6700 / 15,
+             QStringLiteral("Drag and drop files here. ") + hoverB},
+            {"ListView2", twipRect(8040, 1920, 7800, 4605), QStringLiteral("Results"), 7300 / 15, hoverB},
+            {"ListView3", twipRect(120, 4470, 7800, 2055), QStringLiteral("Regex Queries To Execute"), 7300 / 15,
+             hoverB},
+        };
+        for (const ListCase& expected : lists) {
+            auto* view = child<IndexedRowListView>(expected.name);
+            QVERIFY2(view, expected.name);
+            QCOMPARE(view->geometry(), expected.geometry);
+            QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), expected.heading);
+            QCOMPARE(view->header()->sectionSize(0), expected.widthPixels);
+            QCOMPARE(view->toolTip(), expected.hover);
+            // A screen reader names the list and reads what it is for and what the mouse does there.
+            QVERIFY(!view->accessibleName().isEmpty());
+            QVERIFY(view->accessibleDescription().endsWith(expected.hover));
+            QCOMPARE(view->font().pointSizeF(), 9.0);
+            QVERIFY(view->font().bold());
+        }
+
+        auto* frame = child<QGroupBox>("Frame2");
+        QVERIFY(frame);
+        QCOMPARE(frame->title(), QStringLiteral("Extraction Options"));
+        QCOMPARE(frame->geometry(), twipRect(8040, 30, 7800, 750));
+        auto* check1 = child<QCheckBox>("Check1");
+        auto* check14 = child<QCheckBox>("Check14");
+        QCOMPARE(check1->parentWidget(), frame);
+        QCOMPARE(check1->text().remove(QLatin1Char('&')), QStringLiteral("Keep duplicate results"));
+        QCOMPARE(check1->geometry(), twipRect(4920, 300, 2535, 255));
+        QCOMPARE(check14->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Show source filename next to extracted text"));
+        QCOMPARE(check14->geometry(), twipRect(240, 300, 4335, 255));
+
+        auto* progress = child<QProgressBar>("ProgressBar1");
+        QCOMPARE(progress->geometry(), twipRect(8040, 1420, 7800, 405));
+        QCOMPARE(progress->value(), 0);
+        QCOMPARE(progress->text(), QStringLiteral("Progress Bar"));
+    }
+
+    // Tab walks the left half from top to bottom, then the right half, and leaves a list at once.
+    void tabFollowsTheLayout()
+    {
+        openWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window->fileList().append(QStringLiteral("a.txt")); // rows a Tab must not walk through
+        m_window->fileList().append(QStringLiteral("b.txt"));
+        const QStringList expected{
+            QStringLiteral("ListView1"),    QStringLiteral("PushButton1"),  QStringLiteral("PushButton5"),
+            QStringLiteral("PushButton21"), QStringLiteral("PushButton14"), QStringLiteral("PushButton3"),
+            QStringLiteral("PushButton11"), QStringLiteral("PushButton22"), QStringLiteral("PushButton23"),
+            QStringLiteral("ListView3"),    QStringLiteral("PushButton2"),  QStringLiteral("PushButton4"),
+            QStringLiteral("PushButton7"),  QStringLiteral("PushButton15"), QStringLiteral("PushButton13"),
+            QStringLiteral("PushButton10"), QStringLiteral("PushButton16"), QStringLiteral("Check14"),
+            QStringLiteral("Check1"),       QStringLiteral("PushButton8"),  QStringLiteral("ListView2"),
+            QStringLiteral("PushButton6"),  QStringLiteral("PushButton12"), QStringLiteral("PushButton18"),
+            QStringLiteral("PushButton9"),  QStringLiteral("PushButton19"), QStringLiteral("PushButton20"),
+        };
+        child<QWidget>("ListView1")->setFocus();
+        QStringList visited;
+        for (qsizetype i = 0; i <= expected.size(); ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            visited << focused->objectName();
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(visited.mid(0, expected.size()), expected);
+        QCOMPARE(visited.last(), expected.first()); // and round again
+    }
+
+    // Each shortcut key and mnemonic clicks its control, also while a list has the focus.
+    void keysClickTheirControls_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("control");
+        const auto row = [](const char* name, Qt::Key key, Qt::KeyboardModifiers modifiers, const char* control) {
+            QTest::newRow(name) << int(key) << int(modifiers) << QString::fromLatin1(control);
+        };
+        row("F5 starts", Qt::Key_F5, Qt::NoModifier, "PushButton8");
+        row("Ctrl+Return starts", Qt::Key_Return, Qt::ControlModifier, "PushButton8");
+        row("Ctrl+Enter on the keypad starts", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, "PushButton8");
+        row("Ctrl+O adds files", Qt::Key_O, Qt::ControlModifier, "PushButton1");
+        row("Ctrl+S saves the results as text", Qt::Key_S, Qt::ControlModifier, "PushButton6");
+        row("Alt+S starts", Qt::Key_S, Qt::AltModifier, "PushButton8");
+        row("Alt+F adds a folder", Qt::Key_F, Qt::AltModifier, "PushButton5");
+        row("Alt+E saves a workbook", Qt::Key_E, Qt::AltModifier, "PushButton12");
+        row("Alt+D toggles the duplicates option", Qt::Key_D, Qt::AltModifier, "Check1");
+    }
+    void keysClickTheirControls()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, control);
+        openWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* target = m_window->findChild<QAbstractButton*>(control);
+        QVERIFY(target);
+        QSignalSpy clicked(target, &QAbstractButton::clicked);
+        child<QWidget>("ListView3")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // A mnemonic shows the button going down and clicks a moment later.
+        QTRY_COMPARE(clicked.count(), 1);
+    }
+
+    // A letter that two controls share would only move the focus between them.
+    void mnemonicsAreUnique()
+    {
+        openWindow();
+        QMap<QChar, QString> owners;
+        for (const QAbstractButton* button : m_window->findChildren<QAbstractButton*>()) {
+            const qsizetype at = button->text().indexOf(QLatin1Char('&'));
+            if (at < 0)
+                continue;
+            const QChar letter = button->text().at(at + 1).toLower();
+            QVERIFY2(!owners.contains(letter), qPrintable(owners.value(letter) + QStringLiteral(" and ") +
+                                                          button->objectName() + QStringLiteral(" share ") + letter));
+            owners.insert(letter, button->objectName());
+        }
+        QVERIFY(owners.size() >= 10);
+    }
+
+    void firstStartGivesDefaultsAndWritesNothing()
+    {
+        openWindow();
+        QVERIFY(!child<QCheckBox>("Check1")->isChecked());
+        QVERIFY(!child<QCheckBox>("Check14")->isChecked());
+        QCOMPARE(m_window->queryList().count(), 0);
+        // Only the sample list is built at first start; no Samples folder here gives the empty list.
+        QCOMPARE(m_fakes->settings.writes, QStringList{QStringLiteral("Snapshot=")});
+        QVERIFY(m_fakes->dialogs.messages.isEmpty());
+        QVERIFY(m_window->styleSheet().isEmpty());
+        QCOMPARE(m_window->mousePointer(), MousePointer::Default);
+    }
+
+    void storedCheckOneComesUpCheckedAndStaysOne()
+    {
+        m_fakes->settings.values[QStringLiteral("Check1")] = QStringLiteral("1");
+        openWindow();
+        QVERIFY(child<QCheckBox>("Check1")->isChecked());
+        QVERIFY(!child<QCheckBox>("Check14")->isChecked());
+        QCOMPARE(m_fakes->settings.values.value(QStringLiteral("Check1")), QStringLiteral("1"));
+    }
+
+    void changingABoxStoresItAtOnce()
+    {
+        m_fakes->settings.values[QStringLiteral("Check14")] = QStringLiteral("1");
+        openWindow();
+        m_fakes->settings.writes.clear();
+        auto* check14 = child<QCheckBox>("Check14");
+        QVERIFY(check14->isChecked());
+        QTest::mouseClick(check14, Qt::LeftButton, {}, QPoint(5, check14->height() / 2));
+        QCOMPARE(m_fakes->settings.writes, QStringList{QStringLiteral("Check14=0")});
+        check14->setChecked(true);
+        QCOMPARE(m_fakes->settings.writes.last(), QStringLiteral("Check14=1"));
+    }
+
+    void nonNumericCheckSettingIsReportedOnceAndTheWindowOpens()
+    {
+        m_fakes->settings.values[QStringLiteral("Check1")] = QStringLiteral("yes");
+        openWindow();
+        QCOMPARE(m_fakes->errors.reports.size(), 1);
+        QCOMPARE(m_fakes->errors.reports[0].location, QStringLiteral("in Halvex2021/08/31.Form1.Form_Load "));
+        QCOMPARE(m_fakes->errors.reports[0].line, 120);
+        QVERIFY(!child<QCheckBox>("Check1")->isChecked());
+        // The steps after the failing one still ran.
+        QCOMPARE(m_window->queryList().heading(0), QStringLiteral("Regex Queries To Execute"));
+    }
+
+    void presentSkinChangesTheLook()
+    {
+        writeFile(m_appFolder->filePath(QStringLiteral("x/o.cjs")),
+                  "QPushButton { color: rgb(10, 20, 30); }\nQWidget#Form1 { background: rgb(200, 210, 220); }\n");
+        openWindow();
+        QVERIFY(m_fakes->errors.reports.isEmpty());
+        QVERIFY(m_window->styleSheet().contains(QStringLiteral("rgb(10, 20, 30)")));
+        QCOMPARE(m_window->palette().color(QPalette::Window), m_window->palette().color(QPalette::Button));
+        QVERIFY(child<QCheckBox>("Check1")->autoFillBackground());
+    }
+
+    void hiddenOrUnreadableSkin()
+    {
+        // A hidden skin file is not found: plain look, no message.
+        writeFile(m_appFolder->filePath(QStringLiteral("x/.o.cjs")), "QWidget { color: red; }");
+        openWindow();
+        QVERIFY(m_window->styleSheet().isEmpty());
+        QVERIFY(m_fakes->errors.reports.isEmpty());
+
+        // A skin that is not text is one report, and the window still opens.
+        writeFile(m_appFolder->filePath(QStringLiteral("x/o.cjs")), QByteArray("\xff\xfe\x00\x01", 4));
+        openWindow();
+        QCOMPARE(m_fakes->errors.reports.size(), 1);
+        QCOMPARE(m_fakes->errors.reports[0].line, 100);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Quarrow"));
+    }
+
+    void pointerFile()
+    {
+        openWindow(); // no file: no message
+        QVERIFY(m_fakes->errors.reports.isEmpty());
+
+        writeFile(m_appFolder->filePath(QStringLiteral("HAND-M.CUR")), "not a picture");
+        openWindow();
+        QCOMPARE(m_fakes->errors.reports.size(), 1);
+        QCOMPARE(m_fakes->errors.reports[0].line, 104);
+        QCOMPARE(m_fakes->errors.reports[0].description, QStringLiteral("Invalid picture"));
+
+        m_fakes->errors.reports.clear();
+        writeFile(m_appFolder->filePath(QStringLiteral("HAND-M.CUR")), tinyCursorFile());
+        openWindow();
+        QVERIFY(m_fakes->errors.reports.isEmpty());
+        m_window->setMousePointer(MousePointer::Custom);
+        QCOMPARE(m_window->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(m_window->cursor().hotSpot(), QPoint(1, 1));
+    }
+
+    void hoverNeverReplacesTheHourglass()
+    {
+        openWindow();
+        auto* button = child<QPushButton>("PushButton8");
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(button, &enter);
+        QCOMPARE(m_window->mousePointer(), MousePointer::Custom);
+        QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor); // no pointer file: the ordinary arrow
+
+        QCoreApplication::sendEvent(child<QGroupBox>("Frame2"), &enter);
+        QCOMPARE(m_window->mousePointer(), MousePointer::Default);
+
+        m_window->setMousePointer(MousePointer::Hourglass);
+        QCoreApplication::sendEvent(button, &enter);
+        QCoreApplication::sendEvent(child<QGroupBox>("Frame2"), &enter);
+        QTest::mouseMove(m_window.get(), QPoint(1060, 540));
+        QCOMPARE(m_window->mousePointer(), MousePointer::Hourglass);
+        QCOMPARE(m_window->cursor().shape(), Qt::WaitCursor);
+    }
+
+    void closingSetsAppClosingAndEndsTheProgram()
+    {
+        openWindow();
+        m_window->show();
+        QTest::mouseClick(child<QPushButton>("PushButton13"), Qt::LeftButton);
+        QWidget* library = m_window->libraryWindow();
+        QVERIFY(library && library->isVisible());
+        QVERIFY(!m_window->appClosing());
+        bool quitRequested = false;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitRequested = true; });
+        QTimer::singleShot(0, m_window.get(), [this] { m_window->close(); });
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(m_window->appClosing());
+        QVERIFY(quitRequested);
+        QVERIFY(!m_window->isVisible());
+        // Once the main window is closing, the library window really closes instead of hiding.
+        QVERIFY(library->close());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_MainWindow.moc"
