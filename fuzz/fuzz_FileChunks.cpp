@@ -1,10 +1,10 @@
 // The file reader and its decoders: any bytes give chunks of 1 to 65,536 code units that never split a
 // surrogate pair, and the decoders give the same text whether the bytes come at once or in two feeds.
 
-#include "app/ErrorReport.h"
+#include "kernel/ErrorReport.h"
 #include "extract/FileChunks.h"
-#include "extract/Utf8Decoder.h"
-#include "extract/WideDecoder.h"
+#include "platform/Utf8Decoder.h"
+#include "platform/WideDecoder.h"
 #include "FuzzFiles.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The list-file reader: any bytes give lines without line breaks in them.
 
-#include "filelist/ListFile.h"
+#include "lists/ListFile.h"
 #include "FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
