@@ -144,7 +144,7 @@ private:
                     spare = std::move(piece);
                     return !stopped();
                 },
-                [&] { return std::move(spare); });
+                [&] { return std::move(spare); }, m_buffers);
             return;
         }
         // What was read and searched ahead holds only for the same path and query texts; otherwise it is
@@ -233,6 +233,7 @@ private:
     ExtractionOutcome m_outcome;
     int m_filesDone = 0;
     QString m_row; // path + " " + match, built in place
+    FileSearchBuffers m_buffers;
 };
 } // namespace
 
