@@ -4,6 +4,7 @@
 
 #include "app/widgets/MainWindow.h"
 #include "app/WindowArguments.h"
+#include "kernel/FileNameBytes.h"
 #include "kernel/ThrottledYield.h"
 #include "platform/DesktopSpreadsheetApp.h"
 #include "platform/MessageBoxErrorReport.h"
@@ -61,8 +62,12 @@ int runWindow(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quarrow"));
     QApplication::setOrganizationName(QStringLiteral("Dervane"));
     QApplication::setDesktopFileName(QStringLiteral("quarrow"));
-    // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
-    const WindowArguments arguments = parseWindowArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    // Qt has taken its own options (-platform, -style, ...) out of argv by now. The paths are read here, not
+    // through Qt, which would turn bytes of a name that are not UTF-8 into U+FFFD and lose the file.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << decodeFileName(argv[i]);
+    const WindowArguments arguments = parseWindowArguments(given, QDir::currentPath());
     if (!arguments.error.isEmpty()) {
         std::fprintf(stderr, "quarrow: %s\nTry 'quarrow --help' for more.\n", qPrintable(arguments.error));
         return 2;
