@@ -7,7 +7,7 @@ packages=(
     libbenchmark-dev
     fonts-liberation2 xvfb xauth
     unzip libreoffice-calc-nogui
-    clang-format
+    clang-format clang libclang-rt-14-dev
     ripgrep time python3
     dpkg-dev file appstream desktop-file-utils man-db zsh fish
 )

@@ -209,9 +209,11 @@ void TestHostileInputs::hostileInputs()
         } else {
             QCOMPARE(run.outStart, out);
         }
-#ifndef QUARROW_SANITIZED // the sanitizers' own bookkeeping dwarfs what is measured
+#ifndef QUARROW_SANITIZED
         if (peakLimitMiB > 0)
             QVERIFY2(run.peakRssKiB < peakLimitMiB * 1024L, qPrintable(u"peak %1 KiB"_s.arg(run.peakRssKiB)));
+#else
+        Q_UNUSED(peakLimitMiB) // the sanitizers' own bookkeeping dwarfs what is measured
 #endif
     }
     QCOMPARE(contentOf(path(u"prev.txt"_s)), saved);
