@@ -47,11 +47,16 @@ int runCommandLine(int argc, char** argv)
         writeText(usageText(), stdout);
         return 0;
     }
-    const ParsedExtractArguments parsed = parseExtractArguments(arguments);
+    // Text piped in is the file to search when none is named, as grep reads it.
+    const ParsedExtractArguments parsed = parseExtractArguments(arguments, ::isatty(STDIN_FILENO) != 1);
     if (!parsed.error.isEmpty())
         return usageError(parsed.error);
     if (parsed.arguments.help) {
         writeText(usageText(), stdout);
+        return 0;
+    }
+    if (parsed.arguments.version) {
+        std::printf("quarrow %s\n", QUARROW_VERSION);
         return 0;
     }
     std::fflush(stdout);
