@@ -38,7 +38,17 @@ QString CompiledQueries::rejection(const QString& pattern)
     const RegexEngine::Compiled& result = compiled(pattern);
     if (result.matcher)
         return {};
-    return result.error + QStringLiteral("; query: ") + pattern;
+    return result.error + QStringLiteral("; query: ") + shownQuery(pattern);
+}
+
+QString shownQuery(const QString& pattern)
+{
+    if (pattern.size() <= kShownQueryLength)
+        return pattern;
+    qsizetype cut = kShownQueryLength;
+    if (pattern[cut - 1].isHighSurrogate())
+        --cut;
+    return pattern.left(cut) + QStringLiteral("\u2026 (%1 characters)").arg(pattern.size());
 }
 
 QString trimSpaces(const QString& text)

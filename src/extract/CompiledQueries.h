@@ -43,6 +43,11 @@ private:
     std::unordered_map<QString, RegexEngine::Compiled, TextHash> m_compiled;
 };
 
+// A query as a message names it: a very long one (a pattern of megabytes read from a query file) is cut
+// after kShownQueryLength code units, with its length, so that the message stays one readable line.
+inline constexpr qsizetype kShownQueryLength = 200;
+QString shownQuery(const QString& pattern);
+
 // The query text as the engine gets it: spaces (only U+0020) removed from both ends.
 QString trimSpaces(const QString& text);
 

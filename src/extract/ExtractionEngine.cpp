@@ -198,7 +198,8 @@ private:
             const QStringView text = QStringView(piece.texts).sliced(entry.start, entry.length);
             if (entry.failure) {
                 const QString query = texts[static_cast<size_t>(entry.query)].value_or(QString());
-                m_step(132, [&] { throw PlatformError(text.toString() + QStringLiteral("; query: ") + query); });
+                m_step(132,
+                       [&] { throw PlatformError(text.toString() + QStringLiteral("; query: ") + shownQuery(query)); });
                 continue;
             }
             m_step(134, [&] { appendRow(text, path); });

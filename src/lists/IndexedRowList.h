@@ -46,6 +46,7 @@ public:
     void removeAt(int row);
     // Removes the rows at the given positions (any order, repeats ignored) in one pass.
     void removeRows(std::vector<int> positions);
+    using QAbstractTableModel::removeRows; // the model's own overload stays callable
     void clear();
 
     // Exact, case-sensitive membership of a row text; O(1) when indexed.

@@ -83,6 +83,7 @@ private slots:
     void aSymbolicLinkIsFollowedAndKept();
     void stalePartFilesOfEndedRunsAreRemoved();
     void outputsKeepNoRowsInMemory();
+    void aHugeQueryIsShownCutWithItsLength();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -138,6 +139,13 @@ void TestHostileOutputs::outputsThatAreRefusedOrKept_data()
         << QByteArray("quarrow: option --xlsx needs a file name, not an empty text\n"
                       "Try 'quarrow --help' for more.\n")
         << 0;
+    // A run refused before it starts (a query the engine rejects) never touches its outputs.
+    const QByteArray rejected = "quarrow: Syntax error in regular expression at position 1: missing closing "
+                                "parenthesis; query: (\n";
+    QTest::newRow("--save of a refused run keeps the earlier file")
+        << "file" << strings({"--save", "out", "-e", "("}) << "out" << 2 << rejected << 0;
+    QTest::newRow("--xlsx of a refused run keeps the earlier file")
+        << "file" << strings({"--xlsx", "out", "-e", "("}) << "out" << 2 << rejected << 0;
     QTest::newRow("--save that fails part-way keeps the earlier file")
         << "file" << strings({"--save", "out"}) << "out" << 2
         << QByteArray("quarrow: Cannot write out: File too large\n") << 4;
@@ -296,6 +304,21 @@ void TestHostileOutputs::outputsKeepNoRowsInMemory()
     const long allowanceKiB = 32 * 1024;
     QVERIFY2(saved.peakRssKiB < plain.peakRssKiB + allowanceKiB, qPrintable(QString::number(saved.peakRssKiB)));
     QVERIFY2(workbook.peakRssKiB < plain.peakRssKiB + allowanceKiB, qPrintable(QString::number(workbook.peakRssKiB)));
+}
+
+void TestHostileOutputs::aHugeQueryIsShownCutWithItsLength()
+{
+    // A rejected pattern of a megabyte, from a query file: the message names it, but not all of it.
+    const QByteArray pattern = '(' + QByteArray(1000000, 'a');
+    writeFile(path(QStringLiteral("queries.txt")), pattern);
+    const ProcessOutcome outcome =
+        runQuarrow(strings({"extract", "-f", "queries.txt", "in.txt"}), m_dir->path(), m_dir->path());
+    QCOMPARE(outcome.status, 2);
+    const QList<QByteArray> lines = outcome.err.split('\n');
+    QVERIFY(lines.size() >= 2);
+    QVERIFY2(lines[0].size() < 400, lines[0].left(400).constData());
+    QVERIFY2(lines[0].endsWith("; query: (" + QByteArray(199, 'a') + "\u2026 (1000001 characters)"),
+             lines[0].constData());
 }
 
 QTEST_GUILESS_MAIN(TestHostileOutputs)
