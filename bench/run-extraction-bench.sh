@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# The extraction benchmark: on one generated corpus (about 200 MB in 2,000 files), times
-#   quarrow extract -e P FILES...                   against  rg -o -P P FILES... | awk '!seen[$0]++'
-#   quarrow extract --keep-duplicates -e P FILES...  against  rg -o -P P FILES...
-# for each pattern, and prints the ratio of wall times (quarrow / rg; at most 1.0 is the goal) and the peak
-# memory of each side (rg and awk added, as both run at once). Then it times the window's run of the same
-# work (bench_extraction_window: the code "Start Extracting" runs, offscreen) against the command line's
-# (goal: at most 1.3 times), and the time a run takes to end after Escape (goal: at most 100 ms). Every
-# timed run must end with success and give the rows of an untimed run first: a run that failed or came out
-# short stops the script, as its time would mean nothing.
+# The extraction benchmark: on one generated corpus (by default about 100 MB in 1,000 files) it times, for
+# each of four patterns and in turn,
+#   quarrow extract --keep-duplicates -e P FILES...   against   rg -o P FILES...   and   rg -o -P P FILES...
+# and prints the processor time (user + system) and the wall time of each side, their sum over the four
+# patterns, the ratios (quarrow / rg; goal: the sum at most 1.0 times rg -o, no pattern above 1.3) and the
+# peak memory of each side (goal: at most twice rg's). Then the same without --keep-duplicates against
+# rg -o -P P FILES... | awk '!seen[$0]++' (the same work with de-duplication, rg and awk added).
+#
+# Then it times the window's run of the same work (bench_extraction_window: the code "Start Extracting"
+# runs, offscreen) against the command line's (goal: at most 1.3 times), and the time a run takes to end
+# after Escape (goal: at most 100 ms). Every timed run must end with success and give the rows of an
+# untimed run first: a run that failed or came out short stops the script, as its time would mean nothing.
 #
 # usage: bench/run-extraction-bench.sh [CORPUS_FOLDER]
 #   QUARROW_BUILD_DIR  the build folder (default: build/ beside bench/)
 #   REPEAT             runs per figure, the median is shown (default 3)
+#   FILES, MEGABYTES   the size of a corpus to be written (default 1000 files, 100 MB)
 #   WINDOW             0 leaves out the window's runs (default 1)
 #   PEERS              0 leaves out the comparison with rg (default 1)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARROW_BUILD_DIR:-$top/build}
-corpus=${1:-${TMPDIR:-/tmp}/quarrow-bench-corpus}
+corpus_files=${FILES:-1000}
+corpus_megabytes=${MEGABYTES:-100}
+corpus=${1:-${TMPDIR:-/tmp}/quarrow-bench-corpus-${corpus_files}-${corpus_megabytes}}
 repeat=${REPEAT:-3}
 window=${WINDOW:-1}
 peers=${PEERS:-1}
@@ -37,18 +43,20 @@ fi
 
 if [ ! -f "$corpus/files.list" ]; then
     echo "writing the corpus to $corpus ..."
-    python3 "$top/bench/make-corpus.py" "$corpus"
+    python3 "$top/bench/make-corpus.py" "$corpus" --files "$corpus_files" --megabytes "$corpus_megabytes"
 fi
 mapfile -t files < "$corpus/files.list"
 cat "${files[@]}" > /dev/null # into the page cache: both sides read from memory
 
 patterns=(
-    '(^|([\.!\?] +))([a-zA-Z]+)'
+    '[\.!\?] +[A-Z][a-z]+'
     '(0[1-9]|1[012])[- /.](0[1-9]|[12][0-9]|3[01])[- /.](19|20)\d\d'
-    '[a-z]+(?=[\.!\?])'
     '[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}'
+    '\b[a-z]{12,}\b'
 )
-names=("first word of sentence" "date, no anchors" "last word of sentence" "e-mail, no anchors")
+names=("sentence start" "date" "e-mail" "long word")
+# The window's run is timed on the library's "first word of sentence".
+window_pattern='(^|([\.!\?] +))([a-zA-Z]+)'
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -61,7 +69,8 @@ megabytes() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 check_run() { # what exit-status rows expected-rows
-    if [ "$2" != 0 ] || [ "$3" != "$4" ]; then
+    # Both programs end with 1 when nothing matched, as grep does.
+    if { [ "$2" != 0 ] && ! { [ "$2" = 1 ] && [ "$3" = 0 ]; }; } || [ "$3" != "$4" ]; then
         echo "$1 failed: exit status $2, $3 rows where $4 were expected" >&2
         exit 1
     fi
@@ -81,71 +90,84 @@ quarrow_side() { # keep(0|1) pattern expected-rows
     read -r kb user system < "$scratch/q.mem"
     echo "$(seconds "$start" "$end") $kb $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" > "$scratch/result"
 }
-rg_side() { # keep(0|1) pattern expected-rows
-    local start end status=0
+peer_side() { # peer(rg|rgP|rgPawk) pattern expected-rows
+    local start end status=0 engine=()
+    [ "$1" != rg ] && engine=(-P)
     start=$(now)
-    if [ "$1" = 1 ]; then
-        /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" \
-            "${files[@]}" > "$scratch/rg.out" || status=$?
-        echo 0 0 0 > "$scratch/awk.mem"
-    else
-        /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o -P --no-filename --no-line-number -- "$2" \
+    if [ "$1" = rgPawk ]; then
+        # shellcheck disable=SC2016
+        /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" \
             "${files[@]}" | /usr/bin/time -f '%M %U %S' -o "$scratch/awk.mem" awk '!seen[$0]++' \
             > "$scratch/rg.out" || status=$?
+    else
+        /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" \
+            "${files[@]}" > "$scratch/rg.out" || status=$?
+        echo 0 0 0 > "$scratch/awk.mem"
     fi
     end=$(now)
-    check_run "rg" "$status" "$(wc -l < "$scratch/rg.out")" "$3"
+    check_run "$1" "$status" "$(wc -l < "$scratch/rg.out")" "$3"
     read -r kb1 user1 system1 < "$scratch/rg.mem"
     read -r kb2 user2 system2 < "$scratch/awk.mem"
     echo "$(seconds "$start" "$end") $((kb1 + kb2)) $(awk -v a="$user1" -v b="$system1" -v c="$user2" -v d="$system2" \
         'BEGIN { print a + b + c + d }')" > "$scratch/result"
 }
-rows() { # keep(0|1) pattern: quarrow's rows and rg's rows
+quarrow_rows() { # keep(0|1) pattern
     local keep=()
     [ "$1" = 1 ] && keep=(--keep-duplicates)
-    local q r
-    q=$("$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" | wc -l)
-    if [ "$1" = 1 ]; then
-        r=$(rg -o -P --no-filename --no-line-number -- "$2" "${files[@]}" | wc -l)
-    else
-        r=$(rg -o -P --no-filename --no-line-number -- "$2" "${files[@]}" | awk '!seen[$0]++' | wc -l)
-    fi
-    echo "$q $r"
+    "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" | wc -l
 }
+peer_rows() { # peer(rg|rgP|rgPawk) pattern
+    local engine=()
+    [ "$1" != rg ] && engine=(-P)
+    if [ "$1" = rgPawk ]; then
+        rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" "${files[@]}" | awk '!seen[$0]++' | wc -l
+    else
+        rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" "${files[@]}" | wc -l
+    fi
+}
+sum() { printf '%s\n' "$@" | awk '{ s += $1 } END { printf "%.3f", s }'; }
 
 echo "corpus: $corpus, ${#files[@]} files, $(du -sh "$corpus" | cut -f1); $(nproc) cores; median of $repeat runs"
 echo "quarrow: $("$quarrow" --version); $(rg --version | sed -n 1p)"
 if [ "$peers" = 1 ]; then
-    format='%-25s %-6s %9s %7s %6s %11s %8s %9s %6s %10s %8s %8s\n'
-    # shellcheck disable=SC2059
-    printf "\n$format" pattern mode "quarrow s" "rg s" ratio "quarrow cpu" "rg cpu" "cpu ratio" "q MB" "rg MB" \
-        "q rows" "rg rows"
-    for i in "${!patterns[@]}"; do
-        pattern=${patterns[$i]}
-        for keep in 0 1; do
-            read -r qrows rrows < <(rows "$keep" "$pattern")
-            qt=() qm=() qc=() rt=() rm=() rc=()
+    # One table per comparison: quarrow's side (keep: --keep-duplicates, unique: without) against one peer.
+    compare() { # keep(0|1) peer(rg|rgP|rgPawk) title
+        local format='%-15s %8s %8s %8s %8s %8s %8s %7s %7s %9s %9s\n'
+        printf '\n%s\n' "$3"
+        # shellcheck disable=SC2059
+        printf "$format" pattern "q cpu" "rg cpu" "cpu q/rg" "q wall" "rg wall" "wall q/rg" "q MB" "rg MB" "q rows" "rg rows"
+        local qcpus=() rcpus=() qwalls=() rwalls=() qmax=0 rmax=0
+        for i in "${!patterns[@]}"; do
+            local pattern=${patterns[$i]} qrows rrows qt=() qm=() qc=() rt=() rm=() rc=()
+            qrows=$(quarrow_rows "$1" "$pattern")
+            rrows=$(peer_rows "$2" "$pattern")
             for _ in $(seq "$repeat"); do
-                quarrow_side "$keep" "$pattern" "$qrows"
+                quarrow_side "$1" "$pattern" "$qrows"
                 read -r t m c < "$scratch/result"
                 qt+=("$t") qm+=("$m") qc+=("$c")
-                rg_side "$keep" "$pattern" "$rrows"
+                peer_side "$2" "$pattern" "$rrows"
                 read -r t m c < "$scratch/result"
                 rt+=("$t") rm+=("$m") rc+=("$c")
             done
-            q=$(median "${qt[@]}")
-            r=$(median "${rt[@]}")
-            qcpu=$(median "${qc[@]}")
-            rcpu=$(median "${rc[@]}")
-            mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
+            local q r qcpu rcpu qmb rmb
+            q=$(median "${qt[@]}") r=$(median "${rt[@]}") qcpu=$(median "${qc[@]}") rcpu=$(median "${rc[@]}")
+            qmb=$(megabytes "$(max "${qm[@]}")") rmb=$(megabytes "$(max "${rm[@]}")")
+            qcpus+=("$qcpu") rcpus+=("$rcpu") qwalls+=("$q") rwalls+=("$r")
+            qmax=$(max "$qmax" "$qmb") rmax=$(max "$rmax" "$rmb")
             # shellcheck disable=SC2059
-            printf "$format" "${names[$i]}" "$mode" "$q" "$r" "$(ratio "$q" "$r")" "$qcpu" "$rcpu" \
-                "$(ratio "$qcpu" "$rcpu")" "$(megabytes "$(max "${qm[@]}")")" "$(megabytes "$(max "${rm[@]}")")" \
-                "$qrows" "$rrows"
+            printf "$format" "${names[$i]}" "$qcpu" "$rcpu" "$(ratio "$qcpu" "$rcpu")" "$q" "$r" "$(ratio "$q" "$r")" \
+                "$qmb" "$rmb" "$qrows" "$rrows"
         done
-    done
-    echo "(rg side: rg + awk for unique, rg alone for keep; rg matches line by line, so ^ also matches after each"
-    echo " line break, while quarrow's ^ matches only at the start of a file)"
+        local qs rs qw rw
+        qs=$(sum "${qcpus[@]}") rs=$(sum "${rcpus[@]}") qw=$(sum "${qwalls[@]}") rw=$(sum "${rwalls[@]}")
+        # shellcheck disable=SC2059
+        printf "$format" "sum (peak MB)" "$qs" "$rs" "$(ratio "$qs" "$rs")" "$qw" "$rw" "$(ratio "$qw" "$rw")" "$qmax" \
+            "$rmax" "" ""
+    }
+    compare 1 rg "quarrow extract --keep-duplicates against rg -o (default engine); seconds of user + system time:"
+    compare 1 rgP "quarrow extract --keep-duplicates against rg -o -P (PCRE2):"
+    compare 0 rgPawk "quarrow extract (duplicates removed) against rg -o -P | awk '!seen[\$0]++' (rg and awk added):"
+    printf '%s\n' "(rows may differ where the dialects do: rg's default \\b knows Unicode letters, PCRE2 here does not)"
 fi
 
 if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
@@ -158,16 +180,16 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
     for keep in 0 1; do
         wargs=()
         [ "$keep" = 1 ] && wargs=(--keep-duplicates)
-        read -r qrows _ < <(rows "$keep" "${patterns[0]}")
+        qrows=$(quarrow_rows "$keep" "$window_pattern")
         wt=() ct=() wm=()
         for _ in $(seq "$repeat"); do
             status=0
-            /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" "${wargs[@]}" "${patterns[0]}" \
+            /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" "${wargs[@]}" "$window_pattern" \
                 "$corpus/files.list" > "$scratch/w.out" 2> "$scratch/w.err" || status=$?
             [ "$status" = 0 ] || cat "$scratch/w.err" >&2
             check_run "the window's run" "$status" "$(awk '{ print $2 }' "$scratch/w.out")" "$qrows"
             wt+=("$(awk '{ print $4 }' "$scratch/w.out")") wm+=("$(cat "$scratch/w.mem")")
-            quarrow_side "$keep" "${patterns[0]}" "$qrows"
+            quarrow_side "$keep" "$window_pattern" "$qrows"
             read -r t _ _ < "$scratch/result"
             ct+=("$t")
         done
@@ -188,7 +210,7 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
         for _ in $(seq "$repeat"); do
             status=0
             if [ "$case" = corpus ]; then
-                "$window_bench" --stop-after 500 "${patterns[0]}" "$corpus/files.list" > "$scratch/w.out" \
+                "$window_bench" --stop-after 500 "$window_pattern" "$corpus/files.list" > "$scratch/w.out" \
                     2> "$scratch/w.err" || status=$?
             else
                 "$window_bench" --stop-after 500 '[ab]*[cd]' "$scratch/slow.list" > "$scratch/w.out" \

@@ -26,10 +26,13 @@ set(QUARROW_RELEASE_DATE 2026-12-13)
 set(QUARROW_APP_ID example.quarrow.quarrow)
 configure_file(resources/${QUARROW_APP_ID}.metainfo.xml.in ${PROJECT_BINARY_DIR}/${QUARROW_APP_ID}.metainfo.xml @ONLY)
 
-# A release build's program carries no symbols (a debugging build keeps them; cpack strips its copy).
+# A release build's programs carry no symbols (a debugging build keeps them; cpack strips its copy).
 target_link_options(quarrow PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+target_link_options(quarrow-window PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 install(TARGETS quarrow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window's program is started by "quarrow" only, so it stays out of the command path.
+install(TARGETS quarrow-window RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quarrow)
 # Data the program looks for in <prefix>/share/quarrow/ (see DataFolders).
 install(DIRECTORY resources/Samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quarrow/Samples)
 install(FILES resources/quarrow.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,82 +1,52 @@
-// The composition root: picks the real implementations of every outside thing and starts either the
-// command line (when the first argument asks for it) or the main window.
+// The program users start: runs the command line (when the first argument asks for it) with nothing but
+// QtCore loaded, and otherwise replaces itself with the window's program, which loads the widget libraries.
+// One process either way: the window keeps this process's id, arguments and environment.
 
-#include "app/widgets/MainWindow.h"
-#include "app/WindowArguments.h"
 #include "cli/CommandLine.h"
-#include "kernel/ThrottledYield.h"
-#include "platform/DesktopSpreadsheetApp.h"
-#include "platform/MessageBoxErrorReport.h"
-#include "platform/QtSettingsStore.h"
-#include "platform/widgets/QtClipboard.h"
-#include "platform/widgets/QtDialogs.h"
-#include "platform/widgets/QtShell.h"
+#include "WindowProgram.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <QApplication>
-#include <QDir>
-#include <QTimer>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
 namespace {
-bool hasDisplay()
+// The window's program, relative to the folder of this one: beside it in the build folder, in the private
+// program folder of an installed copy.
+constexpr const char* kWindowProgramPlaces[] = {"quarrow-window", QUARROW_WINDOW_PROGRAM_INSTALLED};
+
+// The folder of this program's file, or empty when the system does not tell.
+std::string ownFolder()
 {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    const std::string file(path, static_cast<size_t>(length));
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash);
 }
 
-int runWindow(int argc, char** argv)
+int startWindowProgram(char** argv)
 {
-    if (!hasDisplay()) {
-        // Name the program as it was started, so the suggested commands can be pasted as they stand.
-        const char* program = argv[0];
-        std::fprintf(stderr,
-                     "quarrow: no display to open the window on.\n"
-                     "Start it from a desktop session, or on a machine without one:\n"
-                     "  xvfb-run -a %s    (a virtual X display)\n"
-                     "  QT_QPA_PLATFORM=offscreen %s    (no visible window)\n"
-                     "The command line needs no display: %s --help\n",
-                     program, program, program);
-        return 1;
+    const std::string folder = ownFolder();
+    std::string tried;
+    for (const char* place : kWindowProgramPlaces) {
+        const std::string program = folder + '/' + place;
+        if (::access(program.c_str(), X_OK) != 0)
+            continue;
+        ::setenv(kLauncherFolderVariable, folder.c_str(), 1);
+        ::execv(program.c_str(), argv);
+        tried = program;
+        break;
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quarrow"));
-    QApplication::setOrganizationName(QStringLiteral("Dervane"));
-    QApplication::setDesktopFileName(QStringLiteral("quarrow"));
-    // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
-    const WindowArguments arguments = parseWindowArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
-    if (!arguments.error.isEmpty()) {
-        std::fprintf(stderr, "quarrow: %s\nTry 'quarrow --help' for more.\n", qPrintable(arguments.error));
-        return 2;
-    }
-
-    QtSettingsStore settings;
-    QtDialogs dialogs;
-    QtClipboard clipboard;
-    QtShell shell;
-    DesktopSpreadsheetApp spreadsheet(shell);
-    MessageBoxErrorReport errors(dialogs, settings);
-    ThrottledYield yield;
-    Services services{dialogs,
-                      settings,
-                      clipboard,
-                      shell,
-                      spreadsheet,
-                      errors,
-                      DataFolders::forProgram(QCoreApplication::applicationDirPath()),
-                      [&yield] { yield(); }};
-
-    MainWindow window(services);
-    dialogs.setParentWindow(&window);
-    window.startUp();
-    window.show();
-    // Once the window shows, so that a large folder fills the list while the window is already live.
-    if (!arguments.paths.isEmpty())
-        QTimer::singleShot(0, &window, [&window, &arguments] { window.addDroppedPaths(arguments.paths); });
-    return QApplication::exec();
+    const char* reason = tried.empty() ? "it is not installed" : std::strerror(errno);
+    std::fprintf(stderr, "quarrow: cannot start the window's program (%s): %s\n",
+                 tried.empty() ? (folder + '/' + kWindowProgramPlaces[1]).c_str() : tried.c_str(), reason);
+    return 127;
 }
 } // namespace
 
@@ -84,5 +54,5 @@ int main(int argc, char** argv)
 {
     if (isCommandLineInvocation(argc, argv))
         return runCommandLine(argc, argv);
-    return runWindow(argc, argv);
+    return startWindowProgram(argv);
 }

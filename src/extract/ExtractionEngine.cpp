@@ -147,7 +147,7 @@ private:
                     spare = std::move(piece);
                     return !stopped() && !fileFull();
                 },
-                [&] { return std::move(spare); });
+                [&] { return std::move(spare); }, m_buffers);
             return;
         }
         // What was read and searched ahead holds only for the same path and query texts; otherwise it is
@@ -244,6 +244,7 @@ private:
     int m_filesDone = 0;
     qint64 m_fileRows = 0; // rows the current file gave
     QString m_row;         // path + " " + match, built in place
+    FileSearchBuffers m_buffers;
 };
 } // namespace
 

@@ -41,9 +41,13 @@ std::optional<WideDecoder::Form> wideForm(ByteOrderMark mark)
 } // namespace
 
 struct FileChunks::State {
-    explicit State(ErrorReport& errors)
+    State(ErrorReport& errors, ReadBuffers* reuse)
         : steps(errors, locationText(ReportLocation::readFile))
+        , buffers(reuse ? *reuse : own)
+        , block(buffers.block)
+        , building(buffers.building)
     {
+        building.resize(0);
     }
 
     void decode(const char* data, qsizetype size, bool final)
@@ -57,7 +61,8 @@ struct FileChunks::State {
     // Reads the first block and picks the decoder by its byte-order mark, which is skipped.
     void start()
     {
-        block = std::make_unique<char[]>(kBlockSize);
+        if (!block)
+            block.reset(new char[kBlockSize]); // no zeroing: only what was read is looked at
         blockSize = file.readFully(block.get(), kBlockSize);
         atEnd = blockSize < kBlockSize;
         const ByteOrderMark mark = byteOrderMarkOf(block.get(), blockSize);
@@ -81,7 +86,6 @@ struct FileChunks::State {
                 decode(nullptr, 0, true);
                 decoded = true;
                 file.close();
-                block.reset();
                 break;
             }
             // Feed no more bytes than the chunk has room for code units, so it overshoots by a few at most:
@@ -97,13 +101,14 @@ struct FileChunks::State {
     {
         failed = true;
         file.close();
-        block.reset();
-        building = QString();
+        building.resize(0);
     }
 
     Steps steps;
+    ReadBuffers own;
+    ReadBuffers& buffers;
     InputFile file;
-    std::unique_ptr<char[]> block;
+    std::unique_ptr<char[]>& block;
     qsizetype blockSize = 0;
     qsizetype blockPos = 0;
     bool atEnd = false;   // the file gave its last byte
@@ -111,11 +116,11 @@ struct FileChunks::State {
     bool failed = false;
     Utf8Decoder utf8;
     std::optional<WideDecoder> wide;
-    QString building; // the next chunk, filled up to kChunkSize (and a few units over, carried to the one after)
+    QString& building; // the next chunk, filled up to kChunkSize (and a few units over, carried to the one after)
 };
 
-FileChunks::FileChunks(const QString& path, ErrorReport& errors)
-    : m_state(std::make_unique<State>(errors))
+FileChunks::FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* reuse)
+    : m_state(std::make_unique<State>(errors, reuse))
 {
     State& s = *m_state;
     const bool ready = s.steps(100, [&] { InputFile::checkRegular(path); }) &&

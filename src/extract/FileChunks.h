@@ -14,9 +14,17 @@ class ErrorReport;
 
 inline constexpr qsizetype kChunkSize = 65536;
 
+// The buffers of a reader, kept by a thread that reads many files one after the other: fresh buffers for
+// every file would cost the allocator and the kernel (page faults, zeroing) more than the decoding does.
+struct ReadBuffers {
+    std::unique_ptr<char[]> block;
+    QString building;
+};
+
 class FileChunks {
 public:
-    FileChunks(const QString& path, ErrorReport& errors);
+    // reuse, when given, lends its buffers for the reader's life; they must not be used elsewhere meanwhile.
+    FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* reuse = nullptr);
     ~FileChunks();
     FileChunks(const FileChunks&) = delete;
     FileChunks& operator=(const FileChunks&) = delete;

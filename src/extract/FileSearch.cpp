@@ -30,11 +30,19 @@ private:
 void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
                 const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare)
 {
+    FileSearchBuffers buffers;
+    searchFile(path, matchers, stop, deliver, spare, buffers);
+}
+
+void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
+                const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare,
+                FileSearchBuffers& buffers)
+{
     bool goOn = true;
     const auto isStopped = [&] { return !goOn || (stop && stop->load(std::memory_order_relaxed)); };
     ForwardingErrorReport errors([&](SearchedPiece&& piece) { goOn = goOn && deliver(std::move(piece)); });
-    FileChunks reader(path, errors);
-    PieceSearch search(matchers, stop);
+    FileChunks reader(path, errors, &buffers.reading);
+    PieceSearch search(matchers, stop, kMaxMatchLength, &buffers.text);
 
     SearchedPiece current;
     const PieceSearch::Events events{[&](int query, qint64, QStringView match) {
@@ -52,7 +60,7 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
         current.entries.clear();
     };
 
-    QString chunk;
+    QString& chunk = buffers.chunk;
     while (!isStopped()) {
         if (!reader.next(chunk)) {
             if (isStopped())

@@ -3,6 +3,7 @@
 // piece gives (rows and failures, in the order the run appends them) is handed on as one SearchedPiece.
 // The run does this on its own thread or on look-ahead threads; both hand on the same pieces.
 
+#include "extract/FileChunks.h"
 #include "platform/RegexEngine.h"
 
 #include <atomic>
@@ -28,9 +29,20 @@ struct SearchedPiece {
     int line = 0;
 };
 
+// The buffers of searchFile, kept by a thread from one file to the next.
+struct FileSearchBuffers {
+    ReadBuffers reading;
+    QString chunk;
+    QString text;
+};
+
 // Reads the file at path piece by piece and searches it with matchers (one per query, null for a query
 // that gives nothing). Each piece's outcome, the reader's reports and last an End go to deliver, which
 // gives false to stop early; spare gives a used SearchedPiece whose buffers may serve again, or a new one.
 // A raised stop flag ends the reading and the searches soon, without an End.
 void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
                 const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare);
+// The same with buffers that serve file after file.
+void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
+                const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare,
+                FileSearchBuffers& buffers);

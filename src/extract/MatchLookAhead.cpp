@@ -117,6 +117,7 @@ void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
 {
     std::unique_ptr<CompiledQueries> queries;
     std::vector<RegexMatcher*> matchers;
+    FileSearchBuffers buffers;
     for (;;) {
         const int slot = m_nextSlot.fetch_add(1);
         if (slot >= m_paths.size() || m_cancel)
@@ -128,7 +129,7 @@ void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
             }
             searchFile(
                 m_paths[slot], matchers, &m_cancel, [&](SearchedPiece&& piece) { return push(slot, std::move(piece)); },
-                [this] { return takeSpare(); });
+                [this] { return takeSpare(); }, buffers);
         } catch (const std::exception& error) {
             SearchedPiece report;
             report.kind = SearchedPiece::Kind::Report;

@@ -4,10 +4,18 @@
 
 #include <algorithm>
 
-PieceSearch::PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop, qsizetype maxMatchLength)
+namespace {
+// A lent text buffer that grew past this for a long match is let go at the end rather than kept.
+constexpr qsizetype kLargestKeptBuffer = 4 * kChunkSize;
+} // namespace
+
+PieceSearch::PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop, qsizetype maxMatchLength,
+                         QString* textBuffer)
     : m_stop(stop)
     , m_maxMatchLength(maxMatchLength)
+    , m_text(textBuffer ? *textBuffer : m_ownText)
 {
+    m_text.resize(0);
     m_queries.reserve(matchers.size());
     for (RegexMatcher* matcher : matchers) {
         Query query;
@@ -54,7 +62,10 @@ void PieceSearch::finish(const Events& events)
     for (int index = 0; index < static_cast<int>(m_queries.size()) && !m_stopped; ++index)
         if (!m_queries[static_cast<size_t>(index)].done)
             searchQuery(index, true, events);
-    m_text = QString();
+    if (m_text.capacity() > kLargestKeptBuffer)
+        m_text = QString();
+    else
+        m_text.resize(0);
 }
 
 void PieceSearch::searchQuery(int index, bool atEnd, const Events& events)

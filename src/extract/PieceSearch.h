@@ -29,9 +29,10 @@ public:
     };
 
     // matchers: one per query in list order, null for a query that gives nothing (a rejected one). stop,
-    // when raised, ends the search soon; the matches given until then stay given.
+    // when raised, ends the search soon; the matches given until then stay given. textBuffer, when given,
+    // holds the text for the search's life, so that a thread searching file after file keeps one buffer.
     PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop,
-                qsizetype maxMatchLength = kMaxMatchLength);
+                qsizetype maxMatchLength = kMaxMatchLength, QString* textBuffer = nullptr);
 
     // The next piece of the text: gives, query by query in list order, the matches it completes.
     void add(QStringView piece, const Events& events);
@@ -54,7 +55,8 @@ private:
     std::vector<Query> m_queries;
     const std::atomic<bool>* m_stop;
     qsizetype m_maxMatchLength;
-    QString m_text;    // the part of the whole text still needed, then the newest piece
+    QString m_ownText;
+    QString& m_text;   // the part of the whole text still needed, then the newest piece
     qint64 m_base = 0; // where m_text begins in the whole text
     bool m_anyPiece = false;
     bool m_stopped = false;

@@ -1,0 +1,97 @@
+// The window's program and its composition root: picks the real implementations of every outside thing and
+// opens the main window. Users start it as "quarrow", which hands over to it (see main.cpp); it lives apart
+// so that the command line never loads the window's libraries.
+
+#include "app/widgets/MainWindow.h"
+#include "app/WindowArguments.h"
+#include "kernel/ThrottledYield.h"
+#include "platform/DesktopSpreadsheetApp.h"
+#include "platform/MessageBoxErrorReport.h"
+#include "platform/QtSettingsStore.h"
+#include "platform/widgets/QtClipboard.h"
+#include "platform/widgets/QtDialogs.h"
+#include "platform/widgets/QtShell.h"
+
+#include "WindowProgram.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+bool hasDisplay()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+// The folder the user's program "quarrow" lies in: the optional files beside it and the data folders are
+// looked for from there, wherever this program itself is installed.
+QString programFolder()
+{
+    static const QString folder = [] {
+        const QByteArray launcher = qgetenv(kLauncherFolderVariable);
+        qunsetenv(kLauncherFolderVariable); // not for the programs the window starts
+        return launcher.isEmpty() ? QCoreApplication::applicationDirPath() : QFile::decodeName(launcher);
+    }();
+    return folder;
+}
+
+int runWindow(int argc, char** argv)
+{
+    if (!hasDisplay()) {
+        // Name the program as it was started, so the suggested commands can be pasted as they stand.
+        const char* program = argv[0];
+        std::fprintf(stderr,
+                     "quarrow: no display to open the window on.\n"
+                     "Start it from a desktop session, or on a machine without one:\n"
+                     "  xvfb-run -a %s    (a virtual X display)\n"
+                     "  QT_QPA_PLATFORM=offscreen %s    (no visible window)\n"
+                     "The command line needs no display: %s --help\n",
+                     program, program, program);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarrow"));
+    QApplication::setOrganizationName(QStringLiteral("Dervane"));
+    QApplication::setDesktopFileName(QStringLiteral("quarrow"));
+    // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
+    const WindowArguments arguments = parseWindowArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    if (!arguments.error.isEmpty()) {
+        std::fprintf(stderr, "quarrow: %s\nTry 'quarrow --help' for more.\n", qPrintable(arguments.error));
+        return 2;
+    }
+
+    QtSettingsStore settings;
+    QtDialogs dialogs;
+    QtClipboard clipboard;
+    QtShell shell;
+    DesktopSpreadsheetApp spreadsheet(shell);
+    MessageBoxErrorReport errors(dialogs, settings);
+    ThrottledYield yield;
+    Services services{
+        dialogs, settings, clipboard, shell, spreadsheet, errors, DataFolders::forProgram(programFolder()), [&yield] {
+            yield();
+        }};
+
+    MainWindow window(services);
+    dialogs.setParentWindow(&window);
+    window.startUp();
+    window.show();
+    // Once the window shows, so that a large folder fills the list while the window is already live.
+    if (!arguments.paths.isEmpty())
+        QTimer::singleShot(0, &window, [&window, &arguments] { window.addDroppedPaths(arguments.paths); });
+    return QApplication::exec();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWindow(argc, argv);
+}
