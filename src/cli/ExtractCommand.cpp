@@ -7,6 +7,7 @@
 #include "extract/ExtractionEngine.h"
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderTests.h"
+#include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 #include "lists/ListFile.h"
 #include "platform/InputFile.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <QFile>
 #include <QThread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -71,7 +73,7 @@ QStringList listedFiles(const QByteArray& bytes, const QString& path)
         return listLines(bytes, path);
     QStringList names;
     for (const QByteArray& name : bytes.split('\0'))
-        names << QFile::decodeName(name);
+        names << decodeFileName(name);
     if (bytes.endsWith('\0'))
         names.removeLast();
     return names;
@@ -119,6 +121,27 @@ bool readFiles(const ExtractArguments& arguments, QStringList& files, StderrErro
     }
     return true;
 }
+
+// Leaves out, with a failure each, the files that are the standard output too (quarrow extract -e x f >> f):
+// the rows written to such a file would be read again, and the run would fill the disk instead of ending.
+QStringList withoutOutputFile(const QStringList& files, int outFd, StderrFailures& failures)
+{
+    struct stat out {};
+    if (::fstat(outFd, &out) != 0 || !S_ISREG(out.st_mode))
+        return files;
+    QStringList kept;
+    kept.reserve(files.size());
+    for (const QString& path : files) {
+        struct stat info {};
+        if (::stat(encodeFileName(path).constData(), &info) == 0 && info.st_dev == out.st_dev &&
+            info.st_ino == out.st_ino) {
+            failures.fail(path + QStringLiteral(": input file is also the output"));
+            continue;
+        }
+        kept.append(path);
+    }
+    return kept;
+}
 } // namespace
 
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
@@ -154,6 +177,9 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         failures.fail(QStringLiteral("Add 'Regex Queries' first."));
         return kExitFailure;
     }
+    files = withoutOutputFile(files, outFd, failures);
+    if (files.isEmpty())
+        return kExitFailure;
     // -m 0 asks for no rows: nothing is read, as grep does.
     if (arguments.maxCountGiven && arguments.options.maxRowsPerFile == 0)
         return kExitNoRows;

@@ -3,10 +3,10 @@
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/Wildcard.h"
 #include "platform/ByteOrderMark.h"
+#include "platform/InputFile.h"
 
 #include <cstring>
 #include <QDir>
-#include <QFile>
 
 namespace {
 constexpr qsizetype kBinaryTestBytes = 64 * 1024;
@@ -110,10 +110,13 @@ bool PathGlob::matches(const QString& relativePath) const
 
 bool looksBinary(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray head(kBinaryTestBytes, Qt::Uninitialized);
+    try {
+        InputFile file(path);
+        head.truncate(file.readFully(head.data(), head.size()));
+    } catch (const std::exception&) {
         return false; // the run reports why it cannot be read
-    const QByteArray head = file.read(kBinaryTestBytes);
+    }
     if (byteOrderMarkOf(head.constData(), head.size()) != ByteOrderMark::None)
         return false;
     return std::memchr(head.constData(), 0, static_cast<size_t>(head.size())) != nullptr;
