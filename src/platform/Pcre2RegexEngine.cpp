@@ -150,16 +150,19 @@ private:
         const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(m_matchData);
         PCRE2_SIZE stretch = kFirstStretch;
         PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(std::max<qsizetype>(segment.from, 0));
+        // The clock is read once per stretch that ends without a match, not around every call: a text with
+        // a match every few characters would otherwise spend a good part of its time reading the clock. So
+        // the time taken also counts the matches found since the last reading, which can only make the next
+        // stretch shorter than needed, never longer.
+        int64_t since = coarseNowNs();
         while (offset <= length) {
             if (stop && stop->load(std::memory_order_relaxed))
                 return {static_cast<qsizetype>(offset), true, {}};
             const PCRE2_SIZE lastStart = code.anchored ? length : std::min(length, offset + stretch);
             pcre2_set_offset_limit_16(m_context, lastStart);
-            const int64_t before = coarseNowNs();
             const int rc = code.jitted
                                ? pcre2_jit_match_16(code.code, subject, length, offset, options, m_matchData, m_context)
                                : pcre2_match_16(code.code, subject, length, offset, options, m_matchData, m_context);
-            const int64_t took = coarseNowNs() - before;
             if (rc == PCRE2_ERROR_PARTIAL)
                 return {static_cast<qsizetype>(std::max(ovector[0], offset)), false, {}};
             if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
@@ -167,7 +170,9 @@ private:
             if (rc == PCRE2_ERROR_NOMATCH) {
                 if (lastStart >= length)
                     return {static_cast<qsizetype>(length), false, {}};
-                stretch = took > kSlowCallNs ? kFirstStretch : std::min(stretch * 4, kLongestStretch);
+                const int64_t now = coarseNowNs();
+                stretch = now - since > kSlowCallNs ? kFirstStretch : std::min(stretch * 4, kLongestStretch);
+                since = now;
                 offset = lastStart + 1;
                 continue;
             }
