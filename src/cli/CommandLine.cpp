@@ -3,6 +3,7 @@
 #include "cli/ExtractArguments.h"
 #include "cli/ExtractCommand.h"
 #include "cli/UsageText.h"
+#include "kernel/FileNameBytes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,7 +38,11 @@ bool isCommandLineInvocation(int argc, char** argv)
 int runCommandLine(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    // Qt's own reading of the arguments turns bytes that are not UTF-8 into U+FFFD, and a file named that
+    // way could then not be opened: they are read here, keeping their bytes.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << decodeFileName(argv[i]);
     const QString command = arguments.takeFirst();
     if (command == QStringLiteral("--version")) {
         std::printf("quarrow %s\n", QUARROW_VERSION);
@@ -47,7 +52,11 @@ int runCommandLine(int argc, char** argv)
         writeText(usageText(), stdout);
         return 0;
     }
-    const ParsedExtractArguments parsed = parseExtractArguments(arguments);
+    ParsedExtractArguments parsed = parseExtractArguments(arguments);
+    // A pattern is text, not a name: its stray bytes are U+FFFD, as any other text's.
+    for (ExtractArguments::Query& query : parsed.arguments.queries)
+        if (!query.fromFile)
+            query.text = keptNameBytesReplaced(query.text);
     if (!parsed.error.isEmpty())
         return usageError(parsed.error);
     if (parsed.arguments.help) {

@@ -6,12 +6,14 @@
 #include "extract/ExtractionEngine.h"
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderTests.h"
+#include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 #include "lists/ListFile.h"
 
 #include <algorithm>
 #include <QFile>
 #include <QThread>
+#include <sys/stat.h>
 
 namespace {
 // True when the file's last byte is a line feed that does not follow a carriage return.
@@ -40,6 +42,26 @@ bool appendLines(QStringList& list, const QString& path, StderrFailures& failure
         lines.removeLast();
     list.append(lines);
     return true;
+}
+// Leaves out, with a failure each, the files that are the standard output too (quarrow extract -e x f >> f):
+// the rows written to such a file would be read again, and the run would fill the disk instead of ending.
+QStringList withoutOutputFile(const QStringList& files, int outFd, StderrFailures& failures)
+{
+    struct stat out {};
+    if (::fstat(outFd, &out) != 0 || !S_ISREG(out.st_mode))
+        return files;
+    QStringList kept;
+    kept.reserve(files.size());
+    for (const QString& path : files) {
+        struct stat info {};
+        if (::stat(encodeFileName(path).constData(), &info) == 0 && info.st_dev == out.st_dev &&
+            info.st_ino == out.st_ino) {
+            failures.fail(path + QStringLiteral(": input file is also the output"));
+            continue;
+        }
+        kept.append(path);
+    }
+    return kept;
 }
 } // namespace
 
@@ -83,6 +105,9 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         failures.fail(QStringLiteral("Add 'Regex Queries' first."));
         return kExitFailure;
     }
+    files = withoutOutputFile(files, outFd, failures);
+    if (files.isEmpty())
+        return kExitFailure;
 
     // Only now, with the run about to start, are the output files made; a run refused before this point
     // leaves files of those names as they were. Files are read and searched ahead on every core; the rows

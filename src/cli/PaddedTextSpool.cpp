@@ -1,5 +1,6 @@
 #include "cli/PaddedTextSpool.h"
 
+#include "kernel/FileNameBytes.h"
 #include "kernel/Utf8Encoding.h"
 #include "lists/ListTextExport.h"
 #include "platform/OutputFile.h"
@@ -43,7 +44,7 @@ bool PaddedTextSpool::open(const QString& folder, const QString& shownName)
     m_shownName = shownName;
     // O_TMPFILE makes a file that never has a name; where the file system cannot, a named one is unlinked at
     // once. Either way nothing is left behind.
-    const QByteArray encoded = QFile::encodeName(folder);
+    const QByteArray encoded = encodeFileName(folder);
     m_fd = ::open(encoded.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (m_fd < 0) {
         QByteArray name = encoded + "/.quarrow-spool-XXXXXX";

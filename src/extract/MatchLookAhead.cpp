@@ -6,9 +6,23 @@
 #include <chrono>
 
 namespace {
-// Pieces queued in all before producers wait; the file the run is taking is never held back, so the run
-// always gets on.
+// Pieces queued in all before the readers of later files wait.
 constexpr int kMaxQueued = 16;
+// Memory the queued pieces may hold in all. The file the run is taking may fill all of it, later files only
+// half, so they can never starve it; and it always gets one piece, so the run gets on whatever the pieces
+// weigh. A run whose rows go out slowly (a pipe whose reader waits) thus holds no more than this, however
+// large the file and however many rows it gives.
+constexpr qsizetype kMaxQueuedBytes = 16 * 1024 * 1024;
+// Memory the spare pieces kept for reuse may hold.
+constexpr qsizetype kMaxSpareBytes = 4 * 1024 * 1024;
+
+// The memory a piece holds: its buffers as allocated, which a reused piece keeps.
+qsizetype heldBytes(const SearchedPiece& piece)
+{
+    return static_cast<qsizetype>(sizeof(QChar)) *
+               (piece.texts.capacity() + piece.description.capacity() + piece.location.capacity()) +
+           static_cast<qsizetype>(sizeof(SearchedPiece::Entry) * piece.entries.capacity());
+}
 } // namespace
 
 MatchLookAhead::MatchLookAhead(int first, QStringList paths, QueryTexts patterns, int threads,
@@ -54,6 +68,8 @@ std::optional<SearchedPiece> MatchLookAhead::next(int fileIndex, int waitMs)
         for (int earlier = m_consuming; earlier < slot; ++earlier) {
             auto& queue = m_queues[static_cast<size_t>(earlier)];
             m_queued -= static_cast<int>(queue.size());
+            for (const SearchedPiece& dropped : queue)
+                m_queuedBytes -= heldBytes(dropped);
             queue.clear();
         }
         m_consuming = slot;
@@ -71,6 +87,7 @@ std::optional<SearchedPiece> MatchLookAhead::next(int fileIndex, int waitMs)
     SearchedPiece piece = std::move(queue.front());
     queue.pop_front();
     --m_queued;
+    m_queuedBytes -= heldBytes(piece);
     if (m_producersWaiting > 0)
         m_roomFreed.notify_all();
     return piece;
@@ -78,8 +95,15 @@ std::optional<SearchedPiece> MatchLookAhead::next(int fileIndex, int waitMs)
 
 bool MatchLookAhead::push(int slot, SearchedPiece piece)
 {
+    const qsizetype bytes = heldBytes(piece);
     std::unique_lock lock(m_mutex);
-    const auto mayPush = [&] { return m_stop || slot < m_consuming || m_queued < kMaxQueued || slot == m_consuming; };
+    const auto mayPush = [&] {
+        if (m_stop || slot < m_consuming)
+            return true;
+        if (slot == m_consuming)
+            return m_queues[static_cast<size_t>(slot)].empty() || m_queuedBytes + bytes <= kMaxQueuedBytes;
+        return m_queued < kMaxQueued && m_queuedBytes + bytes <= kMaxQueuedBytes / 2;
+    };
     if (!mayPush()) {
         ++m_producersWaiting;
         m_roomFreed.wait(lock, mayPush);
@@ -89,6 +113,7 @@ bool MatchLookAhead::push(int slot, SearchedPiece piece)
         return false;
     m_queues[static_cast<size_t>(slot)].push_back(std::move(piece));
     ++m_queued;
+    m_queuedBytes += bytes;
     if (m_consumerWaiting && slot == m_consuming)
         m_itemReady.notify_one();
     return true;
@@ -98,9 +123,12 @@ void MatchLookAhead::recycle(SearchedPiece piece)
 {
     if (piece.kind != SearchedPiece::Kind::Piece)
         return;
+    const qsizetype bytes = heldBytes(piece);
     std::lock_guard lock(m_mutex);
-    if (m_spare.size() < static_cast<size_t>(kMaxQueued) + m_threads.size())
+    if (m_spare.size() < static_cast<size_t>(kMaxQueued) + m_threads.size() && m_spareBytes + bytes <= kMaxSpareBytes) {
+        m_spareBytes += bytes;
         m_spare.push_back(std::move(piece));
+    }
 }
 
 SearchedPiece MatchLookAhead::takeSpare()
@@ -110,6 +138,7 @@ SearchedPiece MatchLookAhead::takeSpare()
         return {};
     SearchedPiece piece = std::move(m_spare.back());
     m_spare.pop_back();
+    m_spareBytes -= heldBytes(piece);
     return piece;
 }
 

@@ -5,7 +5,8 @@
 // would get by searching on its own thread, as long as the paths and query texts it was given still hold;
 // the run checks that for each file and starts a new look-ahead where they changed.
 //
-// Memory stays bounded: a few pieces are queued in all, however many or large the files.
+// Memory stays bounded: a few pieces, and a fixed number of bytes, are queued in all, however many or large
+// the files and however slowly the run takes the rows.
 
 #include "extract/CompiledQueries.h"
 #include "extract/FileSearch.h"
@@ -57,9 +58,11 @@ private:
     int m_producersWaiting = 0;
     std::vector<std::deque<SearchedPiece>> m_queues; // by slot (file index - first)
     int m_queued = 0;                                // pieces in all queues
+    qsizetype m_queuedBytes = 0;                     // the memory they hold
     int m_consuming = 0;                             // the slot the run is taking
     bool m_stop = false;
     std::vector<SearchedPiece> m_spare;
+    qsizetype m_spareBytes = 0;
 
     std::vector<std::thread> m_threads;
 };

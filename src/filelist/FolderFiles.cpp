@@ -1,6 +1,7 @@
 #include "filelist/FolderFiles.h"
 
 #include "filelist/Wildcard.h"
+#include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 #include "lists/CleanPath.h"
 #include "platform/FileAttributes.h"
@@ -25,7 +26,7 @@ bool isUsableFile(const QString& path)
     if (path.isEmpty())
         return false;
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(encodeFileName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 QStringList filterFolderFiles(const QString& folder, const QStringList& names)

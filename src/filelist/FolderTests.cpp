@@ -1,5 +1,6 @@
 #include "filelist/FolderTests.h"
 
+#include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 #include "platform/FileAttributes.h"
 
@@ -23,7 +24,7 @@ bool hasRefusedChar(const QString& name)
             ++i; // a whole pair is one character outside the first plane, which UTF-8 holds
             continue;
         }
-        if (c.isSurrogate())
+        if (c.isSurrogate() && !isKeptNameByte(c))
             return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "lists/ListFile.h"
 
+#include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 #include "platform/ByteOrderMark.h"
 #include "platform/Utf8Decoder.h"
@@ -49,7 +50,7 @@ private:
 // the type test then refuses it, a folder and a device alike.
 int openRegularFile(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = encodeFileName(path);
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         throw PlatformError(QStringLiteral("Cannot open the list file %1: %2").arg(path, systemErrorText()));

@@ -1,5 +1,7 @@
 #include "platform/DirectoryLister.h"
 
+#include "kernel/FileNameBytes.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -40,13 +42,6 @@ bool isFolderEntry(DIR* dir, const dirent* entry)
     }
 }
 
-// Decodes a name; nothing when the bytes are not valid UTF-8 (decoding would not give them back).
-bool decodeName(const char* raw, QString& name)
-{
-    name = QFile::decodeName(raw);
-    return !name.contains(QChar::ReplacementCharacter) || QFile::encodeName(name) == QByteArray(raw);
-}
-
 void sortNames(QStringList& names)
 {
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
@@ -58,7 +53,7 @@ void sortNames(QStringList& names)
 FolderListing list(const QString& folder, Kind kind)
 {
     FolderListing listing;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(encodeFileName(folder).constData());
     if (!dir) {
         listing.failure = failureOf(errno);
         return listing;
@@ -76,9 +71,7 @@ FolderListing list(const QString& folder, Kind kind)
             continue;
         if (isFolderEntry(dir, entry) != (kind == Kind::Folders))
             continue;
-        QString name;
-        if (decodeName(raw, name))
-            listing.names.append(name);
+        listing.names.append(decodeFileName(raw));
     }
     ::closedir(dir);
     sortNames(listing.names);

@@ -32,7 +32,7 @@ public:
 
 // The file system's listing. The raw order of a directory here is arbitrary, so names come sorted without
 // regard to case (ties in exact order), which keeps the order stable from one import to the next. A name
-// that is not valid UTF-8 is left out: it has no spelling as a path that would open the file again.
+// that is not valid UTF-8 keeps its bytes (see FileNameBytes), so the path opens the same file again.
 class SystemDirectoryLister final : public DirectoryLister {
 public:
     FolderListing subFolders(const QString& folder) const override;

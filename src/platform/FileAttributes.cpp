@@ -1,5 +1,6 @@
 #include "platform/FileAttributes.h"
 
+#include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 
 #include <cerrno>
@@ -16,7 +17,7 @@ int pathLimitBytes()
 
 int encodedLength(const QString& path)
 {
-    return static_cast<int>(QFile::encodeName(path).size());
+    return static_cast<int>(encodeFileName(path).size());
 }
 
 size_t qHash(const FileIdentity& identity, size_t seed) noexcept
@@ -41,7 +42,7 @@ PathAttributes readPathAttributes(const QString& path)
     QString bare = path;
     while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
         bare.chop(1);
-    const QByteArray encoded = QFile::encodeName(bare);
+    const QByteArray encoded = encodeFileName(bare);
     struct stat link {};
     if (path.isEmpty() || ::lstat(encoded.constData(), &link) != 0) {
         const int error = path.isEmpty() ? ENOENT : errno;

@@ -1,5 +1,7 @@
 #include "platform/FileExists.h"
 
+#include "kernel/FileNameBytes.h"
+
 #include <QFile>
 #include <sys/stat.h>
 
@@ -8,5 +10,5 @@ bool fileExists(const QString& path)
     if (path.isEmpty())
         return false;
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::stat(encodeFileName(path).constData(), &info) == 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/InputFile.h"
 
+#include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 
 #include <cerrno>
@@ -35,7 +36,7 @@ InputFile::~InputFile()
 void InputFile::checkRegular(const QString& path)
 {
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    if (path.isEmpty() || ::stat(encodeFileName(path).constData(), &info) != 0) {
         const int error = path.isEmpty() ? ENOENT : errno;
         if (error == ENOENT || error == ENOTDIR)
             throw PlatformError(QStringLiteral("File not found: ") + path);
@@ -53,7 +54,7 @@ void InputFile::open(const QString& path)
     // instead of waiting for a writer; the check below then refuses it. Regular files ignore the flag.
     int fd = -1;
     do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int error = errno;

@@ -1,5 +1,7 @@
 #include "platform/OutputFile.h"
 
+#include "kernel/FileNameBytes.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -78,7 +80,7 @@ bool OutputFile::open(OpenMode mode)
         return fail(QStringLiteral("Cannot write %1: it can only be opened once, for writing").arg(m_path));
     if (m_path.isEmpty())
         return fail(QStringLiteral("Cannot write a file without a name"));
-    const QByteArray encoded = QFile::encodeName(m_path);
+    const QByteArray encoded = encodeFileName(m_path);
     struct stat status {};
     if (::stat(encoded.constData(), &status) == 0) {
         if (S_ISDIR(status.st_mode))
@@ -94,15 +96,15 @@ bool OutputFile::open(OpenMode mode)
     }
     // A regular file, or nothing there yet: a part file beside the file the name ends at replaces it.
     QByteArray target;
-    if (const int error = followLinks(QFile::encodeName(QFileInfo(m_path).absoluteFilePath()), target))
+    if (const int error = followLinks(encodeFileName(QFileInfo(m_path).absoluteFilePath()), target))
         return fail(QStringLiteral("Cannot write %1: %2").arg(m_path, describeErrno(error)));
-    return makePartFile(QFile::decodeName(target));
+    return makePartFile(decodeFileName(target));
 }
 
 bool OutputFile::openInPlace(bool isFifo)
 {
     // Without O_NONBLOCK, opening a FIFO waits until some program opens it for reading, perhaps for ever.
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(encodeFileName(m_path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENXIO && isFifo)
             return fail(QStringLiteral("Cannot write %1: no program is reading from this pipe (FIFO)").arg(m_path));
@@ -121,15 +123,15 @@ bool OutputFile::makePartFile(const QString& target)
     m_targetPath = target;
     m_folder = QFileInfo(target).absolutePath();
     removeStalePartFiles(m_folder);
-    QByteArray name = QFile::encodeName(m_folder + QLatin1Char('/') + kPartPrefix + QString::number(::getpid()) +
-                                        QStringLiteral("-XXXXXX") + kPartSuffix);
+    QByteArray name = encodeFileName(m_folder + QLatin1Char('/') + kPartPrefix + QString::number(::getpid()) +
+                                     QStringLiteral("-XXXXXX") + kPartSuffix);
     const int fd = ::mkostemps(name.data(), static_cast<int>(kPartSuffix.size()), O_CLOEXEC);
     if (fd < 0)
         return fail(QStringLiteral("Cannot create %1: %2").arg(m_path, describeErrno(errno)));
     // The new file keeps the permissions of the file it replaces, or gets those the user's umask gives.
     struct stat old {};
     mode_t mode = 0;
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+    if (::stat(encodeFileName(target).constData(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -138,7 +140,7 @@ bool OutputFile::makePartFile(const QString& target)
     }
     ::fchmod(fd, mode);
     m_fd = fd;
-    m_partPath = QFile::decodeName(name);
+    m_partPath = decodeFileName(name);
     return QIODevice::open(WriteOnly | Unbuffered);
 }
 
@@ -203,7 +205,7 @@ bool OutputFile::commit()
     }
     if (!closePart())
         return false;
-    if (::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_targetPath).constData()) != 0) {
+    if (::rename(encodeFileName(m_partPath).constData(), encodeFileName(m_targetPath).constData()) != 0) {
         setErrorString(QStringLiteral("Cannot replace %1: %2").arg(m_path, describeErrno(errno)));
         cancel();
         return false;
@@ -219,8 +221,8 @@ bool OutputFile::commitAs(const QString& newPath)
         return fail(QStringLiteral("Cannot write %1: it was not opened").arg(newPath));
     if (!closePart())
         return false;
-    const QByteArray part = QFile::encodeName(m_partPath);
-    const QByteArray target = QFile::encodeName(newPath);
+    const QByteArray part = encodeFileName(m_partPath);
+    const QByteArray target = encodeFileName(newPath);
     int result = ::renameat2(AT_FDCWD, part.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
     if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
         // A file system that cannot rename without replacing: a hard link is made only where no file is.
@@ -244,7 +246,7 @@ void OutputFile::cancel()
 {
     closeDescriptor();
     if (!m_partPath.isEmpty())
-        ::unlink(QFile::encodeName(m_partPath).constData());
+        ::unlink(encodeFileName(m_partPath).constData());
     m_partPath.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ProgramLaunch.h"
 
+#include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 
 #include <cerrno>
@@ -40,9 +41,9 @@ pid_t spawn(const QString& program, const QStringList& arguments)
 {
     std::vector<QByteArray> encoded;
     encoded.reserve(static_cast<size_t>(arguments.size()) + 1);
-    encoded.push_back(QFile::encodeName(program));
+    encoded.push_back(encodeFileName(program));
     for (const QString& argument : arguments)
-        encoded.push_back(QFile::encodeName(argument));
+        encoded.push_back(encodeFileName(argument));
     std::vector<char*> argv;
     for (QByteArray& piece : encoded)
         argv.push_back(piece.data());

@@ -1,5 +1,6 @@
 #include "results/Workbook.h"
 
+#include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 #include "lists/IndexedRowList.h"
 #include "platform/OutputFile.h"
@@ -237,20 +238,20 @@ void WorkbookWriter::start(const QStringList& headings)
         throw PlatformError(m_file->errorString());
     // The library keeps the rows it has written in a scratch file until it packs the workbook: beside the
     // target, where there is room for the workbook itself, rather than in a temporary folder held in memory.
-    m_scratchFolder = QFile::encodeName(m_file->folder());
+    m_scratchFolder = encodeFileName(m_file->folder());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = m_scratchFolder.data();
     options.use_zip64 = LXW_FALSE;
     LibraryLinesHeldBack quiet;
-    m_workbook = library.newWorkbook(QFile::encodeName(m_file->partFileName()).constData(), &options);
+    m_workbook = library.newWorkbook(encodeFileName(m_file->partFileName()).constData(), &options);
     if (m_workbook)
         m_worksheet = library.addWorksheet(m_workbook, nullptr);
     if (!m_worksheet) {
         const int error = errno;
         close();
         throw PlatformError(QStringLiteral("Cannot write the workbook %1: no scratch file could be made in %2 (%3)")
-                                .arg(m_path, QFile::decodeName(m_scratchFolder), OutputFile::describeErrno(error)));
+                                .arg(m_path, decodeFileName(m_scratchFolder), OutputFile::describeErrno(error)));
     }
     for (int column = 0; column < headings.size(); ++column)
         writeCell(0, column, headings[column]);

@@ -4,6 +4,8 @@
 #include "filelist/FolderFiles.h"
 #include "filelist/FolderFixtures.h"
 #include "filelist/Wildcard.h"
+#include "kernel/FileNameBytes.h"
+#include "platform/InputFile.h"
 
 #include <fcntl.h>
 #include <QTemporaryDir>
@@ -26,7 +28,7 @@ private slots:
     void listFilesInFolder();
     void listsInStableOrderWithoutRegardToCase();
     void listsNothingForAMissingOrRefusedFolder();
-    void leavesOutNamesThatAreNotUtf8();
+    void namesThatAreNotUtf8KeepTheirBytes();
 
     void fileIsUsable_data();
     void fileIsUsable();
@@ -120,20 +122,26 @@ void TestFolderFiles::listsNothingForAMissingOrRefusedFolder()
     QCOMPARE(filesInFolder(m_root + u"/locked"_s, u"*.*"_s, lister), QStringList{});
 }
 
-void TestFolderFiles::leavesOutNamesThatAreNotUtf8()
+void TestFolderFiles::namesThatAreNotUtf8KeepTheirBytes()
 {
-    // "a\xff.txt" would decode to the same text as the real "a\uFFFD.txt" and so be listed twice, once
-    // under a name that does not open it.
-    const QByteArray folder = QFile::encodeName(m_root);
+    // "a\xff.txt" (Latin-1 bytes) stands beside the real "a\uFFFD.txt": both are listed, as two names, and
+    // each path opens its own file.
     const QString replacementName = u"a"_s + QChar(QChar::ReplacementCharacter) + u".txt"_s;
     QVERIFY(makeTree(m_root, {replacementName, u"b.txt"_s}));
-    const QByteArray bad = folder + QByteArrayLiteral("/a\xff.txt");
+    const QByteArray bad = encodeFileName(m_root) + QByteArrayLiteral("/a\xff.txt");
     const int descriptor = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
     QVERIFY(descriptor >= 0);
+    QCOMPARE(::write(descriptor, "latin", 5), 5);
     ::close(descriptor);
+    const QString badName = u"a"_s + QChar(0xDCFF) + u".txt"_s;
     const QStringList listed = filesInFolder(m_root, u"*.*"_s);
-    ::unlink(bad.constData());
-    QCOMPARE(listed, (QStringList{replacementName, u"b.txt"_s}));
+    QCOMPARE(listed, (QStringList{badName, replacementName, u"b.txt"_s}));
+    QCOMPARE(filterFolderFiles(m_root, listed),
+             (QStringList{m_root + u"/"_s + badName, m_root + u"/"_s + replacementName, m_root + u"/b.txt"_s}));
+    InputFile file(m_root + u"/"_s + badName);
+    char text[16] = {};
+    QCOMPARE(file.readFully(text, sizeof text), 5);
+    QCOMPARE(QByteArray(text), QByteArray("latin"));
 }
 
 void TestFolderFiles::fileIsUsable_data()

@@ -4,6 +4,7 @@
 #include "filelist/FolderFixtures.h"
 #include "filelist/FolderTests.h"
 #include "filelist/FolderWalk.h"
+#include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 #include "platform/FileAttributes.h"
 #include "support/Fakes.h"
@@ -32,7 +33,7 @@ private slots:
     void refusedCharacters_data();
     void refusedCharacters();
     void refusedFolderNamesAreNotEntered();
-    void undecodableNamesAreLeftOut();
+    void foldersNamedNotInUtf8AreEntered();
 
     void linkLoopsEndAndLinksAreNotEntered();
     void noFolderIsEnteredTwice();
@@ -160,19 +161,20 @@ void TestFolderWalk::refusedFolderNamesAreNotEntered()
     QCOMPARE(walk({m_root + u"/"_s}), under(m_root, {u""_s, u"ok/"_s, QString::fromUtf8("Отчёт/")}));
 }
 
-void TestFolderWalk::undecodableNamesAreLeftOut()
+void TestFolderWalk::foldersNamedNotInUtf8AreEntered()
 {
-    // A name that is not UTF-8 has no spelling that opens it again: it is neither entered nor does it stop
-    // the walk. (Qt cannot remove it either, so the test does.)
+    // A name that is not UTF-8 keeps its bytes: the folder is entered, and so is the one inside it. (Qt
+    // cannot remove them, so the test does.)
     QVERIFY(makeTree(m_root, {u"ok/"_s}));
-    const QByteArray bad = QFile::encodeName(m_root) + QByteArrayLiteral("/bad\xff");
+    const QByteArray bad = encodeFileName(m_root) + QByteArrayLiteral("/bad\xff");
     const QByteArray inner = bad + QByteArrayLiteral("/inner");
     QVERIFY(::mkdir(bad.constData(), 0755) == 0);
     QVERIFY(::mkdir(inner.constData(), 0755) == 0);
     const QStringList folders = walk({m_root + u"/"_s});
     ::rmdir(inner.constData());
     ::rmdir(bad.constData());
-    QCOMPARE(folders, under(m_root, {u""_s, u"ok/"_s}));
+    const QString badName = u"bad"_s + QChar(0xDCFF);
+    QCOMPARE(folders, under(m_root, {u""_s, badName + u"/"_s, u"ok/"_s, badName + u"/inner/"_s}));
 }
 
 void TestFolderWalk::linkLoopsEndAndLinksAreNotEntered()

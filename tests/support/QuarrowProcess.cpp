@@ -2,7 +2,12 @@
 
 #include "support/PrivateHome.h"
 
+#include "kernel/FileNameBytes.h"
+
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <QDebug>
 #include <QFile>
 #include <QProcess>
@@ -86,6 +91,78 @@ MeasuredRun runQuarrowMeasured(const QStringList& arguments, const QString& work
             ::_exit(127);
         ::execv(argv[0], argv.data());
         ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
+        return run;
+    run.status = WEXITSTATUS(status);
+    run.peakRssKiB = usage.ru_maxrss;
+    return run;
+}
+
+DrainedRun runQuarrowSlowReader(const QStringList& arguments, const QString& workingDirectory, int stallMs,
+                                qsizetype outKeep)
+{
+    QList<QByteArray> encoded{QByteArrayLiteral(QUARROW_BINARY)};
+    for (const QString& argument : arguments)
+        encoded << encodeFileName(argument);
+    std::vector<char*> argv;
+    for (QByteArray& argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const QByteArray folder = encodeFileName(workingDirectory);
+    // System error texts in English; made before the fork, as the child may only call what is safe there.
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "LC_ALL=", 7) != 0)
+            environment.push_back(*entry);
+    char locale[] = "LC_ALL=C.UTF-8";
+    environment.push_back(locale);
+    environment.push_back(nullptr);
+    DrainedRun run;
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        return run;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return run;
+    if (child == 0) {
+        if (::dup2(out[1], STDOUT_FILENO) < 0 || ::dup2(err[1], STDERR_FILENO) < 0 || ::chdir(folder.constData()) != 0)
+            ::_exit(127);
+        ::execve(argv[0], argv.data(), environment.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    // The stall is the hostile reader itself, not a wait for something: the program must cope with it.
+    ::usleep(static_cast<useconds_t>(stallMs) * 1000);
+    std::vector<char> buffer(1 << 16);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (pollfd& fd : fds) {
+            if (fd.fd < 0 || fd.revents == 0)
+                continue;
+            const ssize_t got = ::read(fd.fd, buffer.data(), buffer.size());
+            if (got <= 0) {
+                ::close(fd.fd);
+                fd.fd = -1;
+                --open;
+            } else if (fd.fd == out[0]) {
+                run.outBytes += got;
+                if (run.outStart.size() < outKeep)
+                    run.outStart.append(buffer.data(), std::min<qsizetype>(got, outKeep - run.outStart.size()));
+            } else {
+                run.err.append(buffer.data(), got);
+            }
+        }
     }
     int status = 0;
     rusage usage{};

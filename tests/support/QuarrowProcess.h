@@ -30,5 +30,18 @@ struct MeasuredRun {
 };
 MeasuredRun runQuarrowMeasured(const QStringList& arguments, const QString& workingDirectory);
 
+// Runs quarrow as runQuarrowMeasured does, but with its standard output going to a reader that takes
+// nothing for stallMs and then drains it; keeps standard error and the first outKeep bytes of the output.
+// Arguments are passed as file names are (see FileNameBytes), so a text may carry bytes that are not UTF-8.
+struct DrainedRun {
+    int status = -1;
+    long peakRssKiB = 0;
+    QByteArray err;
+    QByteArray outStart; // the first bytes of standard output
+    qint64 outBytes = 0; // all of them
+};
+DrainedRun runQuarrowSlowReader(const QStringList& arguments, const QString& workingDirectory, int stallMs,
+                                qsizetype outKeep = 1 << 16);
+
 // Arguments written as plain C strings (UTF-8).
 QStringList strings(std::initializer_list<const char*> texts);

@@ -1,0 +1,271 @@
+// "quarrow extract" against inputs that are not plain small files: FIFOs, endless devices, link loops,
+// folders full of such things, names that are not UTF-8, an input that is the standard output too, and a
+// 1 GB file whose rows go to a reader that waits before it drains them. Each case checks the exit status,
+// every message, the rows, the memory the run held at its peak where that is the point, and that an
+// earlier output file is either as it was (a run refused before it starts) or holds exactly the run's rows.
+// Files that grow or shrink while they are read are checked on the reader itself, where the moment of the
+// change can be chosen.
+
+#include "extract/FileChunks.h"
+#include "kernel/FileNameBytes.h"
+#include "support/Fakes.h"
+#include "support/QuarrowProcess.h"
+
+#include <fcntl.h>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QByteArray kEarlier("earlier results, which must survive\n");
+const QByteArray kInput("alpha beta\n");
+// The padded text of the rows alpha and beta, as --save writes it.
+const QByteArray kSavedRows("Results\t\r\nalpha  \t\r\nbeta   \t\r\n");
+
+// A sparse file of NUL bytes: 1 GiB takes no disk, but it is read and searched in full. Under the
+// sanitizers, whose every access costs many times more, a smaller one runs the same code.
+#ifdef QUARROW_SANITIZED
+constexpr qint64 kSparseSize = qint64(64) << 20;
+#else
+constexpr qint64 kSparseSize = qint64(1) << 30;
+#endif
+// Every 4,096 NULs are one row of 4,096 bytes and a line feed.
+constexpr qint64 kSparseOutput = kSparseSize / 4096 * 4097;
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Writes bytes to a path given as bytes, for names Qt cannot spell.
+void writeRawFile(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot be read>");
+}
+
+// A name with bytes that are not UTF-8, as the program holds it: each such byte kept as U+DC00 + byte.
+QString keptBytes(const QByteArray& bytes)
+{
+    return decodeFileName(bytes);
+}
+} // namespace
+
+class TestHostileInputs : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void hostileInputs_data();
+    void hostileInputs();
+    void filesThatChangeWhileRead_data();
+    void filesThatChangeWhileRead();
+
+private:
+    // Makes what a case's setup names in the fixture folder.
+    void makeSetup(const QString& setup);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QByteArray rawPath(const QByteArray& name) const { return encodeFileName(m_dir->path()) + '/' + name; }
+};
+
+void TestHostileInputs::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    writeFile(path(u"in.txt"_s), kInput);
+    writeFile(path(u"prev.txt"_s), kEarlier);
+}
+
+void TestHostileInputs::makeSetup(const QString& setup)
+{
+    const auto link = [this](const char* target, const QString& name) {
+        QCOMPARE(::symlink(target, encodeFileName(path(name)).constData()), 0);
+    };
+    if (setup == u"fifo"_s) {
+        QCOMPARE(::mkfifo(encodeFileName(path(u"pipe"_s)).constData(), 0600), 0);
+    } else if (setup == u"loop"_s) {
+        link("loop", u"loop"_s);
+    } else if (setup == u"mixed folder"_s) {
+        QVERIFY(QDir().mkdir(path(u"mixed"_s)));
+        writeFile(path(u"mixed/in.txt"_s), kInput);
+        QCOMPARE(::mkfifo(encodeFileName(path(u"mixed/pipe"_s)).constData(), 0600), 0);
+        link("loop", u"mixed/loop"_s);
+        link("/dev/zero", u"mixed/zero"_s);
+        link("nowhere", u"mixed/dangling"_s);
+        link("..", u"mixed/up"_s);
+    } else if (setup == u"latin-1 names"_s) {
+        writeRawFile(rawPath("caf\xE9.txt"), "alpha latin\n");
+        QCOMPARE(::mkdir(rawPath("d\xFCr").constData(), 0755), 0);
+        writeRawFile(rawPath("d\xFCr/n\xE4me.txt"), "inner\n");
+    } else if (setup == u"sparse"_s) {
+        const int fd = ::open(encodeFileName(path(u"sparse.bin"_s)).constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, kSparseSize), 0);
+        ::close(fd);
+    }
+}
+
+void TestHostileInputs::hostileInputs_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("arguments"); // after "extract"; paths relative to the fixture folder
+    QTest::addColumn<QString>("stdoutTo");      // empty: a pipe the test reads; else a file it is appended to
+    QTest::addColumn<int>("stallMs");           // how long the reader of the pipe waits before draining it
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");   // the whole standard error
+    QTest::addColumn<QByteArray>("out");   // the start of the standard output (all of it when outBytes is 0)
+    QTest::addColumn<qint64>("outBytes");  // > 0: the output's length
+    QTest::addColumn<QByteArray>("saved"); // what prev.txt holds afterwards
+    QTest::addColumn<int>("peakLimitMiB"); // > 0: the most memory the run may have held at once
+
+    QTest::newRow("a FIFO named beside a file: refused at once, the file read")
+        << u"fifo"_s << strings({"-e", "\\w+", "--save", "prev.txt", "pipe", "in.txt"}) << QString() << 0 << 2
+        << QByteArray("quarrow: Not a regular file: pipe\n") << QByteArray("alpha\nbeta\n") << qint64(0) << kSavedRows
+        << 0;
+    QTest::newRow("an endless device named")
+        << QString() << strings({"-e", "\\w+", "--save", "prev.txt", "/dev/zero", "in.txt"}) << QString() << 0 << 2
+        << QByteArray("quarrow: Not a regular file: /dev/zero\n") << QByteArray("alpha\nbeta\n") << qint64(0)
+        << kSavedRows << 0;
+    QTest::newRow("a link loop named") << u"loop"_s << strings({"-e", "\\w+", "--save", "prev.txt", "loop", "in.txt"})
+                                       << QString() << 0 << 2
+                                       << QByteArray(
+                                              "quarrow: Cannot get file loop: Too many levels of symbolic links\n")
+                                       << QByteArray("alpha\nbeta\n") << qint64(0) << kSavedRows << 0;
+    QTest::newRow("a folder of a FIFO, links to a device, a loop, nowhere and back up: only its file")
+        << u"mixed folder"_s << strings({"-e", "\\w+", "--with-filename", "mixed"}) << QString() << 0 << 0
+        << QByteArray() << QByteArray("mixed/in.txt alpha\nmixed/in.txt beta\n") << qint64(0) << kEarlier << 0;
+    // The rows show a byte that is not UTF-8 as U+FFFD, as all text out does; the files are found by it.
+    QTest::newRow("a file and a folder named in Latin-1")
+        << u"latin-1 names"_s
+        << QStringList{u"-e"_s, u"\\w+"_s, u"--with-filename"_s, keptBytes("caf\xE9.txt"), keptBytes("d\xFCr")}
+        << QString() << 0 << 0 << QByteArray()
+        << QByteArray("caf\xEF\xBF\xBD.txt alpha\ncaf\xEF\xBF\xBD.txt latin\n"
+                      "d\xEF\xBF\xBDr/n\xEF\xBF\xBDme.txt inner\n")
+        << qint64(0) << kEarlier << 0;
+    // What the run wrote would be read again, and the file would grow until the disk is full.
+    QTest::newRow("the input is the standard output too: refused, nothing written")
+        << QString() << strings({"-e", "\\w+", "--keep-duplicates", "--save", "prev.txt", "in.txt"}) << u"in.txt"_s << 0
+        << 2 << QByteArray("quarrow: in.txt: input file is also the output\n") << QByteArray() << qint64(0) << kEarlier
+        << 0;
+    QTest::newRow("a 1 GB sparse file to a reader that waits: the read-ahead stays small")
+        << u"sparse"_s << strings({"--keep-duplicates", "-e", "\\x00{4096}", "sparse.bin"}) << QString() << 3000 << 0
+        << QByteArray() << QByteArray(4096, '\0') + '\n'
+        << kSparseOutput << kEarlier << 64;
+}
+
+void TestHostileInputs::hostileInputs()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, stdoutTo);
+    QFETCH(int, stallMs);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, out);
+    QFETCH(qint64, outBytes);
+    QFETCH(QByteArray, saved);
+    QFETCH(int, peakLimitMiB);
+    makeSetup(setup);
+    if (QTest::currentTestFailed())
+        return;
+
+    arguments.prepend(u"extract"_s);
+    if (!stdoutTo.isEmpty()) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_dir->path());
+        process.setStandardOutputFile(path(stdoutTo), QIODevice::Append);
+        process.start(QStringLiteral(QUARROW_BINARY), arguments);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.readAllStandardError(), err);
+        QCOMPARE(process.exitCode(), status);
+        QCOMPARE(contentOf(path(stdoutTo)), kInput + out);
+    } else {
+        const DrainedRun run = runQuarrowSlowReader(arguments, m_dir->path(), stallMs);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.status, status);
+        if (outBytes > 0) {
+            QCOMPARE(run.outBytes, outBytes);
+            QCOMPARE(run.outStart.left(out.size()), out);
+        } else {
+            QCOMPARE(run.outStart, out);
+        }
+#ifndef QUARROW_SANITIZED // the sanitizers' own bookkeeping dwarfs what is measured
+        if (peakLimitMiB > 0)
+            QVERIFY2(run.peakRssKiB < peakLimitMiB * 1024L, qPrintable(u"peak %1 KiB"_s.arg(run.peakRssKiB)));
+#endif
+    }
+    QCOMPARE(contentOf(path(u"prev.txt"_s)), saved);
+    QCOMPARE(QDir(m_dir->path()).entryList({u".quarrow*"_s}, QDir::Files | QDir::Hidden), QStringList{});
+}
+
+void TestHostileInputs::filesThatChangeWhileRead_data()
+{
+    QTest::addColumn<qint64>("newSize"); // the file's size after the first chunk was taken; -1: it grows
+    QTest::newRow("grows") << qint64(-1);
+    QTest::newRow("shrinks into what was read") << qint64(1000);
+    QTest::newRow("shrinks past what was read") << qint64(100000);
+    QTest::newRow("is emptied") << qint64(0);
+}
+
+void TestHostileInputs::filesThatChangeWhileRead()
+{
+    // Three chunks' worth of numbered lines, so that the text shows where it came from.
+    QFETCH(qint64, newSize);
+    QByteArray text;
+    for (int line = 0; text.size() < 3 * kChunkSize; ++line)
+        text += "line " + QByteArray::number(line) + '\n';
+    const QString file = path(u"changing.txt"_s);
+    writeFile(file, text);
+    const QByteArray appended("appended while it was read\n");
+
+    RecordingErrorReport errors;
+    FileChunks reader(file, errors);
+    QString read;
+    QString chunk;
+    QVERIFY(reader.next(chunk));
+    read += chunk;
+    if (newSize < 0) {
+        QFile grow(file);
+        QVERIFY(grow.open(QIODevice::Append));
+        QCOMPARE(grow.write(appended), appended.size());
+    } else {
+        QCOMPARE(::truncate(encodeFileName(file).constData(), newSize), 0);
+    }
+    while (reader.next(chunk))
+        read += chunk;
+
+    // No report, no stray bytes: what was there to read, and nothing else.
+    QVERIFY(errors.reports.isEmpty());
+    if (newSize < 0) {
+        QCOMPARE(read, QString::fromLatin1(text + appended));
+    } else {
+        // What the reader held already stays read; past that, the file ends where it now ends.
+        QVERIFY(read.size() >= kChunkSize);
+        QVERIFY(read.size() >= newSize);
+        QVERIFY(read.size() < text.size());
+        QCOMPARE(read, QString::fromLatin1(text.left(read.size())));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHostileInputs)
+#include "tst_HostileInputs.moc"
