@@ -53,14 +53,14 @@ QString workbookBaseName()
 }
 
 ExcelExport::ExcelExport(IndexedRowList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
-                         QString workbookFolder, ProgressDisplay* progress, SheetWriter& writer)
+                         QString workbookFolder, ProgressDisplay* progress, SheetWriterFactory writers)
     : m_results(results)
     , m_services(std::move(services))
     , m_spreadsheet(spreadsheet)
     , m_pointer(pointer)
     , m_workbookFolder(std::move(workbookFolder))
     , m_progress(progress)
-    , m_writer(writer)
+    , m_writers(std::move(writers))
 {
 }
 
@@ -89,18 +89,21 @@ void ExcelExport::exportToSpreadsheet()
     if (m_results.count() == 0)
         return;
     step(106, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
-    Sheet sheet;
-    step(108, [&] { sheet = sheetFromList(m_results, m_services.yield); });
     QString written;
     WorkbookNotes notes;
     step(110, [&] {
         const QString folder = m_workbookFolder.isEmpty() ? defaultWorkbookFolder() : m_workbookFolder;
         const QString baseName = workbookBaseName();
-        // Writing the file is one library call that cannot yield, and a million rows take seconds: it runs
-        // beside the window, on the sheet this press owns, while the window keeps processing its events.
-        std::future<QString> pending = std::async(std::launch::async, [this, &sheet, &folder, &baseName, &notes] {
-            return m_writer.writeNew(sheet, folder, baseName, &notes);
-        });
+        const std::unique_ptr<SheetWriter> writer = m_writers();
+        const qint64 unread = readSheetRows(
+            m_results, m_services.yield,
+            [&](const QStringList& headings) { writer->start(folder, baseName, headings); },
+            [&](const QStringList& cells) { return writer->addRow(cells); });
+        writer->leaveOut(unread);
+        // Packing the file is one library call that cannot yield, and a million rows take seconds: it runs
+        // beside the window, while the window keeps processing its events.
+        std::future<QString> pending =
+            std::async(std::launch::async, [&writer, &notes] { return writer->finish(&notes); });
         while (pending.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
             if (m_services.yield)
                 m_services.yield();

@@ -4,7 +4,8 @@
 // installed or the list is empty; each press writes a file of its own, and the user is always told where it
 // went: the progress bar names it, and so does a message when the program cannot show it. This is the
 // window's side of it (the messages, the hourglass, the window kept live while the file is written); the
-// sheet and the file are made without a user interface, by Workbook through a SheetWriter.
+// file is made without a user interface, by Workbook through a SheetWriter. The rows go into the workbook
+// as they are read, so the list is never copied whole, and no more are read than a worksheet takes.
 
 #include "kernel/MousePointer.h"
 #include "kernel/Services.h"
@@ -34,7 +35,7 @@ public:
     // names the written workbook.
     ExcelExport(IndexedRowList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
                 QString workbookFolder = {}, ProgressDisplay* progress = nullptr,
-                SheetWriter& writer = xlsxSheetWriter());
+                SheetWriterFactory writers = makeXlsxSheetWriter);
 
     // True when a spreadsheet program is installed; tells the user when not. Reports nothing.
     bool isSpreadsheetAppInstalled();
@@ -50,6 +51,6 @@ private:
     PointerHost& m_pointer;
     QString m_workbookFolder;
     ProgressDisplay* m_progress;
-    SheetWriter& m_writer;
+    SheetWriterFactory m_writers;
     QString m_lastWorkbook;
 };

@@ -3,15 +3,23 @@
 namespace {
 class XlsxSheetWriter final : public SheetWriter {
 public:
-    QString writeNew(const Sheet& sheet, const QString& folder, const QString& baseName, WorkbookNotes* notes) override
+    void start(const QString& folder, const QString& baseName, const QStringList& headings) override
     {
-        return writeNewWorkbook(sheet, folder, baseName, notes);
+        m_names = newWorkbookNames(folder, baseName);
+        m_writer = std::make_unique<WorkbookWriter>(m_names(1));
+        m_writer->start(headings);
     }
+    bool addRow(const QStringList& cells) override { return m_writer->addRow(cells); }
+    void leaveOut(qint64 rows) override { m_writer->leaveOut(rows); }
+    QString finish(WorkbookNotes* notes) override { return m_writer->finish(notes, m_names); }
+
+private:
+    std::function<QString(int)> m_names;
+    std::unique_ptr<WorkbookWriter> m_writer;
 };
 } // namespace
 
-SheetWriter& xlsxSheetWriter()
+std::unique_ptr<SheetWriter> makeXlsxSheetWriter()
 {
-    static XlsxSheetWriter writer;
-    return writer;
+    return std::make_unique<XlsxSheetWriter>();
 }

@@ -364,23 +364,26 @@ QString WorkbookNotes::text() const
     return parts.join(QLatin1Char(' '));
 }
 
-Sheet sheetFromList(const IndexedRowList& list, const YieldFunction& yield)
+qint64 readSheetRows(const IndexedRowList& list, const YieldFunction& yield,
+                     const std::function<void(const QStringList&)>& startSheet,
+                     const std::function<bool(const QStringList&)>& addRow)
 {
     const auto pump = [&yield] {
         if (yield)
             yield();
     };
-    Sheet sheet;
+    QStringList headings;
     const int columns = list.columnTotal();
     for (int column = 0; column < columns; ++column) {
         pump();
-        sheet.headings << list.heading(column);
+        headings << list.heading(column);
     }
+    startSheet(headings);
     const int rows = list.count();
-    sheet.rows.reserve(rows);
+    QStringList cells;
     for (int row = 0; row < rows; ++row) {
         pump();
-        QStringList cells;
+        cells.clear();
         for (int column = 0; column < columns; ++column) {
             pump();
             // The list may have lost rows while the window ran; those are not there to read.
@@ -393,8 +396,22 @@ Sheet sheetFromList(const IndexedRowList& list, const YieldFunction& yield)
         }
         if (row >= list.count())
             break;
-        sheet.rows << cells;
+        if (!addRow(cells))
+            return rows - row - 1;
     }
+    return 0;
+}
+
+Sheet sheetFromList(const IndexedRowList& list, const YieldFunction& yield)
+{
+    Sheet sheet;
+    sheet.rows.reserve(list.count());
+    readSheetRows(
+        list, yield, [&sheet](const QStringList& headings) { sheet.headings = headings; },
+        [&sheet](const QStringList& cells) {
+            sheet.rows << cells;
+            return true;
+        });
     return sheet;
 }
 
@@ -444,15 +461,19 @@ void writeWorkbook(const Sheet& sheet, const QString& path, WorkbookNotes* notes
     writeSheet(sheet, writer, notes, {});
 }
 
-QString writeNewWorkbook(const Sheet& sheet, const QString& folder, const QString& baseName, WorkbookNotes* notes)
+std::function<QString(int)> newWorkbookNames(const QString& folder, const QString& baseName)
 {
-    const QString absoluteFolder = QDir(folder).absolutePath();
-    const auto nameFor = [&](int attempt) {
+    return [absoluteFolder = QDir(folder).absolutePath(), baseName](int attempt) {
         if (attempt > 1000)
             return QString();
         const QString suffix = attempt == 1 ? QString() : QStringLiteral(" (%1)").arg(attempt);
         return absoluteFolder + QLatin1Char('/') + baseName + suffix + QStringLiteral(".xlsx");
     };
+}
+
+QString writeNewWorkbook(const Sheet& sheet, const QString& folder, const QString& baseName, WorkbookNotes* notes)
+{
+    const auto nameFor = newWorkbookNames(folder, baseName);
     WorkbookWriter writer(nameFor(1));
     return writeSheet(sheet, writer, notes, nameFor);
 }

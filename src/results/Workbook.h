@@ -37,6 +37,11 @@ inline constexpr int kMaxSheetRows = 1048576;
 // sub-items after it with every "=" removed. The row count is taken at the start; rows removed meanwhile are
 // not read. Yields before every heading, every row and every cell.
 Sheet sheetFromList(const IndexedRowList& list, const YieldFunction& yield);
+// Reads the list as sheetFromList does but keeps nothing: the headings go to startSheet, then each row to
+// addRow, which gives false once it takes no more (a full worksheet). Gives the rows left unread then.
+qint64 readSheetRows(const IndexedRowList& list, const YieldFunction& yield,
+                     const std::function<void(const QStringList&)>& startSheet,
+                     const std::function<bool(const QStringList&)>& addRow);
 // A one-column sheet of result rows under the heading "Results", cells unchanged.
 Sheet resultsSheet(const QStringList& rows);
 
@@ -68,6 +73,8 @@ public:
     bool addRow(const QStringList& cells);
     bool addRow(QStringView cell);
     bool sheetFull() const { return m_nextRow >= kMaxSheetRows; }
+    // Counts rows that were never offered, the sheet being full, as left out.
+    void leaveOut(qint64 rows) { m_notes.rowsLeftOut += rows; }
     // Fits the columns, completes the file and puts it at the path, replacing a file there; or, with
     // newNameIn set, under the first free name the function gives (it gets 1, 2, ...; empty when out of
     // names), never replacing a file. Gives the path written. Throws PlatformError naming the file.
@@ -95,3 +102,5 @@ void writeWorkbook(const Sheet& sheet, const QString& path, WorkbookNotes* notes
 // taken, never replacing a file; gives the path written. Throws PlatformError as writeWorkbook does.
 QString writeNewWorkbook(const Sheet& sheet, const QString& folder, const QString& baseName,
                          WorkbookNotes* notes = nullptr);
+// The names writeNewWorkbook tries in turn (1, 2, ...), for WorkbookWriter::finish; empty when out of names.
+std::function<QString(int)> newWorkbookNames(const QString& folder, const QString& baseName);

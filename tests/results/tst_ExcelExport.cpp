@@ -33,18 +33,14 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Holds the writing until the test lets it go, then writes as the real writer does. Should the export wait
-// without processing anything meanwhile, nothing lets it go: it gives up after a while, and says so.
-class HeldWriter final : public SheetWriter {
+// Gives writers that hold the finishing of the file until the test lets it go, then finish as the real
+// writer does. Should the export wait without processing anything meanwhile, nothing lets it go: it gives
+// up after a while, and says so.
+class HeldWriter {
 public:
-    QString writeNew(const Sheet& sheet, const QString& folder, const QString& baseName, WorkbookNotes* notes) override
+    SheetWriterFactory factory()
     {
-        {
-            std::unique_lock lock(m_mutex);
-            m_started = true;
-            m_wasLetGo = m_wake.wait_for(lock, 10s, [this] { return m_letGo; });
-        }
-        return xlsxSheetWriter().writeNew(sheet, folder, baseName, notes);
+        return [this] { return std::make_unique<Held>(*this); };
     }
     bool hasStarted() const
     {
@@ -66,6 +62,33 @@ public:
     }
 
 private:
+    class Held final : public SheetWriter {
+    public:
+        explicit Held(HeldWriter& owner)
+            : m_owner(owner)
+        {
+        }
+        void start(const QString& folder, const QString& baseName, const QStringList& headings) override
+        {
+            m_real->start(folder, baseName, headings);
+        }
+        bool addRow(const QStringList& cells) override { return m_real->addRow(cells); }
+        void leaveOut(qint64 rows) override { m_real->leaveOut(rows); }
+        QString finish(WorkbookNotes* notes) override
+        {
+            {
+                std::unique_lock lock(m_owner.m_mutex);
+                m_owner.m_started = true;
+                m_owner.m_wasLetGo = m_owner.m_wake.wait_for(lock, 10s, [this] { return m_owner.m_letGo; });
+            }
+            return m_real->finish(notes);
+        }
+
+    private:
+        HeldWriter& m_owner;
+        std::unique_ptr<SheetWriter> m_real = makeXlsxSheetWriter();
+    };
+
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_started = false;
@@ -87,6 +110,7 @@ private slots:
     void theWindowProcessesEventsWhileTheFileIsWritten();
     void rowsAppendedMeanwhileAreNotExported();
     void aClearedListEndsTheRowsWithoutHarm();
+    void rowsGoOutAsTheyAreReadUpToAFullSheet();
     void aWorkbookThatCannotBeWrittenIsReportedOnce();
     void aProgramThatCannotShowItNamesTheWorkbook();
     void theUserIsToldWhereTheWorkbookWent_data();
@@ -190,7 +214,8 @@ void TestExcelExport::eachPressWritesItsOwnFile()
 void TestExcelExport::showsTheHourglassWhileWriting()
 {
     HeldWriter writer;
-    ExcelExport exporter(*m_results, m_fakes->services(), *m_app, *m_pointer, m_folder->path(), nullptr, writer);
+    ExcelExport exporter(*m_results, m_fakes->services(), *m_app, *m_pointer, m_folder->path(), nullptr,
+                         writer.factory());
     m_results->append(QStringLiteral("x"));
     QList<MousePointer> whileWriting;
     QList<MousePointer> before;
@@ -218,7 +243,8 @@ void TestExcelExport::showsTheHourglassWhileWriting()
 void TestExcelExport::theWindowProcessesEventsWhileTheFileIsWritten()
 {
     HeldWriter writer;
-    ExcelExport exporter(*m_results, m_fakes->services(), *m_app, *m_pointer, m_folder->path(), nullptr, writer);
+    ExcelExport exporter(*m_results, m_fakes->services(), *m_app, *m_pointer, m_folder->path(), nullptr,
+                         writer.factory());
     m_results->append(QStringLiteral("x"));
     m_fakes->onYield = [] { QCoreApplication::processEvents(); };
     QList<MousePointer> ticksWhileWriting;
@@ -268,6 +294,65 @@ void TestExcelExport::aClearedListEndsTheRowsWithoutHarm()
     m_export->exportToSpreadsheet();
     QCOMPARE(cellTexts(m_export->lastWorkbook()), (QStringList{QStringLiteral("Results"), QStringLiteral("a")}));
     QVERIFY(m_fakes->errors.reports.isEmpty());
+    QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
+}
+
+void TestExcelExport::rowsGoOutAsTheyAreReadUpToAFullSheet()
+{
+    // A writer whose worksheet is full after two rows, as a real one is after 1,048,575.
+    struct Taken {
+        QStringList headings;
+        QList<QStringList> rows;
+        qint64 leftOut = 0;
+    } taken;
+    class SmallSheet final : public SheetWriter {
+    public:
+        explicit SmallSheet(Taken& taken)
+            : m_taken(taken)
+        {
+        }
+        void start(const QString&, const QString&, const QStringList& headings) override
+        {
+            m_taken.headings = headings;
+        }
+        bool addRow(const QStringList& cells) override
+        {
+            if (m_taken.rows.size() == 2) {
+                ++m_taken.leftOut;
+                return false;
+            }
+            m_taken.rows << cells;
+            return true;
+        }
+        void leaveOut(qint64 rows) override { m_taken.leftOut += rows; }
+        QString finish(WorkbookNotes* notes) override
+        {
+            notes->rowsLeftOut = m_taken.leftOut;
+            return QStringLiteral("/written.xlsx");
+        }
+
+    private:
+        Taken& m_taken;
+    };
+    ExcelExport exporter(*m_results, m_fakes->services(), *m_app, *m_pointer, m_folder->path(), nullptr,
+                         [&taken] { return std::make_unique<SmallSheet>(taken); });
+    for (const char* text : {"a", "b", "c", "d", "e"})
+        m_results->append(QString::fromLatin1(text));
+    // What the writer holds at each yield: rows reach it while the list is still being read.
+    QList<qsizetype> heldAtYield;
+    m_fakes->onYield = [&] { heldAtYield << taken.rows.size(); };
+    exporter.exportToSpreadsheet();
+
+    QCOMPARE(taken.headings, QStringList{QStringLiteral("Results")});
+    QCOMPARE(taken.rows, (QList<QStringList>{{QStringLiteral("a")}, {QStringLiteral("b")}}));
+    QCOMPARE(taken.leftOut, 3);
+    // The heading, then a row and its cell for a, b and c (refused); d and e are never read.
+    QCOMPARE(heldAtYield, (QList<qsizetype>{0, 0, 0, 1, 1, 2, 2}));
+    QCOMPARE(m_fakes->errors.reports.size(), 1);
+    QCOMPARE(m_fakes->errors.reports[0].description,
+             QStringLiteral("3 row(s) did not fit on the worksheet of 1048576 rows and were left out."));
+    QCOMPARE(m_fakes->errors.reports[0].line, 112);
+    QCOMPARE(m_app->opened, QStringList{QStringLiteral("/written.xlsx")});
     QCOMPARE(m_pointer->mousePointer(), MousePointer::Default);
 }
 
