@@ -68,9 +68,10 @@ struct Code {
     Code& operator=(const Code&) = delete;
 
     pcre2_code_16* code;
-    bool jitted;               // a pattern the JIT cannot take (too large, no JIT here) runs in the interpreter
-    bool anchored;             // one start position per call, so no stretches are needed
-    double bestNsPerUnit = -1; // the quickest trial search, per code unit searched
+    bool jitted;            // a pattern the JIT cannot take (too large, no JIT here) runs in the interpreter
+    bool anchored;          // one start position per call, so no stretches are needed
+    int64_t trialNs = 0;    // processor time of its trial searches
+    int64_t trialUnits = 0; // code units those searches covered
 };
 
 // Whether a pattern may also run without PCRE2's start-up optimisations. Where a start bitmap lets most of
@@ -118,17 +119,20 @@ public:
     {
         if (!m_alternative)
             return searchWith(*m_code, segment, onMatch, stop);
-        // Trial: the two forms take turns, then the quicker one stays. The best of each form's searches
-        // counts, so that a search slowed by something else does not decide.
+        // Trial: the two forms take turns, then the one that took less processor time per code unit searched
+        // stays. Only the text a search covered counts (from where it started to the end): a search that goes
+        // on near the end of a long text takes little time and must not make its form look quick.
         Code& code = m_trials % 2 == 0 ? *m_code : *m_alternative;
         const int64_t before = threadCpuNs();
         SegmentSearch outcome = searchWith(code, segment, onMatch, stop);
-        const double nsPerUnit =
-            static_cast<double>(threadCpuNs() - before) / static_cast<double>(segment.text.size() + 1);
-        if (code.bestNsPerUnit < 0 || nsPerUnit < code.bestNsPerUnit)
-            code.bestNsPerUnit = nsPerUnit;
-        if (++m_trials == kTrials) {
-            if (m_alternative->bestNsPerUnit < m_code->bestNsPerUnit)
+        code.trialNs += threadCpuNs() - before;
+        code.trialUnits += std::max<qsizetype>(segment.text.size() - std::max<qsizetype>(segment.from, 0), 0) + 1;
+        ++m_trials;
+        const bool enough = m_code->trialUnits >= kTrialUnits && m_alternative->trialUnits >= kTrialUnits;
+        if (enough || m_trials >= kMaxTrials) {
+            // a / b < c / d without division: both counts are positive.
+            if (static_cast<double>(m_alternative->trialNs) * static_cast<double>(m_code->trialUnits) <
+                static_cast<double>(m_code->trialNs) * static_cast<double>(m_alternative->trialUnits))
                 m_code.swap(m_alternative);
             m_alternative.reset();
         }
@@ -136,7 +140,10 @@ public:
     }
 
 private:
-    static constexpr int kTrials = 12;
+    // Code units each form searches before the choice (a few pieces' worth), or the most turns taken when
+    // the texts are short.
+    static constexpr int64_t kTrialUnits = 4 * 65536;
+    static constexpr int kMaxTrials = 256;
 
     SegmentSearch searchWith(const Code& code, const TextSegment& segment, const MatchCallback& onMatch,
                              const std::atomic<bool>* stop)
@@ -150,16 +157,19 @@ private:
         const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(m_matchData);
         PCRE2_SIZE stretch = kFirstStretch;
         PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(std::max<qsizetype>(segment.from, 0));
+        // The clock is read once per stretch that ends without a match, not around every call: a text with
+        // a match every few characters would otherwise spend a good part of its time reading the clock. So
+        // the time taken also counts the matches found since the last reading, which can only make the next
+        // stretch shorter than needed, never longer.
+        int64_t since = coarseNowNs();
         while (offset <= length) {
             if (stop && stop->load(std::memory_order_relaxed))
                 return {static_cast<qsizetype>(offset), true, {}};
             const PCRE2_SIZE lastStart = code.anchored ? length : std::min(length, offset + stretch);
             pcre2_set_offset_limit_16(m_context, lastStart);
-            const int64_t before = coarseNowNs();
             const int rc = code.jitted
                                ? pcre2_jit_match_16(code.code, subject, length, offset, options, m_matchData, m_context)
                                : pcre2_match_16(code.code, subject, length, offset, options, m_matchData, m_context);
-            const int64_t took = coarseNowNs() - before;
             if (rc == PCRE2_ERROR_PARTIAL)
                 return {static_cast<qsizetype>(std::max(ovector[0], offset)), false, {}};
             if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
@@ -167,7 +177,9 @@ private:
             if (rc == PCRE2_ERROR_NOMATCH) {
                 if (lastStart >= length)
                     return {static_cast<qsizetype>(length), false, {}};
-                stretch = took > kSlowCallNs ? kFirstStretch : std::min(stretch * 4, kLongestStretch);
+                const int64_t now = coarseNowNs();
+                stretch = now - since > kSlowCallNs ? kFirstStretch : std::min(stretch * 4, kLongestStretch);
+                since = now;
                 offset = lastStart + 1;
                 continue;
             }
@@ -191,8 +203,9 @@ private:
 };
 } // namespace
 
-Pcre2RegexEngine::Pcre2RegexEngine(const Pcre2Limits& limits)
+Pcre2RegexEngine::Pcre2RegexEngine(const Pcre2Limits& limits, const Pcre2Options& options)
     : m_limits(limits)
+    , m_options(options)
 {
     m_compileContext = pcre2_compile_context_create_16(nullptr);
     m_matchContext = pcre2_match_context_create_16(nullptr);
@@ -230,9 +243,12 @@ bool Pcre2RegexEngine::jitSupported()
 
 RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
 {
+    // Caseless matching folds only ASCII letters unless Unicode properties are on; with them every letter
+    // folds, and \w, \d and \b take Unicode letters and digits too.
     // Code-unit mode: a (*UTF) at the start of a pattern is refused, since a text may hold half a pair.
     // The offset limit lets a search be cut into stretches of start positions (see search()).
-    const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_USE_OFFSET_LIMIT;
+    const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_USE_OFFSET_LIMIT |
+                             (m_options.caseless ? PCRE2_CASELESS | PCRE2_UCP : 0);
     const auto compileWith = [&](uint32_t extra, int& errorCode, PCRE2_SIZE& errorOffset) {
         // constData(), not utf16(): utf16() reallocates a literal's text to end it with a null, which would
         // change a QString that the look-ahead threads share.

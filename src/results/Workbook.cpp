@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,50 @@
 
 namespace {
 constexpr char16_t kReplacement = 0xFFFD;
+
+// The spreadsheet library, loaded when the first workbook is started rather than when the program starts:
+// most runs of the command line write none, and loading it with the libraries it needs (zip, crypto) would
+// cost every run start-up time and memory.
+struct XlsxLibrary {
+    decltype(&workbook_new_opt) newWorkbook = nullptr;
+    decltype(&workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&workbook_close) closeWorkbook = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&worksheet_set_column) setColumn = nullptr;
+    decltype(&lxw_strerror) describeError = nullptr;
+    QString failure; // why it could not be loaded; empty when it was
+};
+
+XlsxLibrary loadXlsxLibrary()
+{
+    XlsxLibrary library;
+    void* handle = ::dlopen(QUARROW_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    const auto resolve = [&](auto& function, const char* name) {
+        if (handle)
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+        if (!function && library.failure.isEmpty()) {
+            const char* reason = ::dlerror();
+            library.failure = QStringLiteral("The spreadsheet library %1 cannot be loaded: %2")
+                                  .arg(QString::fromLatin1(QUARROW_XLSXWRITER_SONAME),
+                                       reason ? QString::fromLocal8Bit(reason)
+                                              : QStringLiteral("no %1").arg(QString::fromLatin1(name)));
+        }
+    };
+    resolve(library.newWorkbook, "workbook_new_opt");
+    resolve(library.addWorksheet, "workbook_add_worksheet");
+    resolve(library.closeWorkbook, "workbook_close");
+    resolve(library.writeString, "worksheet_write_string");
+    resolve(library.setColumn, "worksheet_set_column");
+    resolve(library.describeError, "lxw_strerror");
+    return library;
+}
+
+// Loaded once; the library stays for the life of the program.
+const XlsxLibrary& xlsxLibrary()
+{
+    static const XlsxLibrary library = loadXlsxLibrary();
+    return library;
+}
 
 int characterCount(const QString& text)
 {
@@ -85,7 +130,8 @@ QString describeLibraryError(lxw_error error)
     case LXW_ERROR_ZIP_CLOSE:
         return QStringLiteral("the file or its scratch file could not be written");
     default:
-        return QStringLiteral("the spreadsheet library failed (%1)").arg(QString::fromLatin1(lxw_strerror(error)));
+        return QStringLiteral("the spreadsheet library failed (%1)")
+            .arg(QString::fromLatin1(xlsxLibrary().describeError(error)));
     }
 }
 
@@ -174,7 +220,7 @@ void WorkbookWriter::close()
 {
     if (m_workbook) {
         LibraryLinesHeldBack quiet;
-        workbook_close(m_workbook);
+        xlsxLibrary().closeWorkbook(m_workbook);
     }
     m_workbook = nullptr;
     m_worksheet = nullptr;
@@ -184,6 +230,9 @@ void WorkbookWriter::close()
 
 void WorkbookWriter::start(const QStringList& headings)
 {
+    const XlsxLibrary& library = xlsxLibrary();
+    if (!library.failure.isEmpty())
+        throw PlatformError(QStringLiteral("Cannot write the workbook %1: %2").arg(m_path, library.failure));
     m_file = std::make_unique<OutputFile>(m_path, OutputFile::Special::Refuse);
     if (!m_file->open(QIODevice::WriteOnly))
         throw PlatformError(m_file->errorString());
@@ -195,9 +244,9 @@ void WorkbookWriter::start(const QStringList& headings)
     options.tmpdir = m_scratchFolder.data();
     options.use_zip64 = LXW_FALSE;
     LibraryLinesHeldBack quiet;
-    m_workbook = workbook_new_opt(encodeFileName(m_file->partFileName()).constData(), &options);
+    m_workbook = library.newWorkbook(encodeFileName(m_file->partFileName()).constData(), &options);
     if (m_workbook)
-        m_worksheet = workbook_add_worksheet(m_workbook, nullptr);
+        m_worksheet = library.addWorksheet(m_workbook, nullptr);
     if (!m_worksheet) {
         const int error = errno;
         close();
@@ -223,8 +272,8 @@ void WorkbookWriter::writeCell(int row, int column, QStringView text)
     m_longest[column] = std::max(m_longest[column], shown);
     if (cell.isEmpty())
         return; // an empty cell is no cell
-    m_libraryError = worksheet_write_string(m_worksheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                            cell.constData(), nullptr);
+    m_libraryError = xlsxLibrary().writeString(m_worksheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                               cell.constData(), nullptr);
 }
 
 bool WorkbookWriter::addRow(const QStringList& cells)
@@ -257,13 +306,13 @@ QString WorkbookWriter::finish(WorkbookNotes* notes, const std::function<QString
     // One character of room, as a fitted column has; 255 is the widest column a spreadsheet takes.
     for (int column = 0; column < m_longest.size() && m_libraryError == LXW_NO_ERROR; ++column)
         m_libraryError =
-            worksheet_set_column(m_worksheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
-                                 std::clamp(m_longest[column] + 1.0, 1.0, 255.0), nullptr);
+            xlsxLibrary().setColumn(m_worksheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
+                                    std::clamp(m_longest[column] + 1.0, 1.0, 255.0), nullptr);
     lxw_error closeError = LXW_NO_ERROR;
     errno = 0;
     {
         LibraryLinesHeldBack quiet;
-        closeError = workbook_close(m_workbook);
+        closeError = xlsxLibrary().closeWorkbook(m_workbook);
     }
     const int systemError = errno;
     m_workbook = nullptr;
