@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QByteArray& argument : bytes.split('\0'))
         arguments << QString::fromUtf8(argument);
     const ParsedExtractArguments parsed = parseExtractArguments(arguments);
-    if (parsed.error.isEmpty() && !parsed.arguments.help) {
+    if (parsed.error.isEmpty() && !parsed.arguments.help && !parsed.arguments.version) {
         fuzzCheck(!parsed.arguments.queries.isEmpty() && !parsed.arguments.inputs.isEmpty(),
                   "accepted without a query or a file");
         fuzzCheck(!parsed.arguments.saveFile || !parsed.arguments.saveFile->isEmpty(), "--save accepted empty");

@@ -52,7 +52,8 @@ int runCommandLine(int argc, char** argv)
         writeText(usageText(), stdout);
         return 0;
     }
-    ParsedExtractArguments parsed = parseExtractArguments(arguments);
+    // Text piped in is the file to search when none is named, as grep reads it.
+    ParsedExtractArguments parsed = parseExtractArguments(arguments, ::isatty(STDIN_FILENO) != 1);
     // A pattern is text, not a name: its stray bytes are U+FFFD, as any other text's.
     for (ExtractArguments::Query& query : parsed.arguments.queries)
         if (!query.fromFile)
@@ -61,6 +62,10 @@ int runCommandLine(int argc, char** argv)
         return usageError(parsed.error);
     if (parsed.arguments.help) {
         writeText(usageText(), stdout);
+        return 0;
+    }
+    if (parsed.arguments.version) {
+        std::printf("quarrow %s\n", QUARROW_VERSION);
         return 0;
     }
     std::fflush(stdout);

@@ -18,9 +18,29 @@ const ExtractOption* findShort(QChar name)
             return &entry;
     return nullptr;
 }
+
+// The options that cannot go together, checked once all are read.
+QString conflict(const ExtractArguments& a)
+{
+    if (a.count && a.format != ExtractArguments::Format::Rows)
+        return QStringLiteral("--count cannot be used with --json or --csv");
+    if (a.standardInputUses() > 1)
+        return QStringLiteral("the standard input can be read only once (-f -, --files-from - or the file -)");
+    return {};
+}
 } // namespace
 
-ParsedExtractArguments parseExtractArguments(const QStringList& arguments)
+int ExtractArguments::standardInputUses() const
+{
+    int uses = 0;
+    for (const Query& query : queries)
+        uses += query.fromFile && query.text == kStandardInputArgument;
+    for (const Input& input : inputs)
+        uses += input.path == kStandardInputArgument;
+    return uses;
+}
+
+ParsedExtractArguments parseExtractArguments(const QStringList& arguments, bool standardInputReadable)
 {
     ParsedExtractArguments parsed;
     ExtractArguments& out = parsed.arguments;
@@ -30,8 +50,8 @@ ParsedExtractArguments parseExtractArguments(const QStringList& arguments)
     };
     bool onlyFiles = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (onlyFiles || argument == QLatin1Char('-') || !argument.startsWith(QLatin1Char('-'))) {
+        QString argument = arguments[i];
+        if (onlyFiles || argument == kStandardInputArgument || !argument.startsWith(QLatin1Char('-'))) {
             out.inputs.append({false, argument});
             continue;
         }
@@ -39,45 +59,65 @@ ParsedExtractArguments parseExtractArguments(const QStringList& arguments)
             onlyFiles = true;
             continue;
         }
-        const ExtractOption* entry = nullptr;
-        QString value;
-        bool hasValue = false;
-        QString shown; // the option as the user wrote it, for messages
-        if (argument.startsWith(QStringLiteral("--"))) {
-            const qsizetype equals = argument.indexOf(QLatin1Char('='));
-            const QStringView name = QStringView(argument).sliced(2, (equals < 0 ? argument.size() : equals) - 2);
-            shown = QStringLiteral("--") + name.toString();
-            entry = findLong(name);
-            if (equals >= 0) {
-                value = argument.sliced(equals + 1);
-                hasValue = true;
+        // Short switches may share one dash ("-ic"): each is taken in turn, the last may take a value.
+        for (;;) {
+            const ExtractOption* entry = nullptr;
+            QString value;
+            bool hasValue = false;
+            QString shown; // the option as the user wrote it, for messages
+            QString bundled;
+            if (argument.startsWith(QStringLiteral("--"))) {
+                const qsizetype equals = argument.indexOf(QLatin1Char('='));
+                const QStringView name = QStringView(argument).sliced(2, (equals < 0 ? argument.size() : equals) - 2);
+                shown = QStringLiteral("--") + name.toString();
+                entry = findLong(name);
+                if (equals >= 0) {
+                    value = argument.sliced(equals + 1);
+                    hasValue = true;
+                }
+            } else {
+                shown = argument.left(2);
+                entry = findShort(argument[1]);
+                if (argument.size() > 2) {
+                    if (entry && !entry->takesValue())
+                        bundled = QLatin1Char('-') + argument.sliced(2);
+                    else {
+                        value = argument.sliced(2);
+                        hasValue = true;
+                    }
+                }
             }
-        } else {
-            shown = argument.left(2);
-            entry = findShort(argument[1]);
-            if (argument.size() > 2) {
-                value = argument.sliced(2);
-                hasValue = true;
+            if (!entry)
+                return fail(QStringLiteral("unknown option ") + shown);
+            if (!entry->takesValue() && hasValue)
+                return fail(QStringLiteral("option ") + shown + QStringLiteral(" takes no value"));
+            if (entry->takesValue() && !hasValue) {
+                if (i + 1 >= arguments.size())
+                    return fail(QStringLiteral("option ") + shown + QStringLiteral(" needs a value"));
+                value = arguments[++i];
             }
+            if (entry->value == OptionValue::NewFile && value.isEmpty())
+                return fail(QStringLiteral("option ") + shown +
+                            QStringLiteral(" needs a file name, not an empty text"));
+            const QString error = entry->apply(out, value);
+            if (!error.isEmpty())
+                return fail(error);
+            if (bundled.isEmpty())
+                break;
+            argument = bundled;
         }
-        if (!entry)
-            return fail(QStringLiteral("unknown option ") + shown);
-        if (!entry->takesValue() && hasValue)
-            return fail(QStringLiteral("option ") + shown + QStringLiteral(" takes no value"));
-        if (entry->takesValue() && !hasValue) {
-            if (i + 1 >= arguments.size())
-                return fail(QStringLiteral("option ") + shown + QStringLiteral(" needs a value"));
-            value = arguments[++i];
-        }
-        if (entry->value == OptionValue::NewFile && value.isEmpty())
-            return fail(QStringLiteral("option ") + shown + QStringLiteral(" needs a file name, not an empty text"));
-        entry->apply(out, value);
     }
-    if (out.help)
+    if (out.help || out.version)
         return parsed;
     if (out.queries.isEmpty())
         return fail(QStringLiteral("no query given (use -e PATTERN or -f QUERYFILE)"));
-    if (out.inputs.isEmpty())
-        return fail(QStringLiteral("no file given (name files or use --files-from LISTFILE)"));
+    if (out.inputs.isEmpty()) {
+        if (!standardInputReadable || out.standardInputUses() > 0)
+            return fail(QStringLiteral("no file given (name files, use --files-from LISTFILE or pipe text in)"));
+        out.inputs.append({false, QString(kStandardInputArgument)});
+    }
+    const QString error = conflict(out);
+    if (!error.isEmpty())
+        return fail(error);
     return parsed;
 }

@@ -4,6 +4,7 @@
 // To add an option, add its field below and one row to the option table in ExtractOptions.cpp; ExtractCommand.cpp
 // then acts on the field.
 
+#include "cli/RowTemplate.h"
 #include "extract/ExtractionEngine.h"
 
 #include <optional>
@@ -11,23 +12,40 @@
 #include <QString>
 #include <QStringList>
 
+// "-" in place of a file, a query file or a list file: the standard input.
+inline constexpr QLatin1StringView kStandardInputArgument{"-"};
+
 struct ExtractArguments {
     struct Query {
         bool fromFile = false; // -f: the lines of the file at text; -e: text is the pattern
         QString text;
     };
     struct Input {
-        bool listFile = false; // --files-from: the lines of the file at path; otherwise path is a file
+        bool listFile = false; // --files-from: the names in the file at path; otherwise path is a file
         QString path;
     };
+    enum class Format { Rows, Json, Csv };
+
     // In command-line order.
     QList<Query> queries;
     QList<Input> inputs;
-    ExtractionOptions options;               // --keep-duplicates, --with-filename: the window's two option boxes
-    std::optional<QString> xlsxPath;         // --xlsx: the rows also written as a workbook at this path
-    std::optional<QString> saveFile;         // --save: the rows also written as a padded-column text file at this path
-    QString extension = QStringLiteral("*"); // --ext: the extension a folder's files must have, as typed in the window
+    ExtractionOptions options;       // --keep-duplicates, --with-filename (the window's option boxes), --max-count
+    bool ignoreCase = false;         // -i
+    bool maxCountGiven = false;      // -m, also -m 0 (no rows at all)
+    std::optional<QString> xlsxPath; // --xlsx: the rows also written as a workbook at this path
+    std::optional<QString> saveFile; // --save: the rows also written as a padded-column text file at this path
+    QStringList extensions;          // --ext: a folder's files must have one of these extensions; empty: any
+    QStringList globs;               // -g: in order, a leading "!" excludes
+    bool searchBinary = false;       // --binary: a folder's binary files are searched too
+    std::optional<RowTemplate> replacement; // -r: each row is this template expanded from its match
+    bool count = false;                     // -c: each distinct row once, with its number of occurrences
+    bool nullEnds = false;                  // -0: rows end with NUL
+    Format format = Format::Rows;           // --json, --csv
     bool help = false;
+    bool version = false;
+
+    // How many of the query files, list files and files name the standard input.
+    int standardInputUses() const;
 };
 
 struct ParsedExtractArguments {
@@ -35,5 +53,6 @@ struct ParsedExtractArguments {
     QString error; // a usage error, empty when the arguments are good
 };
 
-// Parses the arguments that follow "extract".
-ParsedExtractArguments parseExtractArguments(const QStringList& arguments);
+// Parses the arguments that follow "extract". Without a file or list file, the standard input is the one
+// file when standardInputReadable (it is not a terminal) and no query file takes it; otherwise that is an error.
+ParsedExtractArguments parseExtractArguments(const QStringList& arguments, bool standardInputReadable = false);

@@ -1,5 +1,6 @@
 #include "cli/ExtractCommand.h"
 
+#include "cli/FolderFileFilter.h"
 #include "cli/RunOutputs.h"
 #include "cli/StderrReports.h"
 #include "cli/StdoutResultSink.h"
@@ -9,40 +10,118 @@
 #include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 #include "lists/ListFile.h"
+#include "platform/InputFile.h"
+#include "platform/Pcre2RegexEngine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <QFile>
 #include <QThread>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-// True when the file's last byte is a line feed that does not follow a carriage return.
-bool endsWithLoneLineFeed(const QString& path)
+// What rows, list-file messages and JSON call the standard input. A file of that name is given as
+// "./(standard input)", so that the name stands for nothing else.
+const QString kStandardInputName = QStringLiteral("(standard input)");
+
+QString filePathArgument(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 1 || !file.seek(qMax<qint64>(0, file.size() - 2)))
-        return false;
-    const QByteArray tail = file.read(2);
-    return tail.endsWith('\n') && !tail.endsWith("\r\n");
+    return path == kStandardInputName ? QStringLiteral("./") + path : path;
 }
 
-// Appends the lines of a query or list file, as the window's list-file loader reads them, except that a
-// final line feed only ends the last line: every Unix tool writes one, and the window's extra empty row
-// would be an empty query (an empty row per file) or an empty path (a failure).
-bool appendLines(QStringList& list, const QString& path, StderrFailures& failures)
+QByteArray readStandardInput()
+{
+    QByteArray bytes;
+    char block[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw PlatformError(QStringLiteral("Cannot read the standard input: ") + qt_error_string(errno));
+        }
+        if (got == 0)
+            return bytes;
+        bytes.append(block, got);
+    }
+}
+
+// The bytes of a query or list file, "-" being the standard input.
+QByteArray listBytes(const QString& path)
+{
+    return path == kStandardInputArgument ? readStandardInput() : readListFileBytes(path);
+}
+
+// The lines of a query or list file, as the window's list-file loader reads them, except that a final line
+// feed only ends the last line: every Unix tool writes one, and the window's extra empty row would be an
+// empty query (an empty row per file) or an empty path (a failure).
+QStringList listLines(const QByteArray& bytes, const QString& path)
 {
     QStringList lines;
-    try {
-        readListFileLines(path, [&lines](const QString& line) { lines.append(line); });
-    } catch (const std::exception& error) {
-        failures.fail(describeException(error));
-        return false;
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty() && endsWithLoneLineFeed(path))
+    readListTextLines(bytes, path == kStandardInputArgument ? kStandardInputName : path,
+                      [&lines](const QString& line) { lines.append(line); });
+    if (!lines.isEmpty() && lines.last().isEmpty() && bytes.endsWith('\n') && !bytes.endsWith("\r\n"))
         lines.removeLast();
-    list.append(lines);
+    return lines;
+}
+
+// A list of files: NUL-separated when it holds a NUL byte (find -print0, git ls-files -z), else one per line.
+QStringList listedFiles(const QByteArray& bytes, const QString& path)
+{
+    if (!bytes.contains('\0'))
+        return listLines(bytes, path);
+    QStringList names;
+    for (const QByteArray& name : bytes.split('\0'))
+        names << decodeFileName(name);
+    if (bytes.endsWith('\0'))
+        names.removeLast();
+    return names;
+}
+
+bool readQueries(const ExtractArguments& arguments, QStringList& queries, StderrFailures& failures)
+{
+    for (const ExtractArguments::Query& query : arguments.queries) {
+        if (!query.fromFile) {
+            queries.append(query.text);
+            continue;
+        }
+        try {
+            queries.append(listLines(listBytes(query.text), query.text));
+        } catch (const std::exception& error) {
+            failures.fail(describeException(error));
+            return false;
+        }
+    }
     return true;
 }
+
+bool readFiles(const ExtractArguments& arguments, QStringList& files, StderrErrorReport& errors,
+               StderrFailures& failures)
+{
+    const FolderFileFilter filter(arguments.extensions, arguments.globs, arguments.searchBinary);
+    for (const ExtractArguments::Input& input : arguments.inputs) {
+        if (input.listFile) {
+            try {
+                for (const QString& name : listedFiles(listBytes(input.path), input.path))
+                    files.append(filePathArgument(name));
+            } catch (const std::exception& error) {
+                failures.fail(describeException(error));
+                return false;
+            }
+        } else if (input.path == kStandardInputArgument) {
+            files.append(kStandardInputName);
+        } else if (isExistingFolder(input.path)) {
+            for (const QString& file : filesUnderFolder(input.path, extensionPattern(QStringLiteral("*")), errors, {}))
+                if (filter.keeps(input.path, file))
+                    files.append(file);
+        } else {
+            files.append(filePathArgument(input.path));
+        }
+    }
+    return true;
+}
+
 // Leaves out, with a failure each, the files that are the standard output too (quarrow extract -e x f >> f):
 // the rows written to such a file would be read again, and the run would fill the disk instead of ending.
 QStringList withoutOutputFile(const QStringList& files, int outFd, StderrFailures& failures)
@@ -67,7 +146,8 @@ QStringList withoutOutputFile(const QStringList& files, int outFd, StderrFailure
 
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
 {
-    StdoutResultSink sink(outFd, !arguments.options.keepDuplicates);
+    InputFile::setStandardInputName(kStandardInputName);
+    StdoutResultSink sink(outFd, !arguments.options.keepDuplicates, arguments.nullEnds ? '\0' : '\n');
     RunOutputs outputs(sink, arguments.saveFile, arguments.xlsxPath);
     StderrFailures failures([&sink] { sink.flush(); });
     StderrErrorReport errors(failures);
@@ -75,28 +155,20 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     // A query or list file that cannot be read ends the command before anything runs, as a missing
     // pattern file does for grep; so does a query the engine rejects, before any file is opened.
     QStringList queries;
-    for (const ExtractArguments::Query& query : arguments.queries) {
-        if (!query.fromFile)
-            queries.append(query.text);
-        else if (!appendLines(queries, query.text, failures))
-            return kExitFailure;
-    }
-    const QStringList rejected = ExtractionEngine::rejectedQueries(queries);
+    if (!readQueries(arguments, queries, failures))
+        return kExitFailure;
+    const Pcre2Options engineOptions{arguments.ignoreCase};
+    const RegexEngineFactory engineFactory = [engineOptions] {
+        return std::make_unique<Pcre2RegexEngine>(Pcre2Limits{}, engineOptions);
+    };
+    const QStringList rejected = ExtractionEngine::rejectedQueries(queries, engineFactory);
     for (const QString& rejection : rejected)
         failures.fail(rejection);
     if (!rejected.isEmpty())
         return kExitFailure;
     QStringList files;
-    for (const ExtractArguments::Input& input : arguments.inputs) {
-        if (input.listFile) {
-            if (!appendLines(files, input.path, failures))
-                return kExitFailure;
-        } else if (isExistingFolder(input.path)) {
-            files.append(filesUnderFolder(input.path, extensionPattern(arguments.extension), errors, {}));
-        } else {
-            files.append(input.path);
-        }
-    }
+    if (!readFiles(arguments, files, errors, failures))
+        return kExitFailure;
     if (files.isEmpty()) {
         failures.fail(QStringLiteral("No files added."));
         return kExitFailure;
@@ -108,13 +180,16 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     files = withoutOutputFile(files, outFd, failures);
     if (files.isEmpty())
         return kExitFailure;
+    // -m 0 asks for no rows: nothing is read, as grep does.
+    if (arguments.maxCountGiven && arguments.options.maxRowsPerFile == 0)
+        return kExitNoRows;
 
     // Only now, with the run about to start, are the output files made; a run refused before this point
     // leaves files of those names as they were. Files are read and searched ahead on every core; the rows
     // still come out in list order.
     if (!outputs.begin(failures))
         return kExitFailure;
-    ExtractionEngine engine;
+    ExtractionEngine engine(engineFactory);
     engine.setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
     const std::atomic<bool> stop{false};
     engine.run(FixedTexts(files), FixedTexts(queries), arguments.options, outputs, errors, {}, stop);

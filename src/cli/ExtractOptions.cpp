@@ -5,33 +5,91 @@
 namespace {
 using G = OptionGroup;
 using V = OptionValue;
+using A = ExtractArguments;
+
+[[maybe_unused]] QString setFormat(A& a, A::Format format)
+{
+    if (a.format != A::Format::Rows && a.format != format)
+        return QStringLiteral("--json and --csv cannot be used together");
+    a.format = format;
+    return {};
+}
 
 // In the order --help and the man page list them, group by group.
 const ExtractOption kOptions[] = {
     {u"regexp", QLatin1Char('e'), u"PATTERN", V::Text, G::Queries, true,
      u"a query (PCRE2 syntax), its outer spaces removed", u"May be given several times.",
-     [](ExtractArguments& a, const QString& v) {
+     [](A& a, const QString& v) {
          a.queries.append({false, v});
+         return QString();
      }},
-    {u"query-file", QLatin1Char('f'), u"FILE", V::File, G::Queries, true, u"the queries in FILE, one per line",
+    {u"query-file", QLatin1Char('f'), u"FILE", V::File, G::Queries, true,
+     u"the queries in FILE, one per line (-: standard input)",
      u"The queries of -e and -f run in the order given on the command line.",
-     [](ExtractArguments& a, const QString& v) {
+     [](A& a, const QString& v) {
          a.queries.append({true, v});
+         return QString();
      }},
-    {u"files-from",
-     QChar(),
-     u"FILE",
-     V::File,
-     G::Files,
-     true,
-     u"the files named in FILE, one path per line",
+    {u"ignore-case",
+     QLatin1Char('i'),
      {},
-     [](ExtractArguments& a, const QString& v) {
-         a.inputs.append({true, v});
+     V::None,
+     G::Queries,
+     false,
+     u"letters match in either case",
+     u"Every letter folds as Unicode says; \\w, \\d and \\b then take Unicode letters and digits too.",
+     [](A& a, const QString&) {
+         a.ignoreCase = true;
+         return QString();
      }},
-    {u"ext", QChar(), u"EXT", V::Extension, G::Files, false, u"in folders, only files named *.EXT (default *: all)",
-     u"A folder is walked with all its sub-folders, breadth-first, as \"Add All Files In Folder\" walks it.",
-     [](ExtractArguments& a, const QString& v) { a.extension = v; }},
+    {u"max-count", QLatin1Char('m'), u"NUM", V::Text, G::Queries, false, u"at most NUM rows from each file",
+     u"A file is left as soon as it has given NUM rows; with -c, NUM occurrences.",
+     [](A& a, const QString& v) {
+         bool ok = false;
+         const qint64 count = v.toLongLong(&ok);
+         if (!ok || count < 0 || v.startsWith(QLatin1Char('+')))
+             return QStringLiteral("option --max-count needs a number of rows, not '%1'").arg(v);
+         a.options.maxRowsPerFile = count;
+         a.maxCountGiven = true;
+         return QString();
+     }},
+    {u"files-from", QChar(), u"FILE", V::File, G::Files, true,
+     u"the files named in FILE, one per line or NUL-separated (-: stdin)",
+     u"A list that holds a NUL byte is NUL-separated, as find -print0 and git ls-files -z write it; otherwise "
+     u"each line is one path.",
+     [](A& a, const QString& v) {
+         a.inputs.append({true, v});
+         return QString();
+     }},
+    {u"ext", QChar(), u"EXT", V::Extension, G::Files, true, u"in folders, only files named *.EXT (default: all)",
+     u"A folder is walked with all its sub-folders, breadth-first, as \"Add All Files In Folder\" walks it. "
+     u"The extension matches in either case.",
+     [](A& a, const QString& v) {
+         a.extensions.append(v);
+         return QString();
+     }},
+    {u"glob", QLatin1Char('g'), u"GLOB", V::Text, G::Files, true,
+     u"in folders, only files matching GLOB; !GLOB leaves them out",
+     u"As ripgrep's globs: * and ? stand for any characters but /, [...] for one of them, ** for any folders. "
+     u"A glob without / is matched against the file's name, one with / against its path below the folder "
+     u"given. The last glob that matches decides; with any GLOB given, a file no GLOB matches is left out.",
+     [](A& a, const QString& v) {
+         a.globs.append(v);
+         return QString();
+     }},
+    {u"binary",
+     QChar(),
+     {},
+     V::None,
+     G::Files,
+     false,
+     u"in folders, also search binary files (a NUL in the first 64 KiB)",
+     u"Without it a folder's file whose first 64 KiB hold a NUL byte, and that starts with no byte-order mark, "
+     u"is skipped. Files named on the command line are always searched.",
+     [](A& a, const QString&) {
+         a.searchBinary = true;
+         return QString();
+     }},
     {u"with-filename",
      QChar(),
      {},
@@ -40,44 +98,83 @@ const ExtractOption kOptions[] = {
      false,
      u"start each row with its file's path and a space",
      u"As \"Show source filename next to extracted text\" in the window.",
-     [](ExtractArguments& a, const QString&) { a.options.withFileName = true; }},
+     [](A& a, const QString&) {
+         a.options.withFileName = true;
+         return QString();
+     }},
     {u"keep-duplicates",
      QChar(),
      {},
      V::None,
      G::Output,
      false,
-     u"write every match, also a line already written",
+     u"write every match, also a row already written",
      u"By default a line that was already written is left out, as the window leaves out a row already listed.",
-     [](ExtractArguments& a, const QString&) { a.options.keepDuplicates = true; }},
+     [](A& a, const QString&) {
+         a.options.keepDuplicates = true;
+         return QString();
+     }},
+    {u"null",
+     QLatin1Char('0'),
+     {},
+     V::None,
+     G::Output,
+     false,
+     u"end each row with a NUL byte, not a line feed",
+     {},
+     [](A& a, const QString&) {
+         a.nullEnds = true;
+         return QString();
+     }},
     {u"save", QChar(), u"FILE", V::NewFile, G::Output, false, u"also save the rows as padded text in FILE",
      u"As \"Save Results As Text File\" in the window: the heading \"Results\" and one line per row, padded "
      u"with blanks to the longest (rows over 1,024 characters are not padded to), each ended by a tab and CR LF. "
      u"FILE is replaced only once it is complete: a run that fails before it starts, or a FILE that cannot be "
      u"written, leaves a file there as it was.",
-     [](ExtractArguments& a, const QString& v) { a.saveFile = v; }},
+     [](A& a, const QString& v) {
+         a.saveFile = v;
+         return QString();
+     }},
     {u"xlsx", QChar(), u"FILE", V::NewFile, G::Output, false, u"also save the rows as a workbook (.xlsx) in FILE",
      u"As \"Save Results As Excel File\" in the window, every cell written as text under the heading "
      u"\"Results\"; a file already there is replaced.",
-     [](ExtractArguments& a, const QString& v) { a.xlsxPath = v; }},
+     [](A& a, const QString& v) {
+         a.xlsxPath = v;
+         return QString();
+     }},
     {u"help",
      QLatin1Char('h'),
      {},
      V::None,
      G::Information,
      false,
-     u"show the usage text",
+     u"show this text",
      {},
-     [](ExtractArguments& a, const QString&) { a.help = true; }},
+     [](A& a, const QString&) {
+         a.help = true;
+         return QString();
+     }},
+    {u"version",
+     QChar(),
+     {},
+     V::None,
+     G::Information,
+     false,
+     u"show the version",
+     {},
+     [](A& a, const QString&) {
+         a.version = true;
+         return QString();
+     }},
 };
 
 const UsageExample kExamples[] = {
-    {u"quarrow extract -e '[a-z]+@[a-z.]+' notes.txt logs/",
-     u"e-mail addresses in notes.txt and in every file under logs/"},
-    {u"quarrow extract --ext txt -f queries.txt --with-filename DIR",
-     u"the queries of queries.txt over the *.txt files under DIR, each row led by its file's path"},
-    {u"quarrow extract -e '\\d{4}-\\d\\d-\\d\\d' --save dates.txt --xlsx dates.xlsx FILE...",
-     u"dates, written to standard output, to a padded text file and to a workbook"},
+    {u"quarrow extract -i -g '*.{txt,log}' -e '[a-z.]+@[a-z.]+' notes.txt logs/",
+     u"e-mail addresses, in either case, in notes.txt and in the .txt and .log files under logs/"},
+    {u"git ls-files -z | quarrow extract --files-from - -m 1 --with-filename -e 'TODO'",
+     u"the first TODO of each file git tracks, led by its path"},
+    {u"curl -s URL | quarrow extract -0 -e '\\d{4}-\\d\\d-\\d\\d' | xargs -0 -n1 date -d",
+     u"dates on a web page, each read by date(1)"},
 };
 } // namespace
 

@@ -18,6 +18,8 @@ enum class OptionValue {
 };
 
 enum class OptionGroup { Queries, Files, Output, Information };
+inline constexpr OptionGroup kOptionGroups[] = {OptionGroup::Queries, OptionGroup::Files, OptionGroup::Output,
+                                                OptionGroup::Information};
 
 struct ExtractOption {
     QStringView longName;  // without the leading "--"
@@ -28,7 +30,8 @@ struct ExtractOption {
     bool repeatable;     // may be given more than once, each adding to the list
     QStringView summary; // one line, for --help and the completions
     QStringView details; // further sentences for the man page; may be empty
-    void (*apply)(ExtractArguments& arguments, const QString& value);
+    // Stores the option; gives an error that says what is wrong with the value, or an empty text.
+    QString (*apply)(ExtractArguments& arguments, const QString& value);
 
     bool takesValue() const { return value != OptionValue::None; }
 };

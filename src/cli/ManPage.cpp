@@ -63,9 +63,7 @@ QString optionDescription(const ExtractOption& option)
 QString optionsSection()
 {
     QString text = QStringLiteral(".SH OPTIONS\n");
-    const QList<OptionGroup> groups{OptionGroup::Queries, OptionGroup::Files, OptionGroup::Output,
-                                    OptionGroup::Information};
-    for (const OptionGroup group : groups) {
+    for (const OptionGroup group : kOptionGroups) {
         text += QStringLiteral(".SS ") + groupHeading(group).toString() + QLatin1Char('\n');
         for (const ExtractOption& option : extractOptions())
             if (option.group == group)
@@ -95,7 +93,7 @@ quarrow \- extract text from many files at once with regular expressions
 .SH SYNOPSIS
 \fBquarrow\fR [\fIFILE\fR|\fIDIR\fR]...
 .br
-\fBquarrow extract\fR [\fIOPTION\fR]... (\fB\-e\fR \fIPATTERN\fR | \fB\-f\fR \fIQUERYFILE\fR)... [\fIFILE\fR|\fIDIR\fR]...
+\fBquarrow extract\fR [\fIOPTION\fR]... (\fB\-e\fR \fIPATTERN\fR | \fB\-f\fR \fIQUERYFILE\fR)... [\fIFILE\fR|\fIDIR\fR|\fB\-\fR]...
 .br
 \fBquarrow\fR \fB\-\-help\fR | \fB\-\-version\fR
 .SH DESCRIPTION
@@ -127,6 +125,11 @@ is given.
 A folder given as
 .I DIR
 is walked with all its sub-folders.
+With no
+.IR FILE ,
+or with
+.B \-
+in its place, the text piped in on standard input is searched.
 Failures are written to standard error, one line each.
 The command line never reads or writes the window's settings.
 )";

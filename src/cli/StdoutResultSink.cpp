@@ -10,10 +10,11 @@ namespace {
 constexpr size_t kFlushAt = 256 * 1024;
 } // namespace
 
-StdoutResultSink::StdoutResultSink(int fd, bool rememberRows)
+StdoutResultSink::StdoutResultSink(int fd, bool rememberRows, char rowEnd)
     : m_fd(fd)
     , m_rememberRows(rememberRows)
     , m_terminal(::isatty(fd) == 1)
+    , m_rowEnd(rowEnd)
 {
     m_buffer.reserve(kFlushAt + 64 * 1024);
 }
@@ -77,7 +78,7 @@ void StdoutResultSink::emitEncoded(QStringView text)
 
 void StdoutResultSink::finishRow()
 {
-    m_buffer.push_back('\n');
+    m_buffer.push_back(m_rowEnd);
     if (m_buffer.size() >= kFlushAt)
         flush();
 }

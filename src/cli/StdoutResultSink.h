@@ -1,6 +1,6 @@
 #pragma once
 // The results sink of the command line: each row is written to a file descriptor (standard output) as
-// UTF-8 followed by a line feed, through a large buffer. De-duplication keeps a set of the rows written.
+// UTF-8 followed by a line feed (or NUL), through a large buffer. De-duplication keeps a set of the rows written.
 
 #include "cli/ByteStringSet.h"
 #include "extract/ResultSink.h"
@@ -12,7 +12,8 @@ class StdoutResultSink final : public ResultSink {
 public:
     // With rememberRows off no set is kept: resultExists then always gives false, which is right only for a
     // run that keeps duplicates and never asks.
-    StdoutResultSink(int fd, bool rememberRows);
+    // rowEnd ends each row: a line feed, or NUL for -0.
+    StdoutResultSink(int fd, bool rememberRows, char rowEnd = '\n');
     ~StdoutResultSink() override;
 
     bool resultExists(QStringView text) override;
@@ -35,6 +36,7 @@ private:
     int m_fd;
     bool m_rememberRows;
     bool m_terminal;
+    char m_rowEnd;
     ByteStringSet m_seen;
     std::string m_encoded; // the row being written, lossless (a lone surrogate keeps its own code)
     bool m_loneSurrogate = false;

@@ -32,16 +32,14 @@ QString usageText()
 {
     QString text = QStringLiteral(
         "Usage: quarrow [FILE|DIR]...   open the window, these files in its file list\n"
-        "       quarrow extract [OPTION]... (-e PATTERN | -f QUERYFILE)... [--files-from LISTFILE] [FILE|DIR]...\n"
+        "       quarrow extract [OPTION]... (-e PATTERN | -f QUERYFILE)... [--files-from LISTFILE] [FILE|DIR|-]...\n"
         "       quarrow --help           show this text\n"
         "       quarrow --version        show the version\n"
         "\n"
         "extract runs every query over every file, as \"Start Extracting\" does in the window, and writes the\n"
         "text of each match as one line of standard output (UTF-8). A folder given as DIR is walked with all\n"
-        "its sub-folders.\n");
-    const QList<OptionGroup> groups{OptionGroup::Queries, OptionGroup::Files, OptionGroup::Output,
-                                    OptionGroup::Information};
-    for (const OptionGroup group : groups) {
+        "its sub-folders. With no FILE, or with -, the text piped in is searched.\n");
+    for (const OptionGroup group : kOptionGroups) {
         text += QLatin1Char('\n') + groupHeading(group).toString() + QStringLiteral(":\n");
         for (const ExtractOption& option : extractOptions())
             if (option.group == group)

@@ -130,8 +130,11 @@ private:
         }
     }
 
+    bool fileFull() const { return m_options.maxRowsPerFile > 0 && m_fileRows >= m_options.maxRowsPerFile; }
+
     void searchFile(int fileIndex, const QString& path, const QueryTexts& texts)
     {
+        m_fileRows = 0;
         if (m_threads <= 0) {
             if (!m_compiled)
                 return;
@@ -142,7 +145,7 @@ private:
                     if (piece.kind != SearchedPiece::Kind::End)
                         take(piece, path, texts);
                     spare = std::move(piece);
-                    return !stopped();
+                    return !stopped() && !fileFull();
                 },
                 [&] { return std::move(spare); }, m_buffers);
             return;
@@ -173,6 +176,9 @@ private:
                 return;
             take(*piece, path, texts);
             m_lookAhead->recycle(std::move(*piece));
+            // A full file is left: the look-ahead drops the rest of it once the run asks for the next.
+            if (fileFull())
+                return;
         }
     }
 
@@ -187,6 +193,8 @@ private:
             return;
         m_step(128, [&] { m_rows.setListUpdatesEnabled(false); });
         for (const SearchedPiece::Entry& entry : piece.entries) {
+            if (fileFull())
+                break;
             const QStringView text = QStringView(piece.texts).sliced(entry.start, entry.length);
             if (entry.failure) {
                 const QString query = texts[static_cast<size_t>(entry.query)].value_or(QString());
@@ -211,8 +219,10 @@ private:
         if (m_options.keepDuplicates) {
             m_rows.appendResult(row);
             ++m_outcome.rowsAdded;
+            ++m_fileRows;
         } else if (m_rows.appendResultIfNew(row)) {
             ++m_outcome.rowsAdded;
+            ++m_fileRows;
         }
     }
 
@@ -232,7 +242,8 @@ private:
     std::unique_ptr<MatchLookAhead> m_lookAhead;
     ExtractionOutcome m_outcome;
     int m_filesDone = 0;
-    QString m_row; // path + " " + match, built in place
+    qint64 m_fileRows = 0; // rows the current file gave
+    QString m_row;         // path + " " + match, built in place
     FileSearchBuffers m_buffers;
 };
 } // namespace
@@ -249,9 +260,9 @@ ExtractionOutcome ExtractionEngine::run(const TextSource& files, const TextSourc
     return Run(files, queries, options, rows, errors, hooks, stop, m_engineFactory, m_threads).go();
 }
 
-QStringList ExtractionEngine::rejectedQueries(const QStringList& queries)
+QStringList ExtractionEngine::rejectedQueries(const QStringList& queries, const RegexEngineFactory& engineFactory)
 {
-    CompiledQueries compiled(makeDefaultRegexEngine());
+    CompiledQueries compiled(engineFactory());
     QStringList rejected;
     for (const QString& query : queries) {
         const QString rejection = compiled.rejection(trimSpaces(query));

@@ -24,6 +24,7 @@ class ResultSink;
 struct ExtractionOptions {
     bool keepDuplicates = false; // every match is a row, duplicates included; otherwise a row text stands once
     bool withFileName = false;   // the row is the file's path, one space, then the match
+    qint64 maxRowsPerFile = 0;   // a file stops being searched once it gave this many rows; 0: no limit
 };
 
 // A list of texts the engine reads by index: the files' paths or the query texts.
@@ -85,7 +86,8 @@ public:
                           const std::atomic<bool>& stop);
 
     // The engine's reason for rejecting each of these query texts, naming it; empty when all compile.
-    static QStringList rejectedQueries(const QStringList& queries);
+    static QStringList rejectedQueries(const QStringList& queries,
+                                       const RegexEngineFactory& engineFactory = makeDefaultRegexEngine);
 
 private:
     RegexEngineFactory m_engineFactory;

@@ -226,3 +226,28 @@ void readListFileLines(const QString& path, const std::function<void(const QStri
     }
     splitter.finish();
 }
+
+void readListTextLines(const QByteArray& bytes, const QString& name, const std::function<void(const QString&)>& onLine)
+{
+    LineSplitter splitter(name, onLine);
+    const ByteOrderMark mark = byteOrderMarkOf(bytes.constData(), bytes.size());
+    ListFileDecoder decoder(mark);
+    const qsizetype offset = byteOrderMarkLength(mark);
+    QString text;
+    decoder.decode(bytes.constData() + offset, bytes.size() - offset, text, true);
+    splitter.feed(text);
+    splitter.finish();
+}
+
+QByteArray readListFileBytes(const QString& path)
+{
+    FileHandle file(openRegularFile(path));
+    QByteArray bytes;
+    QByteArray block(kBlockSize, Qt::Uninitialized);
+    for (;;) {
+        const qsizetype got = readBlock(file.get(), block.data(), block.size(), path);
+        bytes.append(block.constData(), got);
+        if (got < block.size())
+            return bytes;
+    }
+}

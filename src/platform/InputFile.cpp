@@ -16,6 +16,12 @@ QString systemError(int error)
     return qt_error_string(error);
 }
 
+QString& standardInputName()
+{
+    static QString name;
+    return name;
+}
+
 [[noreturn]] void throwNotRegular(const QString& path)
 {
     throw PlatformError(QStringLiteral("Not a regular file: ") + path);
@@ -33,8 +39,20 @@ InputFile::~InputFile()
     close();
 }
 
+void InputFile::setStandardInputName(const QString& name)
+{
+    standardInputName() = name;
+}
+
+bool InputFile::isStandardInput(const QString& path)
+{
+    return !path.isEmpty() && path == standardInputName();
+}
+
 void InputFile::checkRegular(const QString& path)
 {
+    if (isStandardInput(path))
+        return;
     struct stat info {};
     if (path.isEmpty() || ::stat(encodeFileName(path).constData(), &info) != 0) {
         const int error = path.isEmpty() ? ENOENT : errno;
@@ -50,6 +68,13 @@ void InputFile::open(const QString& path)
 {
     close();
     m_path = path;
+    if (isStandardInput(path)) {
+        // A copy of the descriptor, so that closing this file leaves the standard input open.
+        m_fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (m_fd < 0)
+            throw PlatformError(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + systemError(errno));
+        return;
+    }
     // O_NONBLOCK: should the path have turned into a FIFO since it was checked, the open returns at once
     // instead of waiting for a writer; the check below then refuses it. Regular files ignore the flag.
     int fd = -1;

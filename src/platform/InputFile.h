@@ -14,6 +14,12 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
+    // Makes name stand for the process's standard input, which is then read as it comes (a pipe, a
+    // terminal, a redirected file); the command line names it so. Nothing does unless asked, so that the
+    // window never waits on a terminal. Set before any file is opened.
+    static void setStandardInputName(const QString& name);
+    static bool isStandardInput(const QString& path);
+
     // Throws unless path names an existing regular file ("File not found: <path>", "Not a regular file:
     // <path>").
     static void checkRegular(const QString& path);

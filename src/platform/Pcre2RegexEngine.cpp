@@ -203,8 +203,9 @@ private:
 };
 } // namespace
 
-Pcre2RegexEngine::Pcre2RegexEngine(const Pcre2Limits& limits)
+Pcre2RegexEngine::Pcre2RegexEngine(const Pcre2Limits& limits, const Pcre2Options& options)
     : m_limits(limits)
+    , m_options(options)
 {
     m_compileContext = pcre2_compile_context_create_16(nullptr);
     m_matchContext = pcre2_match_context_create_16(nullptr);
@@ -242,9 +243,12 @@ bool Pcre2RegexEngine::jitSupported()
 
 RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
 {
+    // Caseless matching folds only ASCII letters unless Unicode properties are on; with them every letter
+    // folds, and \w, \d and \b take Unicode letters and digits too.
     // Code-unit mode: a (*UTF) at the start of a pattern is refused, since a text may hold half a pair.
     // The offset limit lets a search be cut into stretches of start positions (see search()).
-    const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_USE_OFFSET_LIMIT;
+    const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_USE_OFFSET_LIMIT |
+                             (m_options.caseless ? PCRE2_CASELESS | PCRE2_UCP : 0);
     const auto compileWith = [&](uint32_t extra, int& errorCode, PCRE2_SIZE& errorOffset) {
         // constData(), not utf16(): utf16() reallocates a literal's text to end it with a null, which would
         // change a QString that the look-ahead threads share.

@@ -33,9 +33,14 @@ struct Pcre2Limits {
     bool tryWithoutStartOptimisation = true;
 };
 
+// How patterns are compiled and what a search reads back; the defaults cost nothing extra.
+struct Pcre2Options {
+    bool caseless = false; // letters match in either case, by Unicode case folding (\w and \d turn Unicode too)
+};
+
 class Pcre2RegexEngine final : public RegexEngine {
 public:
-    explicit Pcre2RegexEngine(const Pcre2Limits& limits = {});
+    explicit Pcre2RegexEngine(const Pcre2Limits& limits = {}, const Pcre2Options& options = {});
     ~Pcre2RegexEngine() override;
 
     Compiled compile(const QString& pattern) override;
@@ -45,6 +50,7 @@ public:
 
 private:
     Pcre2Limits m_limits;
+    Pcre2Options m_options;
     pcre2_real_compile_context_16* m_compileContext = nullptr;
     pcre2_real_match_context_16* m_matchContext = nullptr;
     pcre2_real_match_data_16* m_matchData = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@ private slots:
     void informationalOptions();
     void manyRowsAreAllWritten();
     void settingsAreNotTouched();
+    void readsARealPipe();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -38,6 +40,8 @@ void TestCommandLine::initTestCase()
     write(QStringLiteral("queries-crlf.txt"), "[A-Z][a-z]+\r\n");
     write(QStringLiteral("list.txt"), "a.txt\nb.txt\n");
     write(QStringLiteral("list-with-blank.txt"), "a.txt\n\nb.txt");
+    write(QStringLiteral("odd\nname.txt"), "Odd");
+    write(QStringLiteral("nul-list.txt"), QByteArray("b.txt\0a.txt", 11));
 }
 
 // Arguments ("{dir}" is the fixture folder), then standard output, standard error and the exit status.
@@ -47,29 +51,33 @@ void TestCommandLine::extract_data()
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("input"); // the standard input
 
-    QTest::newRow("rows, duplicates left out") << strings({"extract", "-e", "[A-Z][a-z]+", "a.txt", "b.txt"})
-                                               << QByteArray("Hello\nHow\nFine\nCall\nCaf\n") << QByteArray() << 0;
-    QTest::newRow("8-bit text written as UTF-8")
-        << strings({"extract", "-e", "C[a-z\\x{e9}]+", "b.txt"}) << QByteArray("Caf\xC3\xA9\n") << QByteArray() << 0;
+    QTest::newRow("rows, duplicates left out")
+        << strings({"extract", "-e", "[A-Z][a-z]+", "a.txt", "b.txt"}) << QByteArray("Hello\nHow\nFine\nCall\nCaf\n")
+        << QByteArray() << 0 << QByteArray();
+    QTest::newRow("8-bit text written as UTF-8") << strings({"extract", "-e", "C[a-z\\x{e9}]+", "b.txt"})
+                                                 << QByteArray("Caf\xC3\xA9\n") << QByteArray() << 0 << QByteArray();
     QTest::newRow("duplicates kept") << strings({"extract", "--keep-duplicates", "-e", "555-\\d+", "a.txt", "b.txt"})
-                                     << QByteArray("555-1234\n555-9876\n555-1234\n") << QByteArray() << 0;
+                                     << QByteArray("555-1234\n555-9876\n555-1234\n") << QByteArray() << 0
+                                     << QByteArray();
     QTest::newRow("with file names") << strings({"extract", "--with-filename", "-e", "555-\\d+", "a.txt", "b.txt"})
                                      << QByteArray("a.txt 555-1234\na.txt 555-9876\nb.txt 555-1234\n") << QByteArray()
-                                     << 0;
+                                     << 0 << QByteArray();
     QTest::newRow("queries in query order, per file")
         << strings({"extract", "-e", "\\d{3}-\\d{4}", "-e", "H[a-z]+", "a.txt", "b.txt"})
-        << QByteArray("555-1234\n555-9876\nHello\nHow\n") << QByteArray() << 0;
+        << QByteArray("555-1234\n555-9876\nHello\nHow\n") << QByteArray() << 0 << QByteArray();
     QTest::newRow("query and list files")
         << strings({"extract", "-f", "queries.txt", "--files-from", "list.txt"})
-        << QByteArray("Hello\nHow\nFine\nCall\n555-1234\n555-9876\nCaf\n") << QByteArray() << 0;
-    QTest::newRow("query file with CR LF")
-        << strings({"extract", "-f", "queries-crlf.txt", "b.txt"}) << QByteArray("Hello\nCaf\n") << QByteArray() << 0;
-    QTest::newRow("an empty row is a row")
-        << strings({"extract", "-e", "x*", "empty.txt", "b.txt"}) << QByteArray("\n") << QByteArray() << 0;
-    QTest::newRow("no match") << strings({"extract", "-e", "zebra", "a.txt"}) << QByteArray() << QByteArray() << 1;
+        << QByteArray("Hello\nHow\nFine\nCall\n555-1234\n555-9876\nCaf\n") << QByteArray() << 0 << QByteArray();
+    QTest::newRow("query file with CR LF") << strings({"extract", "-f", "queries-crlf.txt", "b.txt"})
+                                           << QByteArray("Hello\nCaf\n") << QByteArray() << 0 << QByteArray();
+    QTest::newRow("an empty row is a row") << strings({"extract", "-e", "x*", "empty.txt", "b.txt"}) << QByteArray("\n")
+                                           << QByteArray() << 0 << QByteArray();
+    QTest::newRow("no match") << strings({"extract", "-e", "zebra", "a.txt"}) << QByteArray() << QByteArray() << 1
+                              << QByteArray();
     QTest::newRow("empty file only") << strings({"extract", "-e", "x*", "empty.txt"}) << QByteArray() << QByteArray()
-                                     << 1;
+                                     << 1 << QByteArray();
     // Checked before any file is opened: the missing file is never reported.
     QTest::newRow("rejected pattern: one line, no file opened")
         << strings({"extract", "-e", "(ab", "-e", "Fine", "-e", "[b", "a.txt", "nope.txt"}) << QByteArray()
@@ -77,31 +85,83 @@ void TestCommandLine::extract_data()
                       "query: (ab\n"
                       "quarrow: Syntax error in regular expression at position 2: missing terminating ] for "
                       "character class; query: [b\n")
-        << 2;
+        << 2 << QByteArray();
     QTest::newRow("missing file") << strings({"extract", "-e", "Fine", "nope.txt", "a.txt"}) << QByteArray("Fine\n")
-                                  << QByteArray("quarrow: File not found: nope.txt\n") << 2;
+                                  << QByteArray("quarrow: File not found: nope.txt\n") << 2 << QByteArray();
     QTest::newRow("a folder: its files, the pipe left out")
         << strings({"extract", "--with-filename", "-e", "555-\\d+", "."})
-        << QByteArray("./a.txt 555-1234\n./a.txt 555-9876\n./b.txt 555-1234\n") << QByteArray() << 0;
+        << QByteArray("./a.txt 555-1234\n./a.txt 555-9876\n./b.txt 555-1234\n") << QByteArray() << 0 << QByteArray();
     QTest::newRow("not a regular file") << strings({"extract", "-e", "x", "pipe"}) << QByteArray()
-                                        << QByteArray("quarrow: Not a regular file: pipe\n") << 2;
+                                        << QByteArray("quarrow: Not a regular file: pipe\n") << 2 << QByteArray();
     QTest::newRow("blank line in a list file")
         << strings({"extract", "-e", "Fine", "--files-from", "list-with-blank.txt"}) << QByteArray("Fine\n")
-        << QByteArray("quarrow: File not found: \n") << 2;
-    QTest::newRow("list file gives no files") << strings({"extract", "-e", "x", "--files-from", "empty.txt"})
-                                              << QByteArray() << QByteArray("quarrow: No files added.\n") << 2;
-    QTest::newRow("query file gives no queries") << strings({"extract", "-f", "empty.txt", "a.txt"}) << QByteArray()
-                                                 << QByteArray("quarrow: Add 'Regex Queries' first.\n") << 2;
+        << QByteArray("quarrow: File not found: \n") << 2 << QByteArray();
+    QTest::newRow("list file gives no files")
+        << strings({"extract", "-e", "x", "--files-from", "empty.txt"}) << QByteArray()
+        << QByteArray("quarrow: No files added.\n") << 2 << QByteArray();
+    QTest::newRow("query file gives no queries")
+        << strings({"extract", "-f", "empty.txt", "a.txt"}) << QByteArray()
+        << QByteArray("quarrow: Add 'Regex Queries' first.\n") << 2 << QByteArray();
     QTest::newRow("query file missing")
         << strings({"extract", "-f", "nope.txt", "a.txt"}) << QByteArray()
-        << QByteArray("quarrow: Cannot open the list file nope.txt: No such file or directory\n") << 2;
+        << QByteArray("quarrow: Cannot open the list file nope.txt: No such file or directory\n") << 2 << QByteArray();
     QTest::newRow("usage error") << strings({"extract", "--bogus", "-e", "x", "a.txt"}) << QByteArray()
-                                 << QByteArray("quarrow: unknown option --bogus\nTry 'quarrow --help' for more.\n")
-                                 << 2;
+                                 << QByteArray("quarrow: unknown option --bogus\nTry 'quarrow --help' for more.\n") << 2
+                                 << QByteArray();
     QTest::newRow("no query") << strings({"extract", "a.txt"}) << QByteArray()
                               << QByteArray("quarrow: no query given (use -e PATTERN or -f QUERYFILE)\nTry 'quarrow "
                                             "--help' for more.\n")
-                              << 2;
+                              << 2 << QByteArray();
+
+    // Standard input, lists and matching options.
+    const QByteArray none;
+    const QByteArray tryHelp("Try 'quarrow --help' for more.\n");
+    QTest::newRow("standard input when no file is named")
+        << strings({"extract", "-e", "[a-z]+@[a-z.]+"}) << QByteArray("bob@site.com\n") << none << 0
+        << QByteArray("mail bob@site.com now\n");
+    QTest::newRow("- among the files, named in rows")
+        << strings({"extract", "--with-filename", "-e", "555-1234", "-", "b.txt"})
+        << QByteArray("(standard input) 555-1234\nb.txt 555-1234\n") << none << 0 << QByteArray("call 555-1234");
+    QTest::newRow("queries from standard input")
+        << strings({"extract", "-f", "-", "a.txt"}) << QByteArray("Fine\n555-9876\n") << none << 0
+        << QByteArray("F[a-z]+\n\\d{3}-9\\d+\n");
+    QTest::newRow("files from standard input, one per line")
+        << strings({"extract", "--files-from", "-", "-e", "H[a-z]+"}) << QByteArray("Hello\nHow\n") << none << 0
+        << QByteArray("b.txt\na.txt\n");
+    QTest::newRow("files from standard input, NUL-separated")
+        << strings({"extract", "--files-from", "-", "--with-filename", "-e", "Odd|again"})
+        << QByteArray("odd\nname.txt Odd\nb.txt again\n") << none << 0 << QByteArray("odd\nname.txt\0b.txt\0", 19);
+    QTest::newRow("a list file with a NUL is NUL-separated")
+        << strings({"extract", "--files-from", "nul-list.txt", "-e", "again|Fine"}) << QByteArray("again\nFine\n")
+        << none << 0 << none;
+    QTest::newRow("standard input read once")
+        << strings({"extract", "-f", "-", "-"}) << none
+        << "quarrow: the standard input can be read only once (-f -, --files-from - or the file -)\n" + tryHelp << 2
+        << QByteArray("x");
+    QTest::newRow("queries from standard input, no file")
+        << strings({"extract", "-f", "-"}) << none
+        << "quarrow: no file given (name files, use --files-from LISTFILE or pipe text in)\n" + tryHelp << 2
+        << QByteArray("x");
+    QTest::newRow("-i folds every letter") << strings({"extract", "-i", "-e", "CAF\xC3\x89|HELLO", "b.txt"})
+                                           << QByteArray("Hello\nCaf\xC3\xA9\n") << none << 0 << none;
+    QTest::newRow("-i among bundled switches, the last takes the value")
+        << strings({"extract", "-ie", "fine", "a.txt"}) << QByteArray("Fine\n") << none << 0 << none;
+    QTest::newRow("-m: rows per file") << strings({"extract", "-m", "1", "--keep-duplicates", "-e", "555-\\d+", "a.txt",
+                                                   "b.txt"})
+                                       << QByteArray("555-1234\n555-1234\n") << none << 0 << none;
+    QTest::newRow("-m counts rows written, not matches left out")
+        << strings({"extract", "-m2", "-e", "555-\\d+", "b.txt", "a.txt"}) << QByteArray("555-1234\n555-9876\n") << none
+        << 0 << none;
+    QTest::newRow("-m 0: no rows") << strings({"extract", "-m", "0", "-e", "Fine", "a.txt"}) << none << none << 1
+                                   << none;
+    QTest::newRow("-m not a number") << strings({"extract", "-m", "ten", "-e", "Fine", "a.txt"}) << none
+                                     << "quarrow: option --max-count needs a number of rows, not 'ten'\n" + tryHelp << 2
+                                     << none;
+    QTest::newRow("-0: rows end with NUL") << strings({"extract", "-0", "-e", "555-\\d+", "a.txt"})
+                                           << QByteArray("555-1234\0"
+                                                         "555-9876\0",
+                                                         18)
+                                           << none << 0 << none;
 }
 
 void TestCommandLine::extract()
@@ -110,8 +170,9 @@ void TestCommandLine::extract()
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
     QFETCH(int, status);
+    QFETCH(QByteArray, input);
 
-    const ProcessOutcome outcome = run(arguments);
+    const ProcessOutcome outcome = runQuarrow(arguments, m_dir.path(), m_home.path(), {}, input);
     QCOMPARE(outcome.err, err);
     QCOMPARE(outcome.out, out);
     QCOMPARE(outcome.status, status);
@@ -123,6 +184,8 @@ void TestCommandLine::informationalOptions_data()
     QTest::addColumn<QByteArray>("start");
 
     QTest::newRow("--version") << strings({"--version"}) << QByteArray("quarrow " QUARROW_VERSION "\n");
+    QTest::newRow("extract --version") << strings({"extract", "--version"})
+                                       << QByteArray("quarrow " QUARROW_VERSION "\n");
     QTest::newRow("--help") << strings({"--help"}) << QByteArray("Usage: quarrow ");
     QTest::newRow("-h") << strings({"-h"}) << QByteArray("Usage: quarrow ");
     QTest::newRow("extract --help") << strings({"extract", "--help"}) << QByteArray("Usage: quarrow ");
@@ -168,6 +231,23 @@ void TestCommandLine::settingsAreNotTouched()
     const ProcessOutcome outcome = runQuarrow(strings({"extract", "-e", "Fine", "a.txt"}), m_dir.path(), home.path());
     QCOMPARE(outcome.status, 0);
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// Through the shell's pipes at both ends, as a user types it: the text piped in is the file searched.
+void TestCommandLine::readsARealPipe()
+{
+    QProcess shell;
+    shell.setWorkingDirectory(m_dir.path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("printf 'to bob@site.com\\nand ann@site.org\\n' | \"$0\" extract --with-filename -e "
+                                "'[a-z]+@[a-z.]+' | tr a-z A-Z"),
+                 QStringLiteral(QUARROW_BINARY)});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.readAllStandardError(), QByteArray());
+    QCOMPARE(shell.readAllStandardOutput(),
+             QByteArray("(STANDARD INPUT) BOB@SITE.COM\n(STANDARD INPUT) ANN@SITE.ORG\n"));
+    QCOMPARE(shell.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -56,7 +56,7 @@ void TestExtractArguments::parse_data()
     QTest::newRow("no query") << strings({"f"}) << QString()
                               << QStringLiteral("no query given (use -e PATTERN or -f QUERYFILE)");
     QTest::newRow("no file") << strings({"-e", "a"}) << QString()
-                             << QStringLiteral("no file given (name files or use --files-from LISTFILE)");
+                             << QStringLiteral("no file given (name files, use --files-from LISTFILE or pipe text in)");
     QTest::newRow("nothing at all") << QStringList() << QString()
                                     << QStringLiteral("no query given (use -e PATTERN or -f QUERYFILE)");
     QTest::newRow("unknown long option") << strings({"--bogus", "x", "-e", "a", "f"}) << QString()

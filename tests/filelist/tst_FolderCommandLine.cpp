@@ -5,6 +5,7 @@
 #include "filelist/FolderFixtures.h"
 #include "support/QuarrowProcess.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,24 +30,33 @@ void TestFolderCommandLine::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(makeTree(m_dir.path(), {u"tree/top.txt"_s, u"tree/b/b.TXT"_s, u"tree/a/a.log"_s, u"tree/a/deep/d.txt"_s,
                                     u"tree/~lock.txt"_s, u"tree/.hidden.txt"_s, u"loose.log"_s}));
+    // A NUL byte makes a file binary, unless a byte-order mark says the text is UTF-16 or UTF-32.
+    const auto writeBytes = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(writeBytes(u"tree/a/bin.dat"_s, QByteArray("x\0", 2)));
+    QVERIFY(writeBytes(u"tree/a/wide.txt"_s, QByteArray("\xFF\xFEx\0", 4)));
 }
 
 void TestFolderCommandLine::extensionOption_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("extension");
-    QTest::newRow("default") << QStringList{u"-e"_s, u"x"_s, u"dir"_s} << u"*"_s;
-    QTest::newRow("--ext txt") << QStringList{u"--ext"_s, u"txt"_s, u"-e"_s, u"x"_s, u"dir"_s} << u"txt"_s;
-    QTest::newRow("--ext=log") << QStringList{u"-e"_s, u"x"_s, u"dir"_s, u"--ext=log"_s} << u"log"_s;
+    QTest::addColumn<QStringList>("extensions");
+    QTest::newRow("default") << QStringList{u"-e"_s, u"x"_s, u"dir"_s} << QStringList();
+    QTest::newRow("--ext txt") << QStringList{u"--ext"_s, u"txt"_s, u"-e"_s, u"x"_s, u"dir"_s} << QStringList{u"txt"_s};
+    QTest::newRow("--ext=log") << QStringList{u"-e"_s, u"x"_s, u"dir"_s, u"--ext=log"_s} << QStringList{u"log"_s};
+    QTest::newRow("--ext repeated") << QStringList{u"--ext=log"_s, u"-e"_s, u"x"_s, u"dir"_s, u"--ext"_s, u"txt"_s}
+                                    << QStringList{u"log"_s, u"txt"_s};
 }
 
 void TestFolderCommandLine::extensionOption()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, extension);
+    QFETCH(QStringList, extensions);
     const ParsedExtractArguments parsed = parseExtractArguments(arguments);
     QCOMPARE(parsed.error, QString());
-    QCOMPARE(parsed.arguments.extension, extension);
+    QCOMPARE(parsed.arguments.extensions, extensions);
     QCOMPARE(parsed.arguments.inputs.size(), 1);
     QCOMPARE(parseExtractArguments({u"-e"_s, u"x"_s, u"dir"_s, u"--ext"_s}).error, u"option --ext needs a value"_s);
 }
@@ -58,12 +68,42 @@ void TestFolderCommandLine::folders_data()
     QTest::addColumn<QStringList>("files");     // the rows' paths, relative to the fixture folder
     QTest::newRow("every file, breadth-first")
         << QStringList{u"{dir}/tree"_s}
-        << QStringList{u"tree/top.txt"_s, u"tree/a/a.log"_s, u"tree/b/b.TXT"_s, u"tree/a/deep/d.txt"_s};
+        << QStringList{u"tree/top.txt"_s, u"tree/a/a.log"_s, u"tree/a/wide.txt"_s, u"tree/b/b.TXT"_s,
+                       u"tree/a/deep/d.txt"_s};
     QTest::newRow("--ext txt") << QStringList{u"--ext"_s, u"txt"_s, u"{dir}/tree"_s}
-                               << QStringList{u"tree/top.txt"_s, u"tree/b/b.TXT"_s, u"tree/a/deep/d.txt"_s};
+                               << QStringList{u"tree/top.txt"_s, u"tree/a/wide.txt"_s, u"tree/b/b.TXT"_s,
+                                              u"tree/a/deep/d.txt"_s};
     QTest::newRow("files and folders in the order given")
         << QStringList{u"--ext=log"_s, u"{dir}/tree/top.txt"_s, u"{dir}/tree"_s, u"{dir}/loose.log"_s}
         << QStringList{u"tree/top.txt"_s, u"tree/a/a.log"_s, u"loose.log"_s};
+    QTest::newRow("--ext repeated") << QStringList{u"--ext=log"_s, u"--ext"_s, u"TXT"_s, u"{dir}/tree"_s}
+                                    << QStringList{u"tree/top.txt"_s, u"tree/a/a.log"_s, u"tree/a/wide.txt"_s,
+                                                   u"tree/b/b.TXT"_s, u"tree/a/deep/d.txt"_s};
+    QTest::newRow("binary files left out, a UTF-16 file kept")
+        << QStringList{u"{dir}/tree/a"_s}
+        << QStringList{u"tree/a/a.log"_s, u"tree/a/wide.txt"_s, u"tree/a/deep/d.txt"_s};
+    QTest::newRow("--binary") << QStringList{u"--binary"_s, u"{dir}/tree/a"_s}
+                              << QStringList{u"tree/a/a.log"_s, u"tree/a/bin.dat"_s, u"tree/a/wide.txt"_s,
+                                             u"tree/a/deep/d.txt"_s};
+    QTest::newRow("a binary file named is searched")
+        << QStringList{u"{dir}/tree/a/bin.dat"_s} << QStringList{u"tree/a/bin.dat"_s};
+    QTest::newRow("-g on the name, case-sensitive")
+        << QStringList{u"-g"_s, u"*.txt"_s, u"{dir}/tree"_s}
+        << QStringList{u"tree/top.txt"_s, u"tree/a/wide.txt"_s, u"tree/a/deep/d.txt"_s};
+    QTest::newRow("-g ! excludes") << QStringList{u"-g"_s, u"!*.txt"_s, u"{dir}/tree"_s}
+                                   << QStringList{u"tree/a/a.log"_s, u"tree/b/b.TXT"_s};
+    QTest::newRow("-g with a / on the path below the folder, ** any folders")
+        << QStringList{u"--glob=a/**/*.txt"_s, u"{dir}/tree"_s}
+        << QStringList{u"tree/a/wide.txt"_s, u"tree/a/deep/d.txt"_s};
+    QTest::newRow("-g ! on a folder leaves out all below")
+        << QStringList{u"-g"_s, u"!deep"_s, u"{dir}/tree"_s}
+        << QStringList{u"tree/top.txt"_s, u"tree/a/a.log"_s, u"tree/a/wide.txt"_s, u"tree/b/b.TXT"_s};
+    QTest::newRow("-g the last glob decides, [...] and {a,b}")
+        << QStringList{u"-g"_s, u"[tdw]*.{txt,log}"_s, u"-g"_s, u"!d.*"_s, u"{dir}/tree"_s}
+        << QStringList{u"tree/top.txt"_s, u"tree/a/wide.txt"_s};
+    QTest::newRow("-g and --ext both apply")
+        << QStringList{u"-g"_s, u"!top.*"_s, u"--ext"_s, u"txt"_s, u"{dir}/tree"_s}
+        << QStringList{u"tree/a/wide.txt"_s, u"tree/b/b.TXT"_s, u"tree/a/deep/d.txt"_s};
     QTest::newRow("a folder's final separator")
         << QStringList{u"--ext=log"_s, u"{dir}/tree/"_s} << QStringList{u"tree/a/a.log"_s};
 }

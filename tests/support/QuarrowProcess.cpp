@@ -48,12 +48,15 @@ ProcessOutcome finish(QProcess& process)
 } // namespace
 
 ProcessOutcome runQuarrow(const QStringList& arguments, const QString& workingDirectory, const QString& home,
-                          const QString& firstOnPath)
+                          const QString& firstOnPath, const QByteArray& input)
 {
     QProcess process;
     process.setProcessEnvironment(quarrowEnvironment(home, firstOnPath));
     process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(QUARROW_BINARY), arguments);
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
     return finish(process);
 }
 

@@ -13,9 +13,10 @@ struct ProcessOutcome {
     int status = -1; // -1: the program did not finish on its own (timed out or crashed)
 };
 
-// firstOnPath, when given, is searched for programs before the usual PATH (for stand-in programs).
+// firstOnPath, when given, is searched for programs before the usual PATH (for stand-in programs). The
+// standard input is a pipe that gives input, then ends.
 ProcessOutcome runQuarrow(const QStringList& arguments, const QString& workingDirectory, const QString& home,
-                          const QString& firstOnPath = {});
+                          const QString& firstOnPath = {}, const QByteArray& input = {});
 
 // Runs quarrow through the shell with the size of the files it may write limited to fileSizeKiB (writes past
 // it fail with "File too large" instead of ending the program), as a full disk would make them fail.

@@ -1,0 +1,169 @@
+#include "cli/FolderFileFilter.h"
+
+#include "filelist/FilesUnderFolder.h"
+#include "filelist/Wildcard.h"
+#include "platform/ByteOrderMark.h"
+#include "platform/InputFile.h"
+
+#include <cstring>
+#include <QDir>
+
+namespace {
+constexpr qsizetype kBinaryTestBytes = 64 * 1024;
+
+// A character class "[...]" from its "[" at text[at]; gives its end past "]", or -1 when it is not closed.
+qsizetype classExpression(const QString& text, qsizetype at, QString& out)
+{
+    qsizetype i = at + 1;
+    QString body;
+    if (i < text.size() && (text[i] == QLatin1Char('!') || text[i] == QLatin1Char('^'))) {
+        body += QLatin1Char('^');
+        ++i;
+    }
+    const qsizetype first = i;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char(']') && i > first) {
+            out += QLatin1Char('[') + body + QLatin1Char(']');
+            return i + 1;
+        }
+        if (c == QLatin1Char('-') && i > first && i + 1 < text.size() && text[i + 1] != QLatin1Char(']'))
+            body += c;
+        else if (c == QLatin1Char('/'))
+            return -1; // a class never matches the separator
+        else
+            body += QRegularExpression::escape(QString(c));
+    }
+    return -1;
+}
+
+// The glob as a regular expression, anchored at both ends.
+QString globExpression(const QString& glob)
+{
+    QString out = QStringLiteral("^");
+    int braces = 0;
+    for (qsizetype i = 0; i < glob.size(); ++i) {
+        const QChar c = glob[i];
+        const bool atPartStart = i == 0 || glob[i - 1] == QLatin1Char('/');
+        if (c == QLatin1Char('*') && i + 1 < glob.size() && glob[i + 1] == QLatin1Char('*') && atPartStart &&
+            (i + 2 == glob.size() || glob[i + 2] == QLatin1Char('/'))) {
+            if (i + 2 == glob.size()) {
+                out += QStringLiteral(".*"); // "**" at the end: everything below
+                i += 1;
+            } else {
+                out += QStringLiteral("(?:.*/)?"); // "**/": any folders, none included
+                i += 2;
+            }
+        } else if (c == QLatin1Char('*')) {
+            out += QStringLiteral("[^/]*");
+        } else if (c == QLatin1Char('?')) {
+            out += QStringLiteral("[^/]");
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype end = classExpression(glob, i, out);
+            if (end < 0)
+                out += QStringLiteral("\\[");
+            else
+                i = end - 1;
+        } else if (c == QLatin1Char('{')) {
+            ++braces;
+            out += QStringLiteral("(?:");
+        } else if (c == QLatin1Char('}') && braces > 0) {
+            --braces;
+            out += QLatin1Char(')');
+        } else if (c == QLatin1Char(',') && braces > 0) {
+            out += QLatin1Char('|');
+        } else if (c == QLatin1Char('\\') && i + 1 < glob.size()) {
+            out += QRegularExpression::escape(QString(glob[++i]));
+        } else {
+            out += QRegularExpression::escape(QString(c));
+        }
+    }
+    for (; braces > 0; --braces)
+        out += QLatin1Char(')');
+    return out + QLatin1Char('$');
+}
+
+QString fileName(const QString& path)
+{
+    return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+} // namespace
+
+PathGlob::PathGlob(const QString& glob)
+{
+    QString text = glob;
+    if (text.startsWith(QLatin1Char('!'))) {
+        m_exclude = true;
+        text.remove(0, 1);
+    }
+    m_wholePath = text.contains(QLatin1Char('/'));
+    if (text.startsWith(QLatin1Char('/')))
+        text.remove(0, 1);
+    m_expression.setPattern(globExpression(text));
+    m_expression.optimize();
+}
+
+bool PathGlob::matches(const QString& relativePath) const
+{
+    return m_expression.match(m_wholePath ? relativePath : fileName(relativePath)).hasMatch();
+}
+
+bool looksBinary(const QString& path)
+{
+    QByteArray head(kBinaryTestBytes, Qt::Uninitialized);
+    try {
+        InputFile file(path);
+        head.truncate(file.readFully(head.data(), head.size()));
+    } catch (const std::exception&) {
+        return false; // the run reports why it cannot be read
+    }
+    if (byteOrderMarkOf(head.constData(), head.size()) != ByteOrderMark::None)
+        return false;
+    return std::memchr(head.constData(), 0, static_cast<size_t>(head.size())) != nullptr;
+}
+
+FolderFileFilter::FolderFileFilter(const QStringList& extensions, const QStringList& globs, bool searchBinary)
+    : m_searchBinary(searchBinary)
+{
+    for (const QString& extension : extensions)
+        m_extensionPatterns << extensionPattern(extension);
+    for (const QString& glob : globs) {
+        m_globs.append(PathGlob(glob));
+        m_anyInclude = m_anyInclude || !m_globs.last().excludes();
+    }
+}
+
+// The last glob that matches decides. A folder that an exclusion matches leaves out all below it, as
+// ripgrep skips it; a file no glob matches is searched only when every glob excludes.
+bool FolderFileFilter::globsKeep(const QString& relativePath) const
+{
+    const QStringList parts = relativePath.split(QLatin1Char('/'));
+    QString folder;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        folder += (i > 0 ? QStringLiteral("/") : QString()) + parts[i];
+        for (qsizetype g = m_globs.size() - 1; g >= 0; --g) {
+            if (m_globs[g].matches(folder)) {
+                if (m_globs[g].excludes())
+                    return false;
+                break;
+            }
+        }
+    }
+    for (qsizetype g = m_globs.size() - 1; g >= 0; --g)
+        if (m_globs[g].matches(relativePath))
+            return !m_globs[g].excludes();
+    return !m_anyInclude;
+}
+
+bool FolderFileFilter::keeps(const QString& folder, const QString& file) const
+{
+    if (!m_extensionPatterns.isEmpty()) {
+        const QString name = fileName(file);
+        if (std::none_of(m_extensionPatterns.begin(), m_extensionPatterns.end(),
+                         [&name](const QString& pattern) { return wildcardMatches(pattern, name); }))
+            return false;
+    }
+    if (!m_globs.isEmpty() && !globsKeep(QDir(folder).relativeFilePath(file)))
+        return false;
+    return m_searchBinary || !looksBinary(file);
+}

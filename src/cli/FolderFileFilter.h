@@ -1,0 +1,40 @@
+#pragma once
+// Which of the files found in a folder "quarrow extract" searches: --ext, the -g globs (as ripgrep reads
+// them) and, unless --binary, only text files. Files named on the command line or in a list are not filtered.
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+// One -g glob made into a regular expression over a path with "/" between its parts.
+class PathGlob {
+public:
+    explicit PathGlob(const QString& glob);
+    // The glob matches a file's name when it holds no "/", else its path below the folder given.
+    bool matches(const QString& relativePath) const;
+    bool excludes() const { return m_exclude; }
+
+private:
+    bool m_exclude = false;
+    bool m_wholePath = false;
+    QRegularExpression m_expression;
+};
+
+// True when the file's first 64 KiB hold a NUL byte and it starts with no byte-order mark.
+bool looksBinary(const QString& path);
+
+class FolderFileFilter {
+public:
+    FolderFileFilter(const QStringList& extensions, const QStringList& globs, bool searchBinary);
+    // Whether file, found under folder (as given), is searched.
+    bool keeps(const QString& folder, const QString& file) const;
+
+private:
+    bool globsKeep(const QString& relativePath) const;
+
+    QStringList m_extensionPatterns;
+    QList<PathGlob> m_globs;
+    bool m_anyInclude = false;
+    bool m_searchBinary;
+};
