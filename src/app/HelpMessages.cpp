@@ -40,9 +40,8 @@ HelpMessages::HelpMessages(Services services)
 
 QString HelpMessages::contactPage() const
 {
-    const QString page =
-        m_services.settings.read(QString::fromUtf16(kContactPageSetting), QString::fromUtf16(kDefaultContactPage));
-    return page.isEmpty() ? QString::fromUtf16(kDefaultContactPage) : page;
+    const QString page = m_services.settings.read(Settings::contactPage);
+    return page.isEmpty() ? Settings::contactPage.defaultValue() : page;
 }
 
 void HelpMessages::showGeneralHelp()

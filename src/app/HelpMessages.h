@@ -6,8 +6,6 @@
 
 #include <QString>
 
-inline constexpr char16_t kContactPageSetting[] = u"ContactPage";
-inline constexpr char16_t kDefaultContactPage[] = u"https://quarrow.example/contact";
 // The pattern syntax of the engine the extraction run uses.
 inline constexpr char16_t kRegexHelpPage[] = u"https://www.pcre.org/current/doc/html/pcre2pattern.html";
 

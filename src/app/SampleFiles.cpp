@@ -50,15 +50,14 @@ QString SampleFiles::samplesFolder() const
 
 QString SampleFiles::scrambleKey() const
 {
-    const QString key =
-        m_services.settings.read(QString::fromUtf16(kScrambleKeySetting), QString::fromUtf16(kDefaultScrambleKey));
+    const QString key = m_services.settings.read(Settings::scrambleKey);
     // An empty key cannot scramble anything.
-    return key.isEmpty() ? QString::fromUtf16(kDefaultScrambleKey) : key;
+    return key.isEmpty() ? Settings::scrambleKey.defaultValue() : key;
 }
 
 void SampleFiles::storeSampleListWhenEmpty()
 {
-    if (m_services.settings.read(QString::fromUtf16(kSnapshotSetting), QString()).isEmpty())
+    if (m_services.settings.read(Settings::sampleList.name(), QString()).isEmpty())
         saveSampleListSetting();
 }
 
@@ -68,13 +67,12 @@ void SampleFiles::saveSampleListSetting()
     for (const QString& name : listSampleFileNames(samplesFolder()))
         paths << samplesFolder() + QLatin1Char('/') + name;
     const QString joined = paths.join(QLatin1Char('|'));
-    m_services.settings.store(QString::fromUtf16(kSnapshotSetting),
-                              scrambleText(joined, scrambleKey(), m_services.yield));
+    m_services.settings.store(Settings::sampleList, scrambleText(joined, scrambleKey(), m_services.yield));
 }
 
 void SampleFiles::loadSampleFiles(IndexedRowList& list)
 {
-    const QString stored = m_services.settings.read(QString::fromUtf16(kSnapshotSetting), QStringLiteral("False"));
+    const QString stored = m_services.settings.read(Settings::sampleList);
     const QString paths = unscrambleText(stored, scrambleKey(), m_services.yield);
     if (!paths.isEmpty()) {
         for (const QString& path : paths.split(QLatin1Char('|'))) {

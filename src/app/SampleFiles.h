@@ -12,7 +12,6 @@ class IndexedRowList;
 
 // The query that the sample button adds: the first word of each sentence.
 inline constexpr char16_t kSampleQuery[] = u"(^|([\\.!\\?] +))([a-zA-Z]+)";
-inline constexpr char16_t kSnapshotSetting[] = u"Snapshot";
 
 QString sampleFolderQuestion();
 // The plain message when no program could open the sample folder.

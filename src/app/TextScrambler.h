@@ -8,9 +8,6 @@
 #include <QByteArray>
 #include <QString>
 
-inline constexpr char16_t kScrambleKeySetting[] = u"ScrambleKey";
-inline constexpr char16_t kDefaultScrambleKey[] = u"marigold";
-
 // The byte walk itself: the key's bytes are used cyclically, the first for the first byte. Scrambling adds
 // the key byte and wraps past 255 by subtracting 255; unscrambling subtracts and wraps below 1 by adding 255,
 // so byte 0 comes back as 255 and every other byte comes back as itself. Yields once per byte. An empty key

@@ -94,16 +94,12 @@ void ExtractionRun::start()
     const auto clearFlag = qScopeGuard([this] { m_running = false; });
     Steps step(m_errors, locationText(ReportLocation::startExtracting));
 
-    bool noFiles = false;
-    step(100, [&] { noFiles = m_files.count() == 0; });
-    if (noFiles) {
+    if (m_files.count() == 0) {
         step(102, [&] { m_dialogs.tell(QStringLiteral("No files added.")); });
         return;
     }
     step(104, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
-    int queryCount = 0;
-    step(106, [&] { queryCount = m_queries.count(); });
-    if (queryCount == 0) {
+    if (m_queries.count() == 0) {
         step(108, [&] { m_pointer.setMousePointer(MousePointer::Default); });
         step(110, [&] { m_dialogs.tell(QStringLiteral("Add 'Regex Queries' first.")); });
         finish();
@@ -116,7 +112,7 @@ void ExtractionRun::start()
     const ListRows queries(m_queries, u"query list");
     ExtractionHooks hooks;
     hooks.fileStarted = [&](int, const QString& path) {
-        step(118, [&] { m_results.setHeading(0, QStringLiteral("Results - Looking at: ") + path); });
+        m_results.setHeading(0, QStringLiteral("Results - Looking at: ") + path);
         step(120, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
     };
     hooks.progress = [this](int filesDone, qint64 rows) { showProgress(filesDone, rows); };
@@ -135,6 +131,6 @@ void ExtractionRun::finish()
 {
     Steps step(m_errors, locationText(ReportLocation::startExtracting));
     step(140, [&] { m_pointer.setMousePointer(MousePointer::Default); });
-    step(142, [&] { m_results.setHeading(0, QStringLiteral("Results")); });
+    m_results.setHeading(0, QStringLiteral("Results"));
     m_running = false;
 }

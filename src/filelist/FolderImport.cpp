@@ -20,11 +20,9 @@ void FolderImport::addAllFilesInFolder()
 {
     Steps step(m_services.errors, locationText(ReportLocation::addFolder));
     SettingsStore& settings = m_services.settings;
-    const QString extensionKey = QString::fromUtf16(kExtensionSetting);
-    const QString lastFolderKey = QString::fromUtf16(kLastFolderSetting);
 
     QString extension;
-    step(100, [&] { extension = settings.read(extensionKey, QStringLiteral("*")); });
+    step(100, [&] { extension = settings.read(Settings::folderExtension); });
     QString answer;
     step(102, [&] {
         answer =
@@ -34,15 +32,15 @@ void FolderImport::addAllFilesInFolder()
     });
     if (answer.isEmpty())
         return;
-    step(104, [&] { settings.store(extensionKey, answer); });
+    step(104, [&] { settings.store(Settings::folderExtension, answer); });
 
     QString lastFolder;
-    step(106, [&] { lastFolder = settings.read(lastFolderKey, QString()); });
+    step(106, [&] { lastFolder = settings.read(Settings::lastFolder); });
     QString chosen;
     step(108, [&] { chosen = m_services.dialogs.browseFolder(QStringLiteral("Please select folder:"), lastFolder); });
     if (chosen.isEmpty())
         return;
-    step(110, [&] { settings.store(lastFolderKey, chosen); });
+    step(110, [&] { settings.store(Settings::lastFolder, chosen); });
     step(112, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
 
     QStringList files;

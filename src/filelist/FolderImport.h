@@ -11,9 +11,6 @@
 
 class IndexedRowList;
 
-inline constexpr char16_t kExtensionSetting[] = u"Extension";
-inline constexpr char16_t kLastFolderSetting[] = u"LastFolder";
-
 class FolderImport {
 public:
     FolderImport(IndexedRowList& fileList, const Services& services, PointerHost& pointer,

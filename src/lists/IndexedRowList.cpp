@@ -68,10 +68,6 @@ void IndexedRowList::append(const QString& text, const QStringList& subItems)
 
 void IndexedRowList::appendMany(const QStringList& texts)
 {
-    // Grow geometrically: an exact reserve per call would copy the whole list on every batch.
-    const size_t needed = m_rows.size() + static_cast<size_t>(texts.size());
-    if (needed > m_rows.capacity())
-        m_rows.reserve(std::max(needed, m_rows.capacity() * 2));
     for (const QString& text : texts) {
         m_rows.push_back({text, {}});
         indexAdd(text);

@@ -7,6 +7,7 @@
 // While updates are switched off, appended rows are held back from the view and published in one block
 // when updates come back on; count() and text() always see every row.
 
+#include <deque>
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QString>
@@ -83,7 +84,9 @@ private:
     void rebuildIndex();
 
     std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
+    // A deque grows without moving the rows it holds: a run that appends a million rows would otherwise
+    // spend most of its time copying the list into ever larger blocks.
+    std::deque<Row> m_rows;
     QHash<QString, quint32> m_index; // row text -> number of rows holding it
     int m_published = 0;             // rows the views know of
     int m_selected = -1;

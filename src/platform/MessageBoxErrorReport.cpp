@@ -11,8 +11,7 @@ MessageBoxErrorReport::MessageBoxErrorReport(Dialogs& dialogs, const SettingsSto
 
 void MessageBoxErrorReport::report(const QString& description, const QString& location, int line)
 {
-    const QString address =
-        m_settings.read(QString::fromUtf16(kSupportAddressSetting), QString::fromUtf16(kDefaultSupportAddress));
+    const QString address = m_settings.read(Settings::supportAddress);
     m_dialogs.messageBox(errorReportText(description, location, line, address), MessageButtons::Ok,
                          MessageIcon::Warning, QStringLiteral("Application Error"));
 }

@@ -7,9 +7,6 @@
 class Dialogs;
 class SettingsStore;
 
-inline constexpr char16_t kSupportAddressSetting[] = u"SupportAddress";
-inline constexpr char16_t kDefaultSupportAddress[] = u"support@quarrow.example";
-
 class MessageBoxErrorReport final : public ErrorReport {
 public:
     MessageBoxErrorReport(Dialogs& dialogs, const SettingsStore& settings);

@@ -2,6 +2,8 @@
 // The per-user settings store: named string values under the application key and section. Reading an
 // absent value gives the caller's default and never creates it; storing replaces the whole value.
 
+#include "kernel/SettingsTable.h"
+
 #include <QString>
 
 class SettingsStore {
@@ -15,4 +17,8 @@ public:
     virtual QString read(const QString& name, const QString& defaultValue) const = 0;
     // Throws PlatformError when the value cannot be written.
     virtual void store(const QString& name, const QString& value) = 0;
+
+    // A setting of the settings table, read with its default when absent.
+    QString read(const Setting& setting) const { return read(setting.name(), setting.defaultValue()); }
+    void store(const Setting& setting, const QString& value) { store(setting.name(), value); }
 };

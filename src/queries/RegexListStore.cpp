@@ -12,12 +12,12 @@ void saveRegexListSetting(const IndexedRowList& queries, SettingsStore& settings
             value += separator;
         value += queries.text(row);
     }
-    settings.store(QString::fromUtf16(kRegexListSetting), value);
+    settings.store(Settings::regexList, value);
 }
 
 void loadRegexListSetting(IndexedRowList& queries, const SettingsStore& settings)
 {
-    const QString value = settings.read(QString::fromUtf16(kRegexListSetting), QString());
+    const QString value = settings.read(Settings::regexList);
     if (value.isEmpty())
         return;
     // A pattern that itself holds the separator comes back as two rows: the stored form cannot tell.

@@ -7,7 +7,6 @@
 class IndexedRowList;
 class SettingsStore;
 
-inline constexpr char16_t kRegexListSetting[] = u"ComboReg";
 inline constexpr char16_t kRegexListSeparator[] = u"!!!GRAVO!!!";
 
 // Stores the rows' texts joined with the separator; no rows, or one empty row, store the empty string.

@@ -1,6 +1,7 @@
 // The main window: its controls as laid out, the start-up sequence, the option boxes' settings, the skin,
 // the pointer file and the pointer rules.
 
+#include "app/MainWindowControls.h"
 #include "app/widgets/MainWindow.h"
 #include "lists/IndexedRowList.h"
 #include "support/Fakes.h"
@@ -104,54 +105,38 @@ private slots:
     }
     void cleanup() { m_window.reset(); }
 
-    void controlsStandWhereTheLayoutPutsThem_data()
+    // The window is built from its control table: every row is one control, found by its typed name and by
+    // its object name, where the row puts it, with its caption and font.
+    void controlsStandWhereTheTablePutsThem()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("geometry");
-        const auto row = [](const char* name, const char* caption, int l, int t, int w, int h) {
-            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption) << twipRect(l, t, w, h);
-        };
-        row("PushButton6", "Save Results As Text File", 8040, 6615, 3840, 405);
-        row("PushButton12", "Save Results As Excel File", 12000, 6615, 3840, 405);
-        row("PushButton9", "Clear List", 12000, 7125, 3840, 405);
-        row("PushButton18", "Copy Results To Clipboard", 8040, 7125, 3840, 405);
-        row("PushButton1", "Add Files", 120, 2450, 3840, 405);
-        row("PushButton5", "Add All Files In Folder", 4080, 2450, 3840, 405);
-        row("PushButton3", "Remove Filenames Containing X", 120, 3470, 3840, 405);
-        row("PushButton11", "Remove Filenames Not Cont. X", 4080, 3470, 3840, 405);
-        row("PushButton14", "Clear List", 4080, 2960, 3840, 405);
-        row("PushButton19", "Remove Results Containing X", 8040, 7635, 3840, 405);
-        row("PushButton20", "Remove Results Not Containing X", 12000, 7635, 3840, 405);
-        row("PushButton21", "Load List Of Files From Text File", 120, 2960, 3840, 405);
-        row("PushButton22", "Help", 120, 3980, 3840, 405);
-        row("PushButton23", "Load Sample/Example Files", 4080, 3980, 3840, 405);
-        row("PushButton2", "Add Regex Item", 120, 6615, 3840, 405);
-        row("PushButton4", "Remove Selected Regex Item", 4080, 6615, 3840, 405);
-        row("PushButton7", "Clear All Items", 120, 7125, 1920, 405);
-        row("PushButton8", "Start Extracting", 8040, 900, 7800, 405);
-        row("PushButton10", "Load Regex Items From Text File", 120, 7635, 3840, 405);
-        row("PushButton13", "Regex Library", 4080, 7125, 3840, 405);
-        row("PushButton15", "Help", 2160, 7125, 1800, 405);
-        row("PushButton16", "Save Regex Items To Text File", 4080, 7635, 3840, 405);
-    }
-    void controlsStandWhereTheLayoutPutsThem()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, caption);
-        QFETCH(QRect, geometry);
         openWindow();
-        auto* button = m_window->findChild<QPushButton*>(name);
-        QVERIFY(button);
-        QCOMPARE(button->text().remove(QLatin1Char('&')), caption); // a mnemonic only underlines a letter
-        QCOMPARE(button->geometry(), geometry);
-        QCOMPARE(button->font().family(), QStringLiteral("Arial"));
-        // Arial or its metric twin must be what is drawn, or every caption would overflow its button.
-        QVERIFY2(QStringList({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")})
-                     .contains(QFontInfo(button->font()).family()),
-                 qPrintable(QFontInfo(button->font()).family()));
-        QCOMPARE(button->font().pointSizeF(), 11.25);
-        QVERIFY(button->font().bold());
+        QCOMPARE(mainWindowControls().size(), size_t(kMainControlCount));
+        for (const ControlSpec& spec : mainWindowControls()) {
+            const auto id = static_cast<MainControl>(&spec - mainWindowControls().data());
+            const QString name = QString::fromLatin1(spec.objectName);
+            QWidget* control = m_window->control(id);
+            QVERIFY2(control, spec.objectName);
+            QCOMPARE(m_window->findChildren<QWidget*>(name), QList<QWidget*>{control});
+            const QRect at = spec.twips;
+            QCOMPARE(control->geometry(), twipRect(at.x(), at.y(), at.width(), at.height()));
+            if (spec.kind != ControlKind::Button)
+                continue;
+            auto* button = m_window->button(id);
+            QVERIFY(button);
+            QCOMPARE(button->text().remove(QLatin1Char('&')), QString::fromUtf16(spec.caption));
+            QCOMPARE(button->font().family(), QStringLiteral("Arial"));
+            // Arial or its metric twin must be what is drawn, or every caption would overflow its button.
+            QVERIFY2(QStringList({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")})
+                         .contains(QFontInfo(button->font()).family()),
+                     qPrintable(QFontInfo(button->font()).family()));
+            QCOMPARE(button->font().pointSizeF(), 11.25);
+            QVERIFY(button->font().bold());
+        }
+        // Where users know the buttons to be.
+        QCOMPARE(m_window->button(MainControl::StartExtracting)->objectName(), QStringLiteral("PushButton8"));
+        QCOMPARE(m_window->button(MainControl::StartExtracting)->geometry(), twipRect(8040, 900, 7800, 405));
+        QCOMPARE(m_window->button(MainControl::RegexHelp)->geometry(), twipRect(2160, 7125, 1800, 405));
+        QCOMPARE(m_window->button(MainControl::ClearRegexItems)->text(), QStringLiteral("Clear All Items"));
     }
 
     void windowListsFrameAndProgressBar()

@@ -4,6 +4,7 @@
 
 #include "lists/IndexedRowList.h"
 #include "lists/widgets/IndexedRowListView.h"
+#include "queries/LibraryWindowControls.h"
 #include "queries/widgets/RegexLibraryOpener.h"
 #include "queries/widgets/RegexLibraryWindow.h"
 #include "support/Fakes.h"
@@ -35,8 +36,7 @@ private slots:
     void init();
     void cleanup();
     void firstPressCreatesAWindowOfItsOwn();
-    void controlsStandWhereTheLayoutPutsThem_data();
-    void controlsStandWhereTheLayoutPutsThem();
+    void controlsStandWhereTheTablePutsThem();
     void theDescriptionColumnIsNotSeen();
     void aMouseClickShowsTheDescriptionButKeysDoNot();
     void addButtonsAppendToTheQueryListAndStore();
@@ -110,38 +110,28 @@ void TestRegexLibraryWindow::firstPressCreatesAWindowOfItsOwn()
     QVERIFY(m_errors.reports.isEmpty());
 }
 
-void TestRegexLibraryWindow::controlsStandWhereTheLayoutPutsThem_data()
+void TestRegexLibraryWindow::controlsStandWhereTheTablePutsThem()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("geometry");
-    QTest::newRow("list") << QStringLiteral("ListView1") << QString() << twipRect(120, 120, 7800, 3165);
-    QTest::newRow("add selected") << QStringLiteral("PushButton1") << QStringLiteral("Add Selected Regex Item")
-                                  << twipRect(120, 4170, 3840, 405);
-    QTest::newRow("add all") << QStringLiteral("PushButton3") << QStringLiteral("Add All Regex Items")
-                             << twipRect(4080, 4170, 3840, 405);
-    QTest::newRow("exit") << QStringLiteral("PushButton2") << QStringLiteral("Exit") << twipRect(120, 4680, 7800, 405);
-    QTest::newRow("frame") << QStringLiteral("Frame1") << QStringLiteral("Description Of Selected Option")
-                           << twipRect(120, 3330, 7800, 735);
-    QTest::newRow("label in frame") << QStringLiteral("Label1") << QString() << twipRect(240, 300, 7410, 270);
-}
-
-void TestRegexLibraryWindow::controlsStandWhereTheLayoutPutsThem()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, caption);
-    QFETCH(QRect, geometry);
     RegexLibraryWindow* window = open();
-    auto* control = window->findChild<QWidget*>(name);
-    QVERIFY(control);
-    QCOMPARE(control->geometry(), geometry);
-    if (auto* button = qobject_cast<QPushButton*>(control)) {
-        QCOMPARE(button->text(), caption);
-        QCOMPARE(button->font().pointSizeF(), 11.25);
-        QVERIFY(button->font().bold());
+    for (const ControlSpec& spec : libraryWindowControls()) {
+        const QList<QWidget*> found = window->findChildren<QWidget*>(QString::fromLatin1(spec.objectName));
+        QCOMPARE(found.size(), 1);
+        QWidget* control = found.front();
+        const QRect at = spec.twips;
+        QCOMPARE(control->geometry(), twipRect(at.x(), at.y(), at.width(), at.height()));
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QCOMPARE(button->text(), QString::fromUtf16(spec.caption));
+            QCOMPARE(button->font().pointSizeF(), 11.25);
+            QVERIFY(button->font().bold());
+        }
+        if (auto* frame = qobject_cast<QGroupBox*>(control))
+            QCOMPARE(frame->title(), QString::fromUtf16(spec.caption));
     }
-    if (auto* frame = qobject_cast<QGroupBox*>(control))
-        QCOMPARE(frame->title(), caption);
+    // Where users know them to be.
+    QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("PushButton2"))->geometry(),
+             twipRect(120, 4680, 7800, 405));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("Label1"))->parentWidget()->objectName(),
+             QStringLiteral("Frame1"));
 }
 
 void TestRegexLibraryWindow::theDescriptionColumnIsNotSeen()

@@ -1,66 +1,27 @@
 #include "app/widgets/KeyboardAccess.h"
 
+#include "app/MainWindowControls.h"
+#include "app/widgets/MainWindow.h"
+
 #include <algorithm>
-#include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QShortcut>
 #include <QWidget>
 
 namespace {
 struct ShortcutKey {
     QKeyCombination keys;
-    const char* button; // object name
+    MainControl button;
 };
 
 const ShortcutKey kShortcuts[] = {
-    {QKeyCombination(Qt::Key_F5), "PushButton8"},               // Start Extracting
-    {QKeyCombination(Qt::CTRL, Qt::Key_Return), "PushButton8"}, //
-    {QKeyCombination(Qt::CTRL, Qt::Key_Enter), "PushButton8"},  // the keypad's Enter
-    {QKeyCombination(Qt::CTRL, Qt::Key_O), "PushButton1"},      // Add Files
-    {QKeyCombination(Qt::CTRL, Qt::Key_S), "PushButton6"},      // Save Results As Text File
+    {QKeyCombination(Qt::Key_F5), MainControl::StartExtracting},
+    {QKeyCombination(Qt::CTRL, Qt::Key_Return), MainControl::StartExtracting},
+    {QKeyCombination(Qt::CTRL, Qt::Key_Enter), MainControl::StartExtracting}, // the keypad's Enter
+    {QKeyCombination(Qt::CTRL, Qt::Key_O), MainControl::AddFiles},
+    {QKeyCombination(Qt::CTRL, Qt::Key_S), MainControl::SaveResults},
 };
-
-// The first letter of the given word of a caption becomes the control's mnemonic (Alt+letter), so the
-// caption reads as before with one letter underlined. Each letter is used once in the window; captions
-// that two buttons share ("Clear List", "Help") get none, since Alt would only move between them.
-struct Mnemonic {
-    const char* control; // object name
-    const char16_t* word;
-};
-
-const Mnemonic kMnemonics[] = {
-    {"PushButton8", u"Start"},  // Start Extracting
-    {"PushButton1", u"Add"},    // Add Files
-    {"PushButton5", u"Folder"}, // Add All Files In Folder
-    {"PushButton21", u"List"},  // Load List Of Files From Text File
-    {"PushButton2", u"Item"},   // Add Regex Item
-    {"PushButton13", u"Regex"}, // Regex Library
-    {"PushButton6", u"Text"},   // Save Results As Text File
-    {"PushButton12", u"Excel"}, // Save Results As Excel File
-    {"PushButton18", u"Copy"},  // Copy Results To Clipboard
-    {"Check14", u"next"},       // Show source filename next to extracted text
-    {"Check1", u"duplicate"},   // the duplicate-results option
-};
-
-struct ListDescription {
-    const char* list; // object name
-    const char16_t* name;
-    const char16_t* description; // followed by the list's hover text
-};
-
-const ListDescription kLists[] = {
-    {"ListView1", u"Files", u"The files to extract from."},
-    {"ListView3", u"Regex queries", u"The regular expressions run over every file."},
-    {"ListView2", u"Results", u"The text of every match."},
-};
-
-template <class T> T* control(QWidget& window, const char* name)
-{
-    auto* found = window.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(found);
-    return found;
-}
 
 // Inserts "&" before the word, where the word starts a word of the caption.
 void addMnemonic(QAbstractButton& button, QStringView word)
@@ -104,18 +65,23 @@ void setTabOrderByLayout(QWidget& window)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
-void addMainWindowKeys(QWidget& window)
+void addMainWindowKeys(MainWindow& window)
 {
     for (const ShortcutKey& shortcut : kShortcuts) {
-        auto* button = control<QAbstractButton>(window, shortcut.button);
         auto* key = new QShortcut(QKeySequence(shortcut.keys), &window);
-        QObject::connect(key, &QShortcut::activated, button, &QAbstractButton::click);
+        QObject::connect(key, &QShortcut::activated, window.button(shortcut.button), &QAbstractButton::click);
     }
-    for (const Mnemonic& mnemonic : kMnemonics)
-        addMnemonic(*control<QAbstractButton>(window, mnemonic.control), mnemonic.word);
-    for (const ListDescription& list : kLists) {
-        auto* view = control<QAbstractItemView>(window, list.list);
-        view->setAccessibleName(QString::fromUtf16(list.name));
-        view->setAccessibleDescription(QString::fromUtf16(list.description) + QLatin1Char(' ') + view->toolTip());
+    // The first letter of the given word of a caption becomes the control's mnemonic (Alt+letter), so the
+    // caption reads as before with one letter underlined; each letter is used once in the window.
+    for (const ControlSpec& spec : mainWindowControls()) {
+        const auto id = static_cast<MainControl>(&spec - mainWindowControls().data());
+        const QStringView word(spec.mnemonicWord);
+        if (!word.isEmpty())
+            addMnemonic(*qobject_cast<QAbstractButton*>(window.control(id)), word);
+        if (spec.kind == ControlKind::List) {
+            QWidget* view = window.control(id);
+            view->setAccessibleName(QString::fromUtf16(spec.caption));
+            view->setAccessibleDescription(QString::fromUtf16(spec.description) + QLatin1Char(' ') + view->toolTip());
+        }
     }
 }

@@ -2,6 +2,7 @@
 // What lets the main window be driven from the keyboard and read by a screen reader: the Tab order as the
 // layout reads, shortcut keys and mnemonics that press its buttons, and names and descriptions of its lists.
 
+class MainWindow;
 class QWidget;
 
 // Chains the keyboard focus through the window's controls as the layout reads: the left half from top to
@@ -11,4 +12,4 @@ void setTabOrderByLayout(QWidget& window);
 // The main window's shortcut keys (F5 and Ctrl+Return start, Ctrl+O adds files, Ctrl+S saves the results
 // as text), its controls' mnemonics, and the accessible names and descriptions of its three lists. Each key
 // clicks its button, so it does exactly what the click does.
-void addMainWindowKeys(QWidget& window);
+void addMainWindowKeys(MainWindow& window);

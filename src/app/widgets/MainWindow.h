@@ -3,16 +3,16 @@
 // fixed twip positions. It wires widgets to the operations of the other subsystems and implements the
 // window's mouse pointer, which is also its busy sign.
 
+#include "app/MainWindowControls.h"
 #include "extract/ExtractionEngine.h"
-#include "kernel/MousePointer.h"
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Services.h"
-#include "platform/widgets/WindowPointer.h"
+#include "platform/widgets/ProgramWindow.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QWidget>
 
 class ExcelExport;
 class QueryListSave;
@@ -32,7 +32,7 @@ class QPushButton;
 class IndexedRowList;
 class IndexedRowListView;
 
-class MainWindow final : public QWidget, public PointerHost, public ProgressDisplay {
+class MainWindow final : public ProgramWindow, public ProgressDisplay {
     Q_OBJECT
 public:
     explicit MainWindow(Services services, QWidget* parent = nullptr);
@@ -41,11 +41,11 @@ public:
     // The start-up sequence; run once before the window is first shown.
     void startUp();
 
-    // PointerHost
-    MousePointer mousePointer() const override { return m_windowPointer.pointer(); }
-    void setMousePointer(MousePointer pointer) override { m_windowPointer.setPointer(pointer); }
+    // The control of a row of the control table; button() for a push button's row.
+    QWidget* control(MainControl control) const;
+    QPushButton* button(MainControl control) const;
 
-    // ProgressDisplay: the progress bar ProgressBar1.
+    // ProgressDisplay: the progress bar.
     void setProgressValue(int value) override;
     void setProgressText(const QString& text) override;
 
@@ -67,14 +67,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void createControls();
     void connectActions();
-    void onClick(const char* buttonName, std::function<void()> action);
-    QPushButton* addButton(const char* name, const QString& caption, int left, int top, int width, int height);
+    void onClick(MainControl control, std::function<void()> action);
     void applySkin();
     void prepareToClose();
     void storeKeepDuplicatesOption();
@@ -84,13 +81,14 @@ private:
     IndexedRowList* m_files = nullptr;
     IndexedRowList* m_results = nullptr;
     IndexedRowList* m_queries = nullptr;
-    IndexedRowListView* m_listView1 = nullptr;
-    IndexedRowListView* m_listView2 = nullptr;
-    IndexedRowListView* m_listView3 = nullptr;
-    QGroupBox* m_frame2 = nullptr;
-    QCheckBox* m_check1 = nullptr;
-    QCheckBox* m_check14 = nullptr;
-    QProgressBar* m_progressBar1 = nullptr;
+    std::array<QWidget*, kMainControlCount> m_controls{};
+    IndexedRowListView* m_fileView = nullptr;
+    IndexedRowListView* m_resultsView = nullptr;
+    IndexedRowListView* m_queryView = nullptr;
+    QGroupBox* m_optionsFrame = nullptr;
+    QCheckBox* m_keepDuplicates = nullptr;
+    QCheckBox* m_showSource = nullptr;
+    QProgressBar* m_progressBar = nullptr;
 
     std::unique_ptr<FileListActions> m_fileActions;
     std::unique_ptr<QueryListActions> m_queryActions;
@@ -104,7 +102,6 @@ private:
     std::unique_ptr<FileDrop> m_fileDrop;
     std::unique_ptr<ReorderDrag> m_reorderDrag;
 
-    WindowPointer m_windowPointer{*this};
     bool m_appClosing = false;
     ExtractionOptions m_options; // the two option boxes, as the run reads them
     std::function<void()> m_endAtOnce;

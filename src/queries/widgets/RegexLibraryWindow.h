@@ -4,14 +4,12 @@
 // with its state, until the main window has begun to close. The logic lives in RegexLibrary.
 
 #include "kernel/DataFolders.h"
-#include "kernel/MousePointer.h"
-#include "platform/widgets/WindowPointer.h"
+#include "platform/widgets/ProgramWindow.h"
 #include "queries/RegexLibrary.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QWidget>
 
 class ErrorReport;
 class QGroupBox;
@@ -19,7 +17,7 @@ class QLabel;
 class IndexedRowList;
 class IndexedRowListView;
 
-class RegexLibraryWindow final : public QWidget, public PointerHost {
+class RegexLibraryWindow final : public ProgramWindow {
     Q_OBJECT
 public:
     // storeRegexList writes the query list to the settings; appClosing tells whether the main window closes.
@@ -32,18 +30,12 @@ public:
 
     RegexLibrary& library() const { return *m_library; }
 
-    // PointerHost
-    MousePointer mousePointer() const override { return m_windowPointer.pointer(); }
-    void setMousePointer(MousePointer pointer) override { m_windowPointer.setPointer(pointer); }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void createControls();
-    void applyButtonFace();
     void showDescription();
     // Exit.
     void exitWindow();
@@ -56,11 +48,9 @@ private:
     ErrorReport& m_errors;
     DataFolders m_dataFolders;
 
-    IndexedRowListView* m_listView1 = nullptr;
+    IndexedRowListView* m_exampleView = nullptr;
 
     QWidget* m_listViewport = nullptr; // kept: the filter must not ask a view being destroyed
-    QGroupBox* m_frame1 = nullptr;
-    QLabel* m_label1 = nullptr;
-
-    WindowPointer m_windowPointer{*this};
+    QGroupBox* m_descriptionFrame = nullptr;
+    QLabel* m_description = nullptr;
 };

@@ -1,0 +1,78 @@
+#include "platform/widgets/ProgramWindow.h"
+
+#include "platform/widgets/WindowLayout.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+ProgramWindow::ProgramWindow(const char* objectName, QSize sizeTwips, double fontPoints, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QString::fromLatin1(objectName));
+    setFont(arialBold(fontPoints));
+    setFixedSize(twips(sizeTwips.width()), twips(sizeTwips.height()));
+    setMouseTracking(true);
+}
+
+void ProgramWindow::place(QWidget& control, const ControlSpec& spec)
+{
+    control.setObjectName(QString::fromLatin1(spec.objectName));
+    const QRect at = spec.twips;
+    control.setGeometry(twips(at.x()), twips(at.y()), twips(at.width()), twips(at.height()));
+    if (spec.fontPoints > 0)
+        control.setFont(arialBold(spec.fontPoints));
+    const QString hover = QString::fromUtf16(spec.hoverText);
+    if (!hover.isEmpty())
+        control.setToolTip(hover);
+    const QString caption = QString::fromUtf16(spec.caption);
+    switch (spec.kind) {
+    case ControlKind::Button:
+    case ControlKind::Frame:
+        control.setMouseTracking(true);
+        control.installEventFilter(this);
+        break;
+    case ControlKind::CheckBox:
+    case ControlKind::List:
+    case ControlKind::ProgressBar:
+    case ControlKind::Label:
+        break;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(&control))
+        button->setText(caption);
+    else if (auto* frame = qobject_cast<QGroupBox*>(&control))
+        frame->setTitle(caption);
+    else if (auto* label = qobject_cast<QLabel*>(&control))
+        label->setText(caption);
+}
+
+QPushButton* ProgramWindow::createButton(const ControlSpec& spec)
+{
+    auto* button = new QPushButton(this);
+    place(*button, spec);
+    return button;
+}
+
+void ProgramWindow::paintButtonFace(std::initializer_list<QWidget*> widgets)
+{
+    const QColor buttonFace = palette().color(QPalette::Button);
+    for (QWidget* widget : widgets) {
+        QPalette face = widget->palette();
+        face.setColor(QPalette::Window, buttonFace);
+        widget->setPalette(face);
+        widget->setAutoFillBackground(true);
+    }
+}
+
+bool ProgramWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    m_windowPointer.followHover(watched, event, m_hoverFrame);
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProgramWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    hover(MousePointer::Default);
+    QWidget::mouseMoveEvent(event);
+}
