@@ -4,7 +4,7 @@
 #include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 #include "lists/CleanPath.h"
-#include "platform/FileAttributes.h"
+#include "platform/PathFacts.h"
 
 #include <QFile>
 #include <sys/stat.h>
@@ -31,7 +31,6 @@ bool isUsableFile(const QString& path)
 
 QStringList filterFolderFiles(const QString& folder, const QStringList& names)
 {
-    constexpr quint32 kHiddenArchive = FileAttribute::Hidden | FileAttribute::Archive;
     QStringList rows;
     rows.reserve(names.size());
     for (const QString& name : names) {
@@ -40,12 +39,8 @@ QStringList filterFolderFiles(const QString& folder, const QStringList& names)
         const QString path = folder + QLatin1Char('/') + name;
         if (!isUsableFile(path))
             continue;
-        try {
-            if (fileAttributes(path) == kHiddenArchive)
-                continue;
-        } catch (const PlatformError&) {
-            continue; // gone since it was found usable
-        }
+        if (isHiddenName(path))
+            continue;
         rows.append(cleanPath(path));
     }
     return rows;

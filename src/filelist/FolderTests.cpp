@@ -2,12 +2,12 @@
 
 #include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
-#include "platform/FileAttributes.h"
+#include "platform/PathFacts.h"
 
 bool isExistingFolder(const QString& path)
 {
     try {
-        return (fileAttributes(path) & FileAttribute::Directory) != 0;
+        return examinePath(path).isFolder;
     } catch (const PlatformError&) {
         return false;
     }

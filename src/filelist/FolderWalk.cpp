@@ -7,9 +7,6 @@
 #include <utility>
 
 namespace {
-constexpr quint32 kHiddenSystemFolder = FileAttribute::Hidden | FileAttribute::System | FileAttribute::Directory;
-constexpr quint32 kHiddenSystemLink = kHiddenSystemFolder | FileAttribute::ReparsePoint;
-
 bool tooLong(const QString& path)
 {
     return encodedLength(path) >= pathLimitBytes();
@@ -23,16 +20,16 @@ FolderWalk::FolderWalk(ErrorReport& errors, YieldFunction yield, const Directory
 {
 }
 
-// Reads the folder's attributes (throws when it cannot). A folder that passes is entered by this path
-// alone: reached again, by another path or a repeated entry, it fails.
+// Examines the folder (throws when it cannot); a link to a folder is never entered. A folder that passes is entered by
+// this path alone: reached again, by another path or a repeated entry, it fails.
 bool FolderWalk::attributeTestPasses(const QString& folder)
 {
-    const PathAttributes read = readPathAttributes(folder);
-    if (!isRootFolder(folder) && (read.attributes == kHiddenSystemFolder || read.attributes == kHiddenSystemLink))
+    const PathFacts facts = examinePath(folder);
+    if (!isRootFolder(folder) && facts.isLinkToFolder)
         return false;
-    if (m_entered.contains(read.identity))
+    if (m_entered.contains(facts.identity))
         return false;
-    m_entered.insert(read.identity);
+    m_entered.insert(facts.identity);
     return true;
 }
 

@@ -2,12 +2,12 @@
 // The recursive folder walk behind "Add All Files In Folder", a dropped folder and a folder given to the
 // command line. It grows a folder list breadth-first by every reachable sub-folder, yielding to the window
 // as it goes, and reports unexpected failures with the common error report under its own location.
-// Collaborators: DirectoryLister (what a folder holds), FileAttributes (this platform's attribute bits).
+// Collaborators: DirectoryLister (what a folder holds), PathFacts (folder, link to a folder, identity).
 
 #include "kernel/ErrorReport.h"
 #include "kernel/Yield.h"
 #include "platform/DirectoryLister.h"
-#include "platform/FileAttributes.h"
+#include "platform/PathFacts.h"
 
 #include <QHash>
 #include <QSet>
@@ -24,7 +24,7 @@ public:
     // Every entry ends in "/". Appends all reachable sub-folders, breadth-first: the given folders, then
     // their children (those of the first folder first, each folder's in listing order), then the
     // grandchildren, and so on. A folder whose sub-folders cannot be listed for want of access, or because
-    // it is gone, leaves the list. A hidden system folder or a link to a folder (see FileAttributes), or a
+    // it is gone, leaves the list. A link to a folder, or a
     // folder this walk has entered already (under any path), is neither entered nor added; a given folder
     // stays in the list even then, only its sub-folders are not listed. Names with refused characters are
     // not entered, nor paths of this platform's path limit (PATH_MAX) or longer.

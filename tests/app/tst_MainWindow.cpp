@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -104,6 +105,37 @@ private slots:
         m_fakes->dataFolders = m_appFolder->path();
     }
     void cleanup() { m_window.reset(); }
+
+    // Escape in the window stops a run at once: the rows found so far stay and the heading says "Results".
+    void escapeStopsARun()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"one.txt", "two.txt"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(name[0] == 'o' ? "cat" : "dog");
+        }
+        openWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window->fileList().appendMany(
+            {dir.filePath(QStringLiteral("one.txt")), dir.filePath(QStringLiteral("two.txt"))});
+        m_window->queryList().append(QStringLiteral("[a-z]+"));
+        int presses = 0;
+        m_fakes->onYield = [&] {
+            if (presses > 0 || m_window->resultsList().count() == 0)
+                return;
+            ++presses;
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        };
+        m_window->button(MainControl::StartExtracting)->click();
+        QCOMPARE(presses, 1);
+        QCOMPARE(m_window->resultsList().count(), 1);
+        QCOMPARE(m_window->resultsList().text(0), QStringLiteral("cat"));
+        QCOMPARE(m_window->resultsList().heading(0), QStringLiteral("Results"));
+        QCOMPARE(m_window->mousePointer(), MousePointer::Default);
+        m_fakes->onYield = nullptr;
+    }
 
     // The window is built from its control table: every row is one control, found by its typed name and by
     // its object name, where the row puts it, with its caption and font.

@@ -6,7 +6,7 @@
 #include "filelist/FolderWalk.h"
 #include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
-#include "platform/FileAttributes.h"
+#include "platform/PathFacts.h"
 #include "support/Fakes.h"
 #include "support/PermissionsBindRoot.h"
 
@@ -100,31 +100,37 @@ void TestFolderWalk::attributes_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("linkTo"); // when set, entry is a link to it
-    QTest::addColumn<quint32>("expected");
-    const quint32 folderLink =
-        FileAttribute::Directory | FileAttribute::ReparsePoint | FileAttribute::Hidden | FileAttribute::System;
-    QTest::newRow("file") << u"f.txt"_s << u""_s << FileAttribute::Archive;
-    QTest::newRow("dot-file") << u".f"_s << u""_s << (FileAttribute::Hidden | FileAttribute::Archive);
-    QTest::newRow("folder") << u"d/"_s << u""_s << FileAttribute::Directory;
-    QTest::newRow("dot-folder") << u".d/"_s << u""_s << (FileAttribute::Directory | FileAttribute::Hidden);
-    QTest::newRow("link to a folder") << u"ld"_s << u"d"_s << folderLink;
-    QTest::newRow("link to a file") << u"lf"_s << u"f.txt"_s << FileAttribute::Archive;
-    QTest::newRow("dot-link to a file") << u".lf"_s << u"f.txt"_s << (FileAttribute::Hidden | FileAttribute::Archive);
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("linkToFolder");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("file") << u"f.txt"_s << u""_s << false << false << false;
+    QTest::newRow("dot-file") << u".f"_s << u""_s << false << false << true;
+    QTest::newRow("folder") << u"d/"_s << u""_s << true << false << false;
+    QTest::newRow("dot-folder") << u".d/"_s << u""_s << true << false << true;
+    QTest::newRow("link to a folder") << u"ld"_s << u"d"_s << true << true << false;
+    QTest::newRow("link to a file") << u"lf"_s << u"f.txt"_s << false << false << false;
+    QTest::newRow("dot-link to a file") << u".lf"_s << u"f.txt"_s << false << false << true;
+    QTest::newRow("dangling link") << u"gone"_s << u"nowhere"_s << false << false << false;
 }
 
 void TestFolderWalk::attributes()
 {
     QFETCH(QString, entry);
     QFETCH(QString, linkTo);
-    QFETCH(quint32, expected);
+    QFETCH(bool, folder);
+    QFETCH(bool, linkToFolder);
+    QFETCH(bool, hidden);
     QVERIFY(makeTree(m_root, {u"f.txt"_s, u"d/"_s}));
     if (linkTo.isEmpty())
         QVERIFY(makeTree(m_root, {entry}));
     else
         QVERIFY(QFile::link(m_root + u"/"_s + linkTo, m_root + u"/"_s + entry));
-    QCOMPARE(fileAttributes(m_root + u"/"_s + entry), expected);
-    QCOMPARE(isExistingFolder(m_root + u"/"_s + entry), (expected & FileAttribute::Directory) != 0);
-    QVERIFY_THROWS_EXCEPTION(PlatformError, fileAttributes(m_root + u"/nothing"_s));
+    const PathFacts facts = examinePath(m_root + u"/"_s + entry);
+    QCOMPARE(facts.isFolder, folder);
+    QCOMPARE(facts.isLinkToFolder, linkToFolder);
+    QCOMPARE(isHiddenName(m_root + u"/"_s + entry), hidden);
+    QCOMPARE(isExistingFolder(m_root + u"/"_s + entry), folder);
+    QVERIFY_THROWS_EXCEPTION(PlatformError, examinePath(m_root + u"/nothing"_s));
     QVERIFY(!isExistingFolder(m_root + u"/nothing"_s));
     QVERIFY(!isExistingFolder(QString()));
 }

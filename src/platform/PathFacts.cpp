@@ -1,4 +1,4 @@
-#include "platform/FileAttributes.h"
+#include "platform/PathFacts.h"
 
 #include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
@@ -25,8 +25,7 @@ size_t qHash(const FileIdentity& identity, size_t seed) noexcept
     return qHashMulti(seed, identity.device, identity.inode);
 }
 
-namespace {
-bool isDotName(const QString& path)
+bool isHiddenName(const QString& path)
 {
     qsizetype end = path.size();
     while (end > 1 && path.at(end - 1) == QLatin1Char('/'))
@@ -34,9 +33,8 @@ bool isDotName(const QString& path)
     const qsizetype start = path.lastIndexOf(QLatin1Char('/'), end - 1) + 1;
     return start < end && path.at(start) == QLatin1Char('.');
 }
-} // namespace
 
-PathAttributes readPathAttributes(const QString& path)
+PathFacts examinePath(const QString& path)
 {
     // A final "/" would make the system follow a link: the link itself is what is asked about.
     QString bare = path;
@@ -49,27 +47,17 @@ PathAttributes readPathAttributes(const QString& path)
         throw PlatformError(QStringLiteral("Cannot read the attributes of %1: %2")
                                 .arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
-    PathAttributes result;
-    const quint32 hidden = isDotName(path) ? FileAttribute::Hidden : 0;
+    PathFacts facts;
     struct stat target = link;
     if (S_ISLNK(link.st_mode)) {
-        if (::stat(encoded.constData(), &target) == 0 && S_ISDIR(target.st_mode))
-            result.attributes =
-                FileAttribute::Directory | FileAttribute::ReparsePoint | FileAttribute::Hidden | FileAttribute::System;
-        else
-            result.attributes = FileAttribute::Archive | hidden; // a link to a file, or a dangling link
-    } else if (S_ISDIR(link.st_mode)) {
-        result.attributes = FileAttribute::Directory | hidden;
+        // A dangling link is neither; a link to a file is a file.
+        facts.isLinkToFolder = ::stat(encoded.constData(), &target) == 0 && S_ISDIR(target.st_mode);
+        facts.isFolder = facts.isLinkToFolder;
     } else {
-        result.attributes = FileAttribute::Archive | hidden;
+        facts.isFolder = S_ISDIR(link.st_mode);
     }
-    result.identity = {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
-    return result;
-}
-
-quint32 fileAttributes(const QString& path)
-{
-    return readPathAttributes(path).attributes;
+    facts.identity = {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
+    return facts;
 }
 
 bool isRootFolder(const QString& path)
