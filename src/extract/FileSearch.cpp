@@ -102,7 +102,10 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
             return;
         }
         startPiece();
-        search.add(chunk, events);
+        if (reader.atEnd())
+            search.addLast(chunk, events);
+        else
+            search.add(chunk, events);
         if (search.stopped())
             return;
         goOn = deliver(std::move(current));

@@ -36,8 +36,36 @@ bool PieceSearch::due(const Query& query) const
 
 void PieceSearch::add(QStringView piece, const Events& events)
 {
-    if (m_stopped)
+    if (m_stopped || m_finished)
         return;
+    append(piece);
+    searchDue(events);
+}
+
+void PieceSearch::addLast(QStringView piece, const Events& events)
+{
+    if (m_stopped || m_finished)
+        return;
+    append(piece);
+    // A query whose open match may now be longer than allowed is searched as add() does it, so that it
+    // fails the same way.
+    const bool overlong = std::any_of(m_queries.begin(), m_queries.end(), [&](const Query& query) {
+        return !query.done && textEnd() - query.resumeAt > m_maxMatchLength;
+    });
+    if (overlong)
+        searchDue(events);
+    finish(events);
+}
+
+void PieceSearch::searchDue(const Events& events)
+{
+    for (int index = 0; index < static_cast<int>(m_queries.size()) && !m_stopped; ++index)
+        if (!m_queries[static_cast<size_t>(index)].done && due(m_queries[static_cast<size_t>(index)]))
+            searchQuery(index, false, events);
+}
+
+void PieceSearch::append(QStringView piece)
+{
     // Let go of the text no query needs any more.
     qint64 keepFrom = textEnd();
     for (const Query& query : m_queries)
@@ -55,16 +83,14 @@ void PieceSearch::add(QStringView piece, const Events& events)
     }
     m_text.append(piece);
     m_anyPiece = true;
-    for (int index = 0; index < static_cast<int>(m_queries.size()) && !m_stopped; ++index)
-        if (!m_queries[static_cast<size_t>(index)].done && due(m_queries[static_cast<size_t>(index)]))
-            searchQuery(index, false, events);
 }
 
 void PieceSearch::finish(const Events& events)
 {
     // An empty text gives no rows at all, as an empty file always has.
-    if (!m_anyPiece)
+    if (!m_anyPiece || m_finished)
         return;
+    m_finished = true;
     for (int index = 0; index < static_cast<int>(m_queries.size()) && !m_stopped; ++index)
         if (!m_queries[static_cast<size_t>(index)].done)
             searchQuery(index, true, events);

@@ -52,6 +52,10 @@ public:
     void add(QStringView piece, const Events& events);
     // The end of the text: the matches that were waiting for more.
     void finish(const Events& events);
+    // The last piece of the text: add() and finish() in one, without first searching the piece as one that
+    // more text may follow (which keeps some of PCRE2's start-up optimisations from working). finish() does
+    // nothing after it.
+    void addLast(QStringView piece, const Events& events);
 
     bool stopped() const { return m_stopped; }
     // Inside Events::match: what was asked for of the match being given.
@@ -71,6 +75,8 @@ private:
         qint64 searchedTo = 0; // the end of the text when it was last searched
         bool done = false;     // rejected, failed or stopped: no more searches
     };
+    void append(QStringView piece);
+    void searchDue(const Events& events);
     bool due(const Query& query) const;
     void advance(Place& place, qint64 to) const;
     void fillDetails(Query& query, qsizetype start);
@@ -84,6 +90,7 @@ private:
     QString& m_text;   // the part of the whole text still needed, then the newest piece
     qint64 m_base = 0; // where m_text begins in the whole text
     bool m_anyPiece = false;
+    bool m_finished = false;
     MatchDetailsWanted m_wanted;
     MatchDetails m_details;
     bool m_stopped = false;
