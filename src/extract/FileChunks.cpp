@@ -161,6 +161,12 @@ bool FileChunks::next(QString& chunk)
     return true;
 }
 
+bool FileChunks::atEnd() const
+{
+    const State& s = *m_state;
+    return s.failed || (s.decoded && s.building.isEmpty());
+}
+
 QStringList readFileChunks(const QString& path, ErrorReport& errors)
 {
     QStringList chunks;

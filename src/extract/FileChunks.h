@@ -32,6 +32,9 @@ public:
     // Gives the next chunk in chunk (1 to 65,536 code units); false at the end or after a failure. A chunk
     // never ends between the halves of a surrogate pair: such a chunk holds 65,535 code units.
     bool next(QString& chunk);
+    // True when the chunk next() gave last is known to be the file's last (not always known: a file that
+    // ends right at a chunk's end is found to end only by the next call).
+    bool atEnd() const;
 
 private:
     struct State;

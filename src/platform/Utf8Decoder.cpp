@@ -1,6 +1,9 @@
 #include "platform/Utf8Decoder.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr char16_t kHighHalf[32] = {
@@ -46,52 +49,67 @@ int sequenceLength(const unsigned char* p, qsizetype available)
     return length;
 }
 
-void appendCodePoint(QString& out, char32_t code)
+// Writes one code point as one or two UTF-16 code units at out; gives the position after them.
+char16_t* putCodePoint(char16_t* out, char32_t code)
 {
     if (code < 0x10000) {
-        out.append(QChar(static_cast<char16_t>(code)));
+        *out++ = static_cast<char16_t>(code);
     } else {
         code -= 0x10000;
-        out.append(QChar(static_cast<char16_t>(0xD800 + (code >> 10))));
-        out.append(QChar(static_cast<char16_t>(0xDC00 + (code & 0x3FF))));
+        *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     }
+    return out;
 }
 
-// Decodes as much of [p, p + size) as is complete; gives the number of bytes consumed.
-qsizetype decodeSpan(const unsigned char* p, qsizetype size, QString& out, bool final)
+// Widens the ASCII bytes at the start of [p, p + size) to out; gives how many there were. Sixteen bytes at a
+// time where the processor allows: runs of ASCII are the common case, and this is most of the reading's work.
+qsizetype widenAscii(const unsigned char* p, qsizetype size, char16_t* out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(bytes) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        i += 16;
+    }
+#endif
+    while (i < size && p[i] < 0x80) {
+        out[i] = p[i];
+        ++i;
+    }
+    return i;
+}
+
+// Decodes as much of [p, p + size) as is complete into out, which has room for size code units (no byte gives
+// more than one); gives the number of bytes consumed and leaves out past the last unit written.
+qsizetype decodeSpan(const unsigned char* p, qsizetype size, char16_t*& out, bool final)
 {
     qsizetype i = 0;
     while (i < size) {
         const unsigned char byte = p[i];
         if (byte < 0x80) {
-            // Runs of ASCII are the common case: find the run's end eight bytes at a time and let Qt's
-            // vectorised Latin-1 conversion widen it.
-            qsizetype end = i + 1;
-            while (end + 8 <= size) {
-                quint64 word;
-                std::memcpy(&word, p + end, sizeof word);
-                if (word & 0x8080808080808080ULL)
-                    break;
-                end += 8;
-            }
-            while (end < size && p[end] < 0x80)
-                ++end;
-            out.append(QLatin1StringView(reinterpret_cast<const char*>(p + i), end - i));
-            i = end;
+            const qsizetype run = widenAscii(p + i, size - i, out);
+            out += run;
+            i += run;
             continue;
         }
         const int length = sequenceLength(p + i, size - i);
         if (length < 0 && !final)
             return i; // wait for the rest of the sequence
         if (length <= 0) {
-            out.append(QChar(windows1252Char(byte)));
+            *out++ = windows1252Char(byte);
             ++i;
             continue;
         }
         char32_t code = byte & (0xFF >> (length + 1));
         for (int k = 1; k < length; ++k)
             code = (code << 6) | (p[i + k] & 0x3F);
-        appendCodePoint(out, code);
+        out = putCodePoint(out, code);
         i += length;
     }
     return i;
@@ -117,7 +135,13 @@ void Utf8Decoder::decode(const char* data, qsizetype size, QString& out, bool fi
         size = joined.size();
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    const qsizetype used = decodeSpan(bytes, size, out, final);
+    // Room for the most the bytes can give, written in place and cut back to what they gave.
+    const qsizetype before = out.size();
+    out.resize(before + size);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data()) + before;
+    char16_t* end = begin;
+    const qsizetype used = decodeSpan(bytes, size, end, final);
+    out.resize(before + (end - begin));
     m_pendingSize = static_cast<int>(size - used);
     if (m_pendingSize > 0) // data may be null for the closing empty feed
         std::memcpy(m_pending, bytes + used, static_cast<size_t>(m_pendingSize));

@@ -363,10 +363,10 @@ void TestExtractionRun::traceOfARun()
 
     f.run.start();
 
-    // The match runs over both pieces and is found at the end of the text, which comes as a piece of its own.
+    // The match runs over both pieces and is found with the last, which is searched as the end of the text.
     const QString looking = QStringLiteral("heading Results - Looking at: ");
     const QStringList piece = strings({"yield", "updates off", "updates on"});
-    QStringList expected = strings({"hourglass"}) << looking + big << strings({"hourglass"}) << piece << piece << piece
+    QStringList expected = strings({"hourglass"}) << looking + big << strings({"hourglass"}) << piece << piece
                                                   << looking + empty << strings({"hourglass"}) << looking + missing
                                                   << strings({"hourglass", "default", "heading Results"});
     // The look-ahead also lets the window process its events while it waits for a piece.
@@ -550,7 +550,7 @@ void TestExtractionRun::rowRemovedDuringARunCountsAsGone()
     f.queries.append(QStringLiteral("[a-z]+"));
     f.results.appendMany({QStringLiteral("dog"), QStringLiteral("dog")}); // two rows of an earlier run
     f.onYield = [&] {
-        if (f.yields == 3) {                           // the second file's first piece, before its rows
+        if (f.yields == 2) {                           // the second file's first piece, before its rows
             f.results.removeAt(f.results.count() - 1); // "cat", added from the first file
             f.results.removeAt(0);                     // one of the two "dog" rows
         }
@@ -596,7 +596,7 @@ void TestExtractionRun::queryRowRemovedDuringARun()
     f.queries.append(QStringLiteral("c[a-z]+"));
     f.queries.append(QStringLiteral("d[a-z]+"));
     f.onYield = [&] {
-        if (f.yields == 3) // the second file's first piece
+        if (f.yields == 2) // the second file's first piece
             f.queries.removeAt(1);
     };
 

@@ -25,9 +25,12 @@ QStringList wholeTextMatches(RegexMatcher& matcher, const QString& text)
     return found;
 }
 
+// How the last piece is handed over: as any other and then the end, or as the last piece.
+enum class LastPiece { ThenFinish, AsLast };
+
 // The text cut at the given offsets and handed over piece by piece.
 QStringList pieceMatches(RegexMatcher& matcher, const QString& text, const QList<int>& cuts,
-                         qsizetype maxMatchLength = kMaxMatchLength)
+                         qsizetype maxMatchLength = kMaxMatchLength, LastPiece last = LastPiece::ThenFinish)
 {
     QStringList found;
     PieceSearch search({&matcher}, nullptr, maxMatchLength);
@@ -39,7 +42,11 @@ QStringList pieceMatches(RegexMatcher& matcher, const QString& text, const QList
         search.add(QStringView(text).sliced(position, cut - position), events);
         position = cut;
     }
-    search.add(QStringView(text).sliced(position), events);
+    if (last == LastPiece::AsLast) {
+        search.addLast(QStringView(text).sliced(position), events);
+    } else {
+        search.add(QStringView(text).sliced(position), events);
+    }
     search.finish(events);
     return found;
 }
@@ -138,6 +145,7 @@ void TestPieceSearch::sameAsTheWholeText()
     const QStringList expected = wholeTextMatches(*reference.matcher, text);
     QCOMPARE(expected.size(), expectedCount);
     QCOMPARE(pieceMatches(*compiled.matcher, text, cuts), expected);
+    QCOMPARE(pieceMatches(*compiled.matcher, text, cuts, kMaxMatchLength, LastPiece::AsLast), expected);
 }
 
 // Memory stays bounded: a match that grows past the limit is one failure, the matches before it stay and
@@ -154,6 +162,11 @@ void TestPieceSearch::overLongMatchIsOneFailure()
              (QStringList{QStringLiteral("0:b"), QStringLiteral("failed: A match is longer than 16 characters")}));
     // Within the limit the same text gives every match.
     QCOMPARE(pieceMatches(*compiled.matcher, text, cuts, 64).size(), 4);
+    // A match that grows past the limit in the last piece fails too, however that piece is handed over.
+    const QString shortText = QStringLiteral("b ") + QString(20, QLatin1Char('a'));
+    for (LastPiece last : {LastPiece::ThenFinish, LastPiece::AsLast})
+        QCOMPARE(pieceMatches(*compiled.matcher, shortText, {10}, 16, last),
+                 (QStringList{QStringLiteral("0:b"), QStringLiteral("failed: A match is longer than 16 characters")}));
 }
 
 // Queries that wait for more text at different places each get their own matches, query by query for
