@@ -1,6 +1,7 @@
 #include "cli/ExtractCommand.h"
 
 #include "cli/FolderFileFilter.h"
+#include "cli/MatchRows.h"
 #include "cli/RunOutputs.h"
 #include "cli/StderrReports.h"
 #include "cli/StdoutResultSink.h"
@@ -79,6 +80,18 @@ QStringList listedFiles(const QByteArray& bytes, const QString& path)
     return names;
 }
 
+// Each query's group names by number, as the template's ${name} needs them.
+QList<QStringList> groupNames(const QStringList& queries, const RegexEngineFactory& engineFactory)
+{
+    CompiledQueries compiled(engineFactory());
+    QList<QStringList> names;
+    for (const QString& query : queries) {
+        const std::vector<RegexMatcher*> matchers = compiled.matchersFor({trimSpaces(query)});
+        names << (matchers.front() ? matchers.front()->groupNames() : QStringList());
+    }
+    return names;
+}
+
 bool readQueries(const ExtractArguments& arguments, QStringList& queries, StderrFailures& failures)
 {
     for (const ExtractArguments::Query& query : arguments.queries) {
@@ -147,7 +160,9 @@ QStringList withoutOutputFile(const QStringList& files, int outFd, StderrFailure
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
 {
     InputFile::setStandardInputName(kStandardInputName);
-    StdoutResultSink sink(outFd, !arguments.options.keepDuplicates, arguments.nullEnds ? '\0' : '\n');
+    // Rows that MatchRows makes are de-duplicated there.
+    const bool ownRows = MatchRows::needed(arguments);
+    StdoutResultSink sink(outFd, !arguments.options.keepDuplicates && !ownRows, arguments.nullEnds ? '\0' : '\n');
     RunOutputs outputs(sink, arguments.saveFile, arguments.xlsxPath);
     StderrFailures failures([&sink] { sink.flush(); });
     StderrErrorReport errors(failures);
@@ -157,7 +172,8 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     QStringList queries;
     if (!readQueries(arguments, queries, failures))
         return kExitFailure;
-    const Pcre2Options engineOptions{arguments.ignoreCase};
+    const bool json = arguments.format == ExtractArguments::Format::Json;
+    const Pcre2Options engineOptions{arguments.replacement.has_value() || json, arguments.ignoreCase};
     const RegexEngineFactory engineFactory = [engineOptions] {
         return std::make_unique<Pcre2RegexEngine>(Pcre2Limits{}, engineOptions);
     };
@@ -189,15 +205,31 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     // still come out in list order.
     if (!outputs.begin(failures))
         return kExitFailure;
+    ExtractionOptions options = arguments.options;
+    std::unique_ptr<MatchRows> matchRows;
+    if (ownRows) {
+        // Line and column are counted, and groups read back, only for the formats that show them.
+        options.matchRecords = true;
+        options.recordDetails.groups = engineOptions.readGroups;
+        options.recordDetails.positions = arguments.format != ExtractArguments::Format::Rows;
+        matchRows = std::make_unique<MatchRows>(arguments, groupNames(queries, engineFactory), outputs);
+        const QString heading = matchRows->heading();
+        if (!heading.isEmpty())
+            sink.appendResult(heading);
+    }
     ExtractionEngine engine(engineFactory);
     engine.setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
     const std::atomic<bool> stop{false};
-    engine.run(FixedTexts(files), FixedTexts(queries), arguments.options, outputs, errors, {}, stop);
+    engine.run(FixedTexts(files), FixedTexts(queries), options,
+               matchRows ? static_cast<ResultSink&>(*matchRows) : outputs, errors, {}, stop);
+    if (matchRows)
+        matchRows->finish();
     outputs.finish(failures);
 
     if (!sink.flush())
         failures.fail(sink.writeError());
     if (failures.count() > 0)
         return kExitFailure;
-    return sink.rowsWritten() > 0 ? kExitRowsWritten : kExitNoRows;
+    const qint64 rows = matchRows ? matchRows->rowsWritten() : sink.rowsWritten();
+    return rows > 0 ? kExitRowsWritten : kExitNoRows;
 }

@@ -7,7 +7,7 @@ using G = OptionGroup;
 using V = OptionValue;
 using A = ExtractArguments;
 
-[[maybe_unused]] QString setFormat(A& a, A::Format format)
+QString setFormat(A& a, A::Format format)
 {
     if (a.format != A::Format::Rows && a.format != format)
         return QStringLiteral("--json and --csv cannot be used together");
@@ -90,6 +90,27 @@ const ExtractOption kOptions[] = {
          a.searchBinary = true;
          return QString();
      }},
+    {u"replace", QLatin1Char('r'), u"TEMPLATE", V::Text, G::Output, false,
+     u"each row is TEMPLATE: $0 the match, $1 or ${name} a group, $$ a $",
+     u"A group that is unset, or that the query does not have, gives nothing. De-duplication and "
+     u"--with-filename apply to the row the template gives.",
+     [](A& a, const QString& v) {
+         QString error;
+         a.replacement = RowTemplate::parse(v, error);
+         return error;
+     }},
+    {u"count",
+     QLatin1Char('c'),
+     {},
+     V::None,
+     G::Output,
+     false,
+     u"each distinct row once, led by its number of occurrences and a tab",
+     u"In the order the rows were first found, as sort | uniq -c would count them.",
+     [](A& a, const QString&) {
+         a.count = true;
+         return QString();
+     }},
     {u"with-filename",
      QChar(),
      {},
@@ -126,6 +147,26 @@ const ExtractOption kOptions[] = {
          a.nullEnds = true;
          return QString();
      }},
+    {u"json",
+     QChar(),
+     {},
+     V::None,
+     G::Output,
+     false,
+     u"one JSON object per row: path, line, column, query, text, groups",
+     u"line and column (in characters) are where the match starts, both counted from 1; query is the "
+     u"query's place in the list, from 1; text is the row's text without its path; groups holds the capture "
+     u"groups' texts, null for a group that is unset.",
+     [](A& a, const QString&) { return setFormat(a, A::Format::Json); }},
+    {u"csv",
+     QChar(),
+     {},
+     V::None,
+     G::Output,
+     false,
+     u"CSV (RFC 4180) under the heading path,line,column,query,text",
+     u"The fields are those of --json but the groups.",
+     [](A& a, const QString&) { return setFormat(a, A::Format::Csv); }},
     {u"save", QChar(), u"FILE", V::NewFile, G::Output, false, u"also save the rows as padded text in FILE",
      u"As \"Save Results As Text File\" in the window: the heading \"Results\" and one line per row, padded "
      u"with blanks to the longest (rows over 1,024 characters are not padded to), each ended by a tab and CR LF. "
@@ -171,10 +212,10 @@ const ExtractOption kOptions[] = {
 const UsageExample kExamples[] = {
     {u"quarrow extract -i -g '*.{txt,log}' -e '[a-z.]+@[a-z.]+' notes.txt logs/",
      u"e-mail addresses, in either case, in notes.txt and in the .txt and .log files under logs/"},
-    {u"git ls-files -z | quarrow extract --files-from - -m 1 --with-filename -e 'TODO'",
-     u"the first TODO of each file git tracks, led by its path"},
-    {u"curl -s URL | quarrow extract -0 -e '\\d{4}-\\d\\d-\\d\\d' | xargs -0 -n1 date -d",
-     u"dates on a web page, each read by date(1)"},
+    {u"git ls-files -z | quarrow extract --files-from - -c -r '$1' -e 'TODO\\((\\w+)\\)'",
+     u"who holds how many TODOs in the files git tracks, counted"},
+    {u"curl -s URL | quarrow extract --json -e '(?<year>\\d{4})-\\d\\d-\\d\\d'",
+     u"dates on a web page, as JSON lines with their line, column and groups"},
 };
 } // namespace
 

@@ -3,15 +3,14 @@
 // ${name} or ${2} (by name or number) and $$ (a dollar sign). A group that is unset or that the query does
 // not have gives nothing.
 
+#include "extract/ResultSink.h"
+
 #include <optional>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <span>
 #include <vector>
-
-// The texts of a match's capture groups, 1 to n; none for an unset group.
-using GroupTexts = std::span<const std::optional<QStringView>>;
 
 class RowTemplate {
 public:

@@ -108,6 +108,12 @@ bool RunOutputs::appendResultIfNew(QStringView text)
     return true;
 }
 
+void RunOutputs::appendFormatted(QStringView row, QStringView line)
+{
+    m_inner.appendResult(line);
+    copy(row);
+}
+
 void RunOutputs::setListUpdatesEnabled(bool enabled)
 {
     m_inner.setListUpdatesEnabled(enabled);

@@ -35,6 +35,8 @@ public:
     void appendResult(QStringView text) override;
     bool appendResultIfNew(QStringView text) override;
     void setListUpdatesEnabled(bool enabled) override;
+    // Writes line to the standard output and row to the files: a row made by MatchRows, not looked up.
+    void appendFormatted(QStringView row, QStringView line);
 
 private:
     void copy(QStringView text);

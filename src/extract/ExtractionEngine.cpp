@@ -147,7 +147,7 @@ private:
                     spare = std::move(piece);
                     return !stopped() && !fileFull();
                 },
-                [&] { return std::move(spare); }, m_buffers);
+                [&] { return std::move(spare); }, m_buffers, m_options.recordDetails);
             return;
         }
         // What was read and searched ahead holds only for the same path and query texts; otherwise it is
@@ -162,7 +162,8 @@ private:
                     paths << QString();
                 }
             }
-            m_lookAhead = std::make_unique<MatchLookAhead>(fileIndex, paths, texts, m_threads, m_engineFactory);
+            m_lookAhead = std::make_unique<MatchLookAhead>(fileIndex, paths, texts, m_threads, m_engineFactory,
+                                                           m_options.recordDetails);
         }
         for (;;) {
             std::optional<SearchedPiece> piece = m_lookAhead->next(fileIndex, kWaitMs);
@@ -192,7 +193,8 @@ private:
         if (stopped())
             return;
         m_step(128, [&] { m_rows.setListUpdatesEnabled(false); });
-        for (const SearchedPiece::Entry& entry : piece.entries) {
+        for (size_t index = 0; index < piece.entries.size(); ++index) {
+            const SearchedPiece::Entry& entry = piece.entries[index];
             if (fileFull())
                 break;
             const QStringView text = QStringView(piece.texts).sliced(entry.start, entry.length);
@@ -202,10 +204,40 @@ private:
                        [&] { throw PlatformError(text.toString() + QStringLiteral("; query: ") + shownQuery(query)); });
                 continue;
             }
-            m_step(134, [&] { appendRow(text, path); });
+            if (m_options.matchRecords)
+                m_step(134, [&] { appendRecord(piece, index, path); });
+            else
+                m_step(134, [&] { appendRow(text, path); });
         }
         m_step(136, [&] { m_rows.setListUpdatesEnabled(true); });
         progress(m_filesDone);
+    }
+
+    void appendRecord(const SearchedPiece& piece, size_t index, const QString& path)
+    {
+        const SearchedPiece::Entry& entry = piece.entries[index];
+        MatchRecord record;
+        record.path = path;
+        record.query = entry.query;
+        record.text = QStringView(piece.texts).sliced(entry.start, entry.length);
+        if (index < piece.details.size()) {
+            const SearchedPiece::Detail& detail = piece.details[index];
+            record.line = detail.line;
+            record.column = detail.column;
+            m_groups.clear();
+            for (int g = 0; g < detail.groupCount; ++g) {
+                const SearchedPiece::GroupSlot& slot = piece.groups[static_cast<size_t>(detail.firstGroup + g)];
+                if (slot.start < 0)
+                    m_groups.emplace_back();
+                else
+                    m_groups.emplace_back(QStringView(piece.texts).sliced(slot.start, slot.length));
+            }
+            record.groups = m_groups;
+        }
+        if (m_rows.appendMatch(record)) {
+            ++m_outcome.rowsAdded;
+            ++m_fileRows;
+        }
     }
 
     void appendRow(QStringView match, const QString& path)
@@ -242,8 +274,9 @@ private:
     std::unique_ptr<MatchLookAhead> m_lookAhead;
     ExtractionOutcome m_outcome;
     int m_filesDone = 0;
-    qint64 m_fileRows = 0; // rows the current file gave
-    QString m_row;         // path + " " + match, built in place
+    qint64 m_fileRows = 0;                            // rows the current file gave
+    QString m_row;                                    // path + " " + match, built in place
+    std::vector<std::optional<QStringView>> m_groups; // a record's groups
     FileSearchBuffers m_buffers;
 };
 } // namespace

@@ -9,6 +9,7 @@
 // failure once), ExtractionHooks (what a front end shows and its yield), a stop flag.
 
 #include "extract/CompiledQueries.h"
+#include "extract/PieceSearch.h"
 #include "kernel/Yield.h"
 
 #include <atomic>
@@ -25,6 +26,10 @@ struct ExtractionOptions {
     bool keepDuplicates = false; // every match is a row, duplicates included; otherwise a row text stands once
     bool withFileName = false;   // the row is the file's path, one space, then the match
     qint64 maxRowsPerFile = 0;   // a file stops being searched once it gave this many rows; 0: no limit
+    // Each match goes to ResultSink::appendMatch as found, for a front end that makes its own rows (then
+    // keepDuplicates and withFileName are its own business), with its groups and its place when asked for.
+    bool matchRecords = false;
+    MatchDetailsWanted recordDetails;
 };
 
 // A list of texts the engine reads by index: the files' paths or the query texts.

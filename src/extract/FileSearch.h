@@ -4,6 +4,7 @@
 // The run does this on its own thread or on look-ahead threads; both hand on the same pieces.
 
 #include "extract/FileChunks.h"
+#include "extract/PieceSearch.h"
 #include "platform/RegexEngine.h"
 
 #include <atomic>
@@ -19,10 +20,23 @@ struct SearchedPiece {
         qsizetype length = 0;
         bool failure = false; // the query gave up on this file
     };
+    // With match details asked for, one per entry: where a match starts and its groups' slots in groups.
+    struct Detail {
+        qint64 line = 0;
+        qint64 column = 0;
+        qsizetype firstGroup = 0;
+        int groupCount = 0;
+    };
+    struct GroupSlot {
+        qsizetype start = -1; // in texts; -1: the group is unset
+        qsizetype length = 0;
+    };
     Kind kind = Kind::End;
     // Piece: query by query in list order, each query's matches in text order.
     QString texts;
     std::vector<Entry> entries;
+    std::vector<Detail> details;   // empty unless asked for
+    std::vector<GroupSlot> groups; // the slots the details point to
     // Report: an error report of the reader, to be made when the run reaches this point.
     QString description;
     QString location;
@@ -45,4 +59,4 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
 // The same with buffers that serve file after file.
 void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
                 const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare,
-                FileSearchBuffers& buffers);
+                FileSearchBuffers& buffers, MatchDetailsWanted wanted = {});

@@ -26,10 +26,11 @@ qsizetype heldBytes(const SearchedPiece& piece)
 } // namespace
 
 MatchLookAhead::MatchLookAhead(int first, QStringList paths, QueryTexts patterns, int threads,
-                               RegexEngineFactory engineFactory)
+                               RegexEngineFactory engineFactory, MatchDetailsWanted wanted)
     : m_first(first)
     , m_paths(std::move(paths))
     , m_patterns(std::move(patterns))
+    , m_wanted(wanted)
     , m_queues(static_cast<size_t>(m_paths.size()))
 {
     const int count = std::max(1, std::min<int>(threads, static_cast<int>(m_paths.size())));
@@ -158,7 +159,7 @@ void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
             }
             searchFile(
                 m_paths[slot], matchers, &m_cancel, [&](SearchedPiece&& piece) { return push(slot, std::move(piece)); },
-                [this] { return takeSpare(); }, buffers);
+                [this] { return takeSpare(); }, buffers, m_wanted);
         } catch (const std::exception& error) {
             SearchedPiece report;
             report.kind = SearchedPiece::Kind::Report;

@@ -24,7 +24,8 @@
 class MatchLookAhead {
 public:
     // paths: the files from index first on; patterns: the query texts as the engine gets them.
-    MatchLookAhead(int first, QStringList paths, QueryTexts patterns, int threads, RegexEngineFactory engineFactory);
+    MatchLookAhead(int first, QStringList paths, QueryTexts patterns, int threads, RegexEngineFactory engineFactory,
+                   MatchDetailsWanted wanted = {});
     ~MatchLookAhead();
     MatchLookAhead(const MatchLookAhead&) = delete;
     MatchLookAhead& operator=(const MatchLookAhead&) = delete;
@@ -48,6 +49,7 @@ private:
     const int m_first;
     const QStringList m_paths;
     const QueryTexts m_patterns;
+    const MatchDetailsWanted m_wanted;
     std::atomic<int> m_nextSlot{0};
     std::atomic<bool> m_cancel{false};
 

@@ -10,10 +10,11 @@ constexpr qsizetype kLargestKeptBuffer = 4 * kChunkSize;
 } // namespace
 
 PieceSearch::PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop, qsizetype maxMatchLength,
-                         QString* textBuffer)
+                         QString* textBuffer, MatchDetailsWanted wanted)
     : m_stop(stop)
     , m_maxMatchLength(maxMatchLength)
     , m_text(textBuffer ? *textBuffer : m_ownText)
+    , m_wanted(wanted)
 {
     m_text.resize(0);
     m_queries.reserve(matchers.size());
@@ -72,6 +73,11 @@ void PieceSearch::append(QStringView piece)
             keepFrom = std::min(keepFrom, query.resumeAt - query.matcher->lookBehindReach());
     keepFrom = std::max(keepFrom, m_base);
     if (keepFrom > m_base) {
+        // A query's place is moved over the text let go, while it is still there to count.
+        if (m_wanted.positions)
+            for (Query& query : m_queries)
+                if (!query.done && query.place.at < keepFrom)
+                    advance(query.place, keepFrom);
         m_text.remove(0, static_cast<qsizetype>(keepFrom - m_base));
         m_base = keepFrom;
     }
@@ -101,6 +107,8 @@ void PieceSearch::searchQuery(int index, bool atEnd, const Events& events)
     const SegmentSearch outcome = query.matcher->search(
         segment,
         [&](qsizetype start, qsizetype length) {
+            if (m_wanted.groups || m_wanted.positions)
+                fillDetails(query, start);
             events.match(index, m_base + start, QStringView(m_text).sliced(start, length));
         },
         m_stop);
@@ -115,5 +123,45 @@ void PieceSearch::searchQuery(int index, bool atEnd, const Events& events)
     } else if (!atEnd && textEnd() - query.resumeAt > m_maxMatchLength) {
         query.done = true;
         events.failure(index, QStringLiteral("A match is longer than %1 characters").arg(m_maxMatchLength));
+    }
+}
+
+// Counts the lines and columns of the text from place to to, both within the text held.
+void PieceSearch::advance(Place& place, qint64 to) const
+{
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.constData());
+    const char16_t* from = text + (place.at - m_base);
+    const char16_t* end = text + (to - m_base);
+    const char16_t* lineStart = from;
+    for (const char16_t* p = from; p < end; ++p) {
+        if (*p == u'\n') {
+            ++place.line;
+            lineStart = p + 1;
+            place.column = 1;
+        }
+    }
+    for (const char16_t* p = lineStart; p < end; ++p)
+        place.column += !QChar::isLowSurrogate(*p) || p == text || !QChar::isHighSurrogate(p[-1]);
+    place.at = to;
+}
+
+void PieceSearch::fillDetails(Query& query, qsizetype start)
+{
+    if (m_wanted.positions) {
+        advance(query.place, m_base + start);
+        m_details.line = query.place.line;
+        m_details.column = query.place.column;
+    }
+    if (m_wanted.groups) {
+        const int count = query.matcher->groupCount();
+        m_details.groups.resize(static_cast<size_t>(count));
+        for (int number = 1; number <= count; ++number) {
+            const auto [groupStart, length] = query.matcher->group(number);
+            std::optional<QStringView>& slot = m_details.groups[static_cast<size_t>(number) - 1];
+            if (groupStart < 0)
+                slot.reset();
+            else
+                slot = QStringView(m_text).sliced(groupStart, length);
+        }
     }
 }

@@ -12,12 +12,25 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <QString>
 #include <vector>
 
 // The longest single match: one that grows past it is one failure of its query for the file, which then
 // gives no more rows there.
 inline constexpr qsizetype kMaxMatchLength = 8 * 1024 * 1024;
+
+// What a match may bring beside its text, each only when asked for.
+struct MatchDetailsWanted {
+    bool groups = false;    // the texts of its capture groups
+    bool positions = false; // the line and column where it starts
+};
+
+struct MatchDetails {
+    std::vector<std::optional<QStringView>> groups; // groups 1 to n; none where a group is unset
+    qint64 line = 0;                                // from 1
+    qint64 column = 0;                              // from 1, in characters (a surrogate pair is one)
+};
 
 class PieceSearch {
 public:
@@ -32,7 +45,8 @@ public:
     // when raised, ends the search soon; the matches given until then stay given. textBuffer, when given,
     // holds the text for the search's life, so that a thread searching file after file keeps one buffer.
     PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop,
-                qsizetype maxMatchLength = kMaxMatchLength, QString* textBuffer = nullptr);
+                qsizetype maxMatchLength = kMaxMatchLength, QString* textBuffer = nullptr,
+                MatchDetailsWanted wanted = {});
 
     // The next piece of the text: gives, query by query in list order, the matches it completes.
     void add(QStringView piece, const Events& events);
@@ -44,10 +58,19 @@ public:
     void addLast(QStringView piece, const Events& events);
 
     bool stopped() const { return m_stopped; }
+    // Inside Events::match: what was asked for of the match being given.
+    const MatchDetails& details() const { return m_details; }
 
 private:
+    // A place in the whole text with its line and column, moved only forward.
+    struct Place {
+        qint64 at = 0;
+        qint64 line = 1;
+        qint64 column = 1;
+    };
     struct Query {
         RegexMatcher* matcher = nullptr;
+        Place place;           // the start of its last match, or a place before what the text still holds
         qint64 resumeAt = 0;   // where its search goes on, in the whole text
         qint64 searchedTo = 0; // the end of the text when it was last searched
         bool done = false;     // rejected, failed or stopped: no more searches
@@ -55,6 +78,8 @@ private:
     void append(QStringView piece);
     void searchDue(const Events& events);
     bool due(const Query& query) const;
+    void advance(Place& place, qint64 to) const;
+    void fillDetails(Query& query, qsizetype start);
     void searchQuery(int index, bool atEnd, const Events& events);
     qint64 textEnd() const { return m_base + m_text.size(); }
 
@@ -66,5 +91,7 @@ private:
     qint64 m_base = 0; // where m_text begins in the whole text
     bool m_anyPiece = false;
     bool m_finished = false;
+    MatchDetailsWanted m_wanted;
+    MatchDetails m_details;
     bool m_stopped = false;
 };

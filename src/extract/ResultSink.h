@@ -1,8 +1,23 @@
 #pragma once
 // Where an extraction run puts its rows: the window's results list or the command line's standard output.
 
+#include <optional>
 #include <QString>
 #include <QStringView>
+#include <span>
+
+// The texts of a match's capture groups, 1 to n; none for an unset group.
+using GroupTexts = std::span<const std::optional<QStringView>>;
+
+// One match as the engine found it, for a sink that makes its own rows.
+struct MatchRecord {
+    QStringView path;  // the file's path as the file source gives it
+    int query = 0;     // the query's index in the list
+    QStringView text;  // the matched text
+    qint64 line = 0;   // where it starts, from 1; 0 unless positions were asked for
+    qint64 column = 0; // in characters, from 1; 0 unless positions were asked for
+    GroupTexts groups; // empty unless groups were asked for
+};
 
 class ResultSink {
 public:
@@ -24,6 +39,12 @@ public:
             return false;
         appendResult(text);
         return true;
+    }
+    // For runs with ExtractionOptions::matchRecords: takes one match and tells whether it made a row.
+    virtual bool appendMatch(const MatchRecord& match)
+    {
+        Q_UNUSED(match);
+        return false;
     }
     // Off while a piece's rows are appended, on again after it.
     virtual void setListUpdatesEnabled(bool enabled) = 0;

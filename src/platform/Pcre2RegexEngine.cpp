@@ -111,6 +111,54 @@ public:
         , m_lookBehindReach(lookBehindReach)
     {
     }
+    ~Pcre2Matcher() override { pcre2_match_data_free_16(m_ownMatchData); }
+
+    // Gives the matcher match data of its own, with room for every group of the pattern.
+    void readGroups()
+    {
+        m_ownMatchData = pcre2_match_data_create_from_pattern_16(m_code->code, nullptr);
+        if (!m_ownMatchData)
+            throw std::bad_alloc();
+        m_matchData = m_ownMatchData;
+        uint32_t captures = 0;
+        pcre2_pattern_info_16(m_code->code, PCRE2_INFO_CAPTURECOUNT, &captures);
+        m_groupCount = static_cast<int>(captures);
+    }
+
+    int groupCount() const override { return m_groupCount; }
+
+    std::pair<qsizetype, qsizetype> group(int number) const override
+    {
+        if (number < 0 || number > m_groupCount)
+            return {-1, 0};
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(m_matchData);
+        const PCRE2_SIZE start = ovector[2 * number];
+        const PCRE2_SIZE end = ovector[2 * number + 1];
+        if (start == PCRE2_UNSET || end < start)
+            return {-1, 0};
+        return {static_cast<qsizetype>(start), static_cast<qsizetype>(end - start)};
+    }
+
+    QStringList groupNames() const override
+    {
+        uint32_t captures = 0;
+        uint32_t count = 0;
+        uint32_t entrySize = 0;
+        PCRE2_SPTR16 table = nullptr;
+        pcre2_pattern_info_16(m_code->code, PCRE2_INFO_CAPTURECOUNT, &captures);
+        pcre2_pattern_info_16(m_code->code, PCRE2_INFO_NAMECOUNT, &count);
+        pcre2_pattern_info_16(m_code->code, PCRE2_INFO_NAMEENTRYSIZE, &entrySize);
+        pcre2_pattern_info_16(m_code->code, PCRE2_INFO_NAMETABLE, &table);
+        QStringList names(static_cast<qsizetype>(captures) + 1);
+        for (uint32_t i = 0; i < count && table; ++i) {
+            // Each entry: the group's number, then its name ended by a zero.
+            const PCRE2_SPTR16 entry = table + static_cast<size_t>(i) * entrySize;
+            const auto* name = reinterpret_cast<const char16_t*>(entry + 1);
+            if (entry[0] < names.size())
+                names[entry[0]] = QString::fromUtf16(name);
+        }
+        return names;
+    }
 
     qsizetype lookBehindReach() const override { return m_lookBehindReach; }
 
@@ -198,6 +246,8 @@ private:
     std::unique_ptr<Code> m_alternative; // the form without start-up optimisations, while on trial
     int m_trials = 0;
     pcre2_match_data_16* m_matchData;
+    pcre2_match_data_16* m_ownMatchData = nullptr;
+    int m_groupCount = 0;
     pcre2_match_context_16* m_context;
     qsizetype m_lookBehindReach;
 };
@@ -277,6 +327,9 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
         if (pcre2_code_16* plain = compileWith(PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset))
             alternative = std::make_unique<Code>(plain, useJit);
     }
-    return {std::make_unique<Pcre2Matcher>(std::move(main), std::move(alternative), m_matchData, m_matchContext, reach),
-            {}};
+    auto matcher =
+        std::make_unique<Pcre2Matcher>(std::move(main), std::move(alternative), m_matchData, m_matchContext, reach);
+    if (m_options.readGroups)
+        matcher->readGroups();
+    return {std::move(matcher), {}};
 }

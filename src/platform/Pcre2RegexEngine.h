@@ -35,7 +35,8 @@ struct Pcre2Limits {
 
 // How patterns are compiled and what a search reads back; the defaults cost nothing extra.
 struct Pcre2Options {
-    bool caseless = false; // letters match in either case, by Unicode case folding (\w and \d turn Unicode too)
+    bool readGroups = false; // a match's capture groups can be read back (RegexMatcher::group)
+    bool caseless = false;   // letters match in either case, by Unicode case folding (\w and \d turn Unicode too)
 };
 
 class Pcre2RegexEngine final : public RegexEngine {

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <utility>
 
 // Gives each match as its start offset and length in UTF-16 code units of the searched text.
 using MatchCallback = std::function<void(qsizetype start, qsizetype length)>;
@@ -47,6 +49,17 @@ public:
     // How many code units before a search's start position a match may look at (look-behind, \b), with
     // one to spare: a piece-by-piece search keeps at least this much of the text before it.
     virtual qsizetype lookBehindReach() const = 0;
+
+    // The capture groups of the match being given to onMatch, for an engine made to read them back (others
+    // have none): group n's start in the searched text and its length, the start -1 when it is unset.
+    virtual int groupCount() const { return 0; }
+    virtual std::pair<qsizetype, qsizetype> group(int number) const
+    {
+        Q_UNUSED(number);
+        return {-1, 0};
+    }
+    // Each group's name by number (0 is the whole match), empty for a group without one.
+    virtual QStringList groupNames() const { return {}; }
 
     // Every match of a whole text; gives the empty string, or the engine's failure text when it gave up.
     QString forEachMatch(QStringView text, const MatchCallback& onMatch)

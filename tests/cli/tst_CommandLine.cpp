@@ -41,6 +41,11 @@ void TestCommandLine::initTestCase()
     write(QStringLiteral("list.txt"), "a.txt\nb.txt\n");
     write(QStringLiteral("list-with-blank.txt"), "a.txt\n\nb.txt");
     write(QStringLiteral("odd\nname.txt"), "Odd");
+    write(QStringLiteral("c,d.txt"), "say \"hi\", ok");
+    QByteArray lines;
+    for (int i = 0; i < 30000; ++i)
+        lines += "  line " + QByteArray::number(i) + '\n';
+    write(QStringLiteral("lines.txt"), lines);
     write(QStringLiteral("nul-list.txt"), QByteArray("b.txt\0a.txt", 11));
 }
 
@@ -162,6 +167,65 @@ void TestCommandLine::extract_data()
                                                          "555-9876\0",
                                                          18)
                                            << none << 0 << none;
+
+    // Rows made from the match: templates, counts, JSON and CSV.
+    QTest::newRow("-r: groups by number and $$")
+        << strings({"extract", "-r", "$2-$1 $$", "-e", "(\\d{3})-(\\d{4})", "a.txt"})
+        << QByteArray("1234-555 $\n9876-555 $\n") << none << 0 << none;
+    QTest::newRow("-r: ${name}, an unset group is empty, the expanded row de-duplicated")
+        << strings({"extract", "-r", "<${area}|$2>", "-e", "(?<area>\\d{3})-(?:(1)|\\d)", "a.txt", "b.txt"})
+        << QByteArray("<555|1>\n<555|>\n") << none << 0 << none;
+    QTest::newRow("-r with file names") << strings(
+                                               {"extract", "--with-filename", "-r", "[$1]", "-e", "(\\w+)!", "b.txt"})
+                                        << QByteArray("b.txt [again]\n") << none << 0 << none;
+    QTest::newRow("-c: each row once, in first-seen order")
+        << strings({"extract", "-c", "-e", "555-\\d+|H[a-z]+", "a.txt", "b.txt"})
+        << QByteArray("2\tHello\n1\tHow\n2\t555-1234\n1\t555-9876\n") << none << 0 << none;
+    QTest::newRow("-c counts the template's rows, -m caps them per file")
+        << strings({"extract", "-c", "-m", "1", "-r", "$1", "-e", "(\\d{3})-\\d+", "a.txt", "b.txt"})
+        << QByteArray("2\t555\n") << none << 0 << none;
+    QTest::newRow("--json: place, query and groups, null for an unset one")
+        << strings({"extract", "--json", "-e", "zebra", "-e", "(?<word>F)(x)?ine|555-(9)\\d+", "a.txt"})
+        << QByteArray(
+               "{\"path\":\"a.txt\",\"line\":1,\"column\":27,\"query\":2,\"text\":\"Fine\",\"groups\":[\"F\",null,"
+               "null]}\n"
+               "{\"path\":\"a.txt\",\"line\":2,\"column\":18,\"query\":2,\"text\":\"555-9876\",\"groups\":[null,"
+               "null,\"9\"]}\n")
+        << none << 0 << none;
+    QTest::newRow("--json: columns in characters, escapes")
+        << strings({"extract", "--json", "-e", "\".*"})
+        << QByteArray("{\"path\":\"(standard input)\",\"line\":2,"
+                      "\"column\":4,\"query\":1,\"text\":\"\\\"a\\\"\\\\\\t\","
+                      "\"groups\":[]}\n")
+        << none << 0 << QByteArray("x\n\xF0\x9F\x98\x80\xC3\xA9 \"a\"\\\t");
+    QTest::newRow("--json: lines counted over many pieces")
+        << strings({"extract", "--json", "-e", "line 29999\\b", "-e", "^  line 0", "lines.txt"})
+        << QByteArray(
+               "{\"path\":\"lines.txt\",\"line\":1,\"column\":1,\"query\":2,\"text\":\"  line 0\",\"groups\":[]}\n"
+               "{\"path\":\"lines.txt\",\"line\":30000,\"column\":3,\"query\":1,\"text\":\"line 29999\","
+               "\"groups\":[]}\n")
+        << none << 0 << none;
+    QTest::newRow("--csv: heading, quoted fields, CR LF")
+        << strings({"extract", "--csv", "-e", "Fine|\"hi\", ok", "a.txt", "c,d.txt"})
+        << QByteArray("path,line,column,query,text\r\na.txt,1,27,1,Fine\r\n\"c,d.txt\",1,5,1,\"\"\"hi\"\", ok\"\r\n")
+        << none << 0 << none;
+    QTest::newRow("--csv without rows: the heading, exit 1")
+        << strings({"extract", "--csv", "-e", "zebra", "a.txt"}) << QByteArray("path,line,column,query,text\r\n")
+        << none << 1 << none;
+    QTest::newRow("--json with --csv") << strings({"extract", "--json", "--csv", "-e", "x", "a.txt"}) << none
+                                       << "quarrow: --json and --csv cannot be used together\n" + tryHelp << 2 << none;
+    QTest::newRow("-c with --json") << strings({"extract", "-c", "--json", "-e", "x", "a.txt"}) << none
+                                    << "quarrow: --count cannot be used with --json or --csv\n" + tryHelp << 2 << none;
+    QTest::newRow("bad template: a lone $")
+        << strings({"extract", "-r", "a$", "-e", "x", "a.txt"}) << none
+        << "quarrow: bad template for --replace at position 2: '$' at the end (write $$ for a dollar sign)\n" + tryHelp
+        << 2 << none;
+    QTest::newRow("bad template: $ before a letter")
+        << strings({"extract", "-r", "$x", "-e", "x", "a.txt"}) << none
+        << "quarrow: bad template for --replace at position 1: '$' must be followed by a group number, {name} or "
+           "$\n" +
+               tryHelp
+        << 2 << none;
 }
 
 void TestCommandLine::extract()

@@ -9,6 +9,7 @@
 #include "support/TestFiles.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,7 +76,12 @@ private slots:
         const QString value = option->takesValue() ? QLatin1Char('=') + option->valueName.toString() : QString();
         const QString helpLine = QStringLiteral("--") + longName + value;
         QVERIFY2(usageText().contains(helpLine), qPrintable(helpLine));
-        QVERIFY(usageText().contains(option->summary.toString()));
+        // One line each: the option and its summary side by side.
+        QVERIFY2(usageText().contains(helpLine + QLatin1Char(' ')) &&
+                     usageText().contains(QRegularExpression(
+                         QRegularExpression::escape(helpLine) + QStringLiteral(" +") +
+                         QRegularExpression::escape(option->summary.toString()) + QLatin1Char('\n'))),
+                 qPrintable(helpLine));
         QVERIFY(bashCompletion().contains(QStringLiteral(" --") + longName));
         QVERIFY(zshCompletion().contains(QStringLiteral("--") + longName));
         QVERIFY(fishCompletion().contains(QStringLiteral("-l ") + longName + QLatin1Char(' ')));
