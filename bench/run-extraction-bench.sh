@@ -114,15 +114,17 @@ peer_side() { # peer(rg|rgP|rgPawk) pattern expected-rows
 quarrow_rows() { # keep(0|1) pattern
     local keep=()
     [ "$1" = 1 ] && keep=(--keep-duplicates)
-    "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" | wc -l
+    # Both programs end with 1 when nothing matched; the count is what matters here.
+    { "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" || true; } | wc -l
 }
 peer_rows() { # peer(rg|rgP|rgPawk) pattern
     local engine=()
     [ "$1" != rg ] && engine=(-P)
     if [ "$1" = rgPawk ]; then
-        rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" "${files[@]}" | awk '!seen[$0]++' | wc -l
+        { rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" "${files[@]}" || true; } | awk '!seen[$0]++' |
+            wc -l
     else
-        rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" "${files[@]}" | wc -l
+        { rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" "${files[@]}" || true; } | wc -l
     fi
 }
 sum() { printf '%s\n' "$@" | awk '{ s += $1 } END { printf "%.3f", s }'; }
