@@ -87,7 +87,8 @@ quarrow_side() { # keep(0|1) pattern expected-rows
         > "$scratch/q.out" || status=$?
     end=$(now)
     check_run "quarrow extract" "$status" "$(wc -l < "$scratch/q.out")" "$3"
-    read -r kb user system < "$scratch/q.mem"
+    # time puts "Command exited with non-zero status 1" before the figures when nothing matched.
+    read -r kb user system < <(tail -n 1 "$scratch/q.mem")
     echo "$(seconds "$start" "$end") $kb $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" > "$scratch/result"
 }
 peer_side() { # peer(rg|rgP|rgPawk) pattern expected-rows
@@ -106,8 +107,8 @@ peer_side() { # peer(rg|rgP|rgPawk) pattern expected-rows
     fi
     end=$(now)
     check_run "$1" "$status" "$(wc -l < "$scratch/rg.out")" "$3"
-    read -r kb1 user1 system1 < "$scratch/rg.mem"
-    read -r kb2 user2 system2 < "$scratch/awk.mem"
+    read -r kb1 user1 system1 < <(tail -n 1 "$scratch/rg.mem")
+    read -r kb2 user2 system2 < <(tail -n 1 "$scratch/awk.mem")
     echo "$(seconds "$start" "$end") $((kb1 + kb2)) $(awk -v a="$user1" -v b="$system1" -v c="$user2" -v d="$system2" \
         'BEGIN { print a + b + c + d }')" > "$scratch/result"
 }
