@@ -5,14 +5,17 @@
 #include "results/Workbook.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <unistd.h>
 
 namespace {
 // Checks that bytes are UTF-8 of characters XML 1.0 allows; gives the number of characters.
 qsizetype xmlCharacters(const QByteArray& bytes)
 {
-    const QString text = QString::fromUtf8(bytes);
-    fuzzCheck(text.toUtf8() == bytes, "not valid UTF-8");
+    // The decoder keeps a leading U+FEFF: it is a character of the cell, not a mark to drop.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder(bytes);
+    fuzzCheck(!decoder.hasError() && text.toUtf8() == bytes, "not valid UTF-8");
     qsizetype characters = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char32_t code = text[i].isHighSurrogate() && i + 1 < text.size()
