@@ -9,13 +9,13 @@ constexpr char16_t kHoverFiles[] = u"Drag and drop files here. Double-click item
 constexpr char16_t kHoverLists[] =
     u"Double-click item to remove it. Move | line to right and out of window to reveal full names.";
 
-constexpr ControlSpec button(const char* name, const char16_t* caption, QRect twips, const char16_t* mnemonic = u"")
+constexpr ControlRow button(const char* name, const char16_t* caption, QRect twips, const char16_t* mnemonic = u"")
 {
     return {ControlKind::Button, name, caption, twips, kButtonPoints, u"", mnemonic};
 }
 
 // The check boxes stand in the options frame; their positions are the frame's.
-const std::array<ControlSpec, kMainControlCount> kControls = {{
+const std::array<ControlRow, kMainControlCount> kControls = {{
     {ControlKind::List, "ListView1", u"Files", QRect(120, 120, 7800, 2235), 0, kHoverFiles, u"",
      u"The files to extract from."},
     {ControlKind::Frame, "Frame2", u"Extraction Options", QRect(8040, 30, 7800, 750)},
@@ -54,12 +54,12 @@ const std::array<ControlSpec, kMainControlCount> kControls = {{
 }};
 } // namespace
 
-std::span<const ControlSpec> mainWindowControls()
+std::span<const ControlRow> mainWindowControls()
 {
     return kControls;
 }
 
-const ControlSpec& mainWindowControl(MainControl control)
+const ControlRow& mainWindowControl(MainControl control)
 {
     return kControls[static_cast<size_t>(control)];
 }

@@ -2,7 +2,7 @@
 // The main window's controls as laid out, in the order the window creates them. The window builds itself
 // from this table and keeps its controls by these names; its test reads the same table.
 
-#include "platform/ControlSpec.h"
+#include "platform/ControlRow.h"
 
 #include <span>
 
@@ -41,5 +41,5 @@ enum class MainControl {
 inline constexpr int kMainControlCount = static_cast<int>(MainControl::QueryList) + 1;
 
 // Every row, indexed by MainControl.
-std::span<const ControlSpec> mainWindowControls();
-const ControlSpec& mainWindowControl(MainControl control);
+std::span<const ControlRow> mainWindowControls();
+const ControlRow& mainWindowControl(MainControl control);

@@ -6,7 +6,7 @@ namespace {
 constexpr double kButtonPoints = 11.25;
 
 // The description label stands in its frame; its position is the frame's.
-const std::array<ControlSpec, kLibraryControlCount> kControls = {{
+const std::array<ControlRow, kLibraryControlCount> kControls = {{
     {ControlKind::List, "ListView1", u"Regex library", QRect(120, 120, 7800, 3165), 0, u"", u"",
      u"Example regular expressions; a click shows the description of one below."},
     {ControlKind::Button, "PushButton1", u"Add Selected Regex Item", QRect(120, 4170, 3840, 405), kButtonPoints},
@@ -17,12 +17,12 @@ const std::array<ControlSpec, kLibraryControlCount> kControls = {{
 }};
 } // namespace
 
-std::span<const ControlSpec> libraryWindowControls()
+std::span<const ControlRow> libraryWindowControls()
 {
     return kControls;
 }
 
-const ControlSpec& libraryWindowControl(LibraryControl control)
+const ControlRow& libraryWindowControl(LibraryControl control)
 {
     return kControls[static_cast<size_t>(control)];
 }

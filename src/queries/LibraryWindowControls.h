@@ -2,7 +2,7 @@
 // The regex library window's controls as laid out, in the order the window creates them (its Tab order).
 // The window builds itself from this table; its test reads the same table.
 
-#include "platform/ControlSpec.h"
+#include "platform/ControlRow.h"
 
 #include <span>
 
@@ -11,5 +11,5 @@ enum class LibraryControl { ExampleList, AddSelected, AddAll, Exit, DescriptionF
 inline constexpr int kLibraryControlCount = static_cast<int>(LibraryControl::Description) + 1;
 
 // Every row, indexed by LibraryControl.
-std::span<const ControlSpec> libraryWindowControls();
-const ControlSpec& libraryWindowControl(LibraryControl control);
+std::span<const ControlRow> libraryWindowControls();
+const ControlRow& libraryWindowControl(LibraryControl control);

@@ -143,19 +143,19 @@ private slots:
     {
         openWindow();
         QCOMPARE(mainWindowControls().size(), size_t(kMainControlCount));
-        for (const ControlSpec& spec : mainWindowControls()) {
-            const auto id = static_cast<MainControl>(&spec - mainWindowControls().data());
-            const QString name = QString::fromLatin1(spec.objectName);
+        for (const ControlRow& row : mainWindowControls()) {
+            const auto id = static_cast<MainControl>(&row - mainWindowControls().data());
+            const QString name = QString::fromLatin1(row.objectName);
             QWidget* control = m_window->control(id);
-            QVERIFY2(control, spec.objectName);
+            QVERIFY2(control, row.objectName);
             QCOMPARE(m_window->findChildren<QWidget*>(name), QList<QWidget*>{control});
-            const QRect at = spec.twips;
+            const QRect at = row.twips;
             QCOMPARE(control->geometry(), twipRect(at.x(), at.y(), at.width(), at.height()));
-            if (spec.kind != ControlKind::Button)
+            if (row.kind != ControlKind::Button)
                 continue;
             auto* button = m_window->button(id);
             QVERIFY(button);
-            QCOMPARE(button->text().remove(QLatin1Char('&')), QString::fromUtf16(spec.caption));
+            QCOMPARE(button->text().remove(QLatin1Char('&')), QString::fromUtf16(row.caption));
             QCOMPARE(button->font().family(), QStringLiteral("Arial"));
             // Arial or its metric twin must be what is drawn, or every caption would overflow its button.
             QVERIFY2(QStringList({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")})

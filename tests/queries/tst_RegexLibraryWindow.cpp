@@ -113,19 +113,19 @@ void TestRegexLibraryWindow::firstPressCreatesAWindowOfItsOwn()
 void TestRegexLibraryWindow::controlsStandWhereTheTablePutsThem()
 {
     RegexLibraryWindow* window = open();
-    for (const ControlSpec& spec : libraryWindowControls()) {
-        const QList<QWidget*> found = window->findChildren<QWidget*>(QString::fromLatin1(spec.objectName));
+    for (const ControlRow& row : libraryWindowControls()) {
+        const QList<QWidget*> found = window->findChildren<QWidget*>(QString::fromLatin1(row.objectName));
         QCOMPARE(found.size(), 1);
         QWidget* control = found.front();
-        const QRect at = spec.twips;
+        const QRect at = row.twips;
         QCOMPARE(control->geometry(), twipRect(at.x(), at.y(), at.width(), at.height()));
         if (auto* button = qobject_cast<QPushButton*>(control)) {
-            QCOMPARE(button->text(), QString::fromUtf16(spec.caption));
+            QCOMPARE(button->text(), QString::fromUtf16(row.caption));
             QCOMPARE(button->font().pointSizeF(), 11.25);
             QVERIFY(button->font().bold());
         }
         if (auto* frame = qobject_cast<QGroupBox*>(control))
-            QCOMPARE(frame->title(), QString::fromUtf16(spec.caption));
+            QCOMPARE(frame->title(), QString::fromUtf16(row.caption));
     }
     // Where users know them to be.
     QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("PushButton2"))->geometry(),

@@ -73,15 +73,15 @@ void addMainWindowKeys(MainWindow& window)
     }
     // The first letter of the given word of a caption becomes the control's mnemonic (Alt+letter), so the
     // caption reads as before with one letter underlined; each letter is used once in the window.
-    for (const ControlSpec& spec : mainWindowControls()) {
-        const auto id = static_cast<MainControl>(&spec - mainWindowControls().data());
-        const QStringView word(spec.mnemonicWord);
+    for (const ControlRow& row : mainWindowControls()) {
+        const auto id = static_cast<MainControl>(&row - mainWindowControls().data());
+        const QStringView word(row.mnemonicWord);
         if (!word.isEmpty())
             addMnemonic(*qobject_cast<QAbstractButton*>(window.control(id)), word);
-        if (spec.kind == ControlKind::List) {
+        if (row.kind == ControlKind::List) {
             QWidget* view = window.control(id);
-            view->setAccessibleName(QString::fromUtf16(spec.caption));
-            view->setAccessibleDescription(QString::fromUtf16(spec.description) + QLatin1Char(' ') + view->toolTip());
+            view->setAccessibleName(QString::fromUtf16(row.caption));
+            view->setAccessibleDescription(QString::fromUtf16(row.description) + QLatin1Char(' ') + view->toolTip());
         }
     }
 }

@@ -69,8 +69,8 @@ QPushButton* MainWindow::button(MainControl control) const
 void MainWindow::createControls()
 {
     // Created in the table's order; the Tab order follows the layout instead (KeyboardAccess).
-    for (const ControlSpec& spec : mainWindowControls()) {
-        const auto id = static_cast<MainControl>(&spec - mainWindowControls().data());
+    for (const ControlRow& row : mainWindowControls()) {
+        const auto id = static_cast<MainControl>(&row - mainWindowControls().data());
         QWidget* created = nullptr;
         switch (id) {
         case MainControl::FileList:
@@ -97,13 +97,13 @@ void MainWindow::createControls()
             m_progressBar->setValue(0);
             m_progressBar->setTextVisible(true);
             m_progressBar->setAlignment(Qt::AlignCenter);
-            m_progressBar->setFormat(QString::fromUtf16(spec.caption));
+            m_progressBar->setFormat(QString::fromUtf16(row.caption));
             break;
         default:
             created = new QPushButton(this);
             break;
         }
-        place(*created, spec);
+        place(*created, row);
         m_controls[static_cast<size_t>(id)] = created;
     }
     setHoverFrame(m_optionsFrame);

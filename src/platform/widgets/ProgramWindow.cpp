@@ -16,18 +16,18 @@ ProgramWindow::ProgramWindow(const char* objectName, QSize sizeTwips, double fon
     setMouseTracking(true);
 }
 
-void ProgramWindow::place(QWidget& control, const ControlSpec& spec)
+void ProgramWindow::place(QWidget& control, const ControlRow& row)
 {
-    control.setObjectName(QString::fromLatin1(spec.objectName));
-    const QRect at = spec.twips;
+    control.setObjectName(QString::fromLatin1(row.objectName));
+    const QRect at = row.twips;
     control.setGeometry(twips(at.x()), twips(at.y()), twips(at.width()), twips(at.height()));
-    if (spec.fontPoints > 0)
-        control.setFont(arialBold(spec.fontPoints));
-    const QString hover = QString::fromUtf16(spec.hoverText);
+    if (row.fontPoints > 0)
+        control.setFont(arialBold(row.fontPoints));
+    const QString hover = QString::fromUtf16(row.hoverText);
     if (!hover.isEmpty())
         control.setToolTip(hover);
-    const QString caption = QString::fromUtf16(spec.caption);
-    switch (spec.kind) {
+    const QString caption = QString::fromUtf16(row.caption);
+    switch (row.kind) {
     case ControlKind::Button:
     case ControlKind::Frame:
         control.setMouseTracking(true);
@@ -47,10 +47,10 @@ void ProgramWindow::place(QWidget& control, const ControlSpec& spec)
         label->setText(caption);
 }
 
-QPushButton* ProgramWindow::createButton(const ControlSpec& spec)
+QPushButton* ProgramWindow::createButton(const ControlRow& row)
 {
     auto* button = new QPushButton(this);
-    place(*button, spec);
+    place(*button, row);
     return button;
 }
 

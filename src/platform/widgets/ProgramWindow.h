@@ -5,7 +5,7 @@
 
 #include "kernel/DataFolders.h"
 #include "kernel/MousePointer.h"
-#include "platform/ControlSpec.h"
+#include "platform/ControlRow.h"
 #include "platform/widgets/WindowPointer.h"
 
 #include <initializer_list>
@@ -26,8 +26,8 @@ protected:
 
     // Gives a control its row: object name, position, font, hover text; buttons and frames also take part in
     // the hover rule. Buttons, frames, boxes and labels get their caption.
-    void place(QWidget& control, const ControlSpec& spec);
-    QPushButton* createButton(const ControlSpec& spec);
+    void place(QWidget& control, const ControlRow& row);
+    QPushButton* createButton(const ControlRow& row);
     // The frame over which the pointer turns back to the arrow.
     void setHoverFrame(const QWidget* frame) { m_hoverFrame = frame; }
     void loadCustomPointer(const DataFolders& folders) { m_windowPointer.loadCustomPointer(folders); }

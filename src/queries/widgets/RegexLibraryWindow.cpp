@@ -32,27 +32,27 @@ RegexLibraryWindow::~RegexLibraryWindow() = default;
 void RegexLibraryWindow::createControls()
 {
     // Created in tab order.
-    const auto spec = [](LibraryControl control) { return libraryWindowControl(control); };
+    const auto row = [](LibraryControl control) { return libraryWindowControl(control); };
     m_exampleView = new IndexedRowListView(*m_libraryList, this);
-    place(*m_exampleView, spec(LibraryControl::ExampleList));
-    m_exampleView->setAccessibleName(QString::fromUtf16(spec(LibraryControl::ExampleList).caption));
-    m_exampleView->setAccessibleDescription(QString::fromUtf16(spec(LibraryControl::ExampleList).description));
+    place(*m_exampleView, row(LibraryControl::ExampleList));
+    m_exampleView->setAccessibleName(QString::fromUtf16(row(LibraryControl::ExampleList).caption));
+    m_exampleView->setAccessibleDescription(QString::fromUtf16(row(LibraryControl::ExampleList).description));
     m_listViewport = m_exampleView->viewport();
     m_listViewport->installEventFilter(this);
     connect(m_exampleView, &IndexedRowListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
 
-    connect(createButton(spec(LibraryControl::AddSelected)), &QPushButton::clicked, this,
+    connect(createButton(row(LibraryControl::AddSelected)), &QPushButton::clicked, this,
             [this] { m_library->addSelectedExample(); });
-    connect(createButton(spec(LibraryControl::AddAll)), &QPushButton::clicked, this,
+    connect(createButton(row(LibraryControl::AddAll)), &QPushButton::clicked, this,
             [this] { m_library->addAllExamples(); });
-    connect(createButton(spec(LibraryControl::Exit)), &QPushButton::clicked, this, &RegexLibraryWindow::exitWindow);
+    connect(createButton(row(LibraryControl::Exit)), &QPushButton::clicked, this, &RegexLibraryWindow::exitWindow);
 
     m_descriptionFrame = new QGroupBox(this);
-    place(*m_descriptionFrame, spec(LibraryControl::DescriptionFrame));
+    place(*m_descriptionFrame, row(LibraryControl::DescriptionFrame));
     setHoverFrame(m_descriptionFrame);
 
     m_description = new QLabel(m_descriptionFrame);
-    place(*m_description, spec(LibraryControl::Description));
+    place(*m_description, row(LibraryControl::Description));
     m_description->setText(m_library->description());
 }
 

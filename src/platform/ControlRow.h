@@ -6,7 +6,7 @@
 
 enum class ControlKind { Button, List, Frame, CheckBox, ProgressBar, Label };
 
-struct ControlSpec {
+struct ControlRow {
     ControlKind kind;
     // The name style sheets, stored layouts and outside tools know the control by.
     const char* objectName;
