@@ -133,6 +133,30 @@ public:
         return true;
     }
 
+    // Clicks, and clicks again every few seconds until `happened` holds; false when it never did. Under load a
+    // click can come while the program still counts its window as blocked by a dialog that has just closed,
+    // and the program drops it. Only for clicks that a second one cannot undo: one that opens a modal dialog
+    // (a repeat goes to the blocked window and is dropped), or one whose effect shows at once.
+    template <typename Condition> bool clickUntil(QPoint screen, Condition happened)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kTimeoutMs) {
+            if (!click(screen))
+                return false;
+            if (QTest::qWaitFor(happened, 3000))
+                return true;
+        }
+        return false;
+    }
+
+    // Clicks what opens a window with this title until that window shows.
+    bool clickForWindow(QPoint screen, const QString& title, std::optional<Window> except = std::nullopt)
+    {
+        return clickUntil(screen,
+                          [&] { return findMapped(DefaultRootWindow(m_display), title.toUtf8(), except).has_value(); });
+    }
+
     // Moves the pointer to the screen's far corner, away from every window.
     void movePointerAside()
     {

@@ -25,6 +25,8 @@ const QRect kFileList(120 / 15, 120 / 15, 7800 / 15, 2235 / 15);
 const QRect kResultsList(8040 / 15, 1920 / 15, 7800 / 15, 4605 / 15);
 const QRect kQueryList(120 / 15, 4470 / 15, 7800 / 15, 2055 / 15);
 
+const QString kOpenTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+
 // Where a list shows the start of its column heading and of its first row.
 constexpr int kHeadingHeight = 20;
 constexpr int kRowHeight = 16;
@@ -168,23 +170,24 @@ private slots:
             QVERIFY(!x.showsDrawing(*window, firstRowOf(list)));
 
         // "Add Regex Item": the input box takes the typed pattern.
-        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405))));
+        QVERIFY(
+            x.clickForWindow(x.toScreen(*window, centreOf(120, 6615, 3840, 405)), QStringLiteral("Quarrow"), window));
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[0-9]+-[0-9]+"), window),
                  "the input box did not appear or stayed open");
         QVERIFY(rowShown(x, *window, kQueryList));
 
         // "Add Files": the file name typed into the open dialog.
-        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405))));
-        QVERIFY2(x.answerDialog(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), input),
-                 "the open dialog did not appear or stayed open");
+        QVERIFY(x.clickForWindow(x.toScreen(*window, centreOf(120, 2450, 3840, 405)), kOpenTitle));
+        QVERIFY2(x.answerDialog(kOpenTitle, input), "the open dialog did not appear or stayed open");
         QVERIFY(rowShown(x, *window, kFileList));
 
         // "Start Extracting": done once rows show and the heading reads "Results" again; then "Save Results
         // As Text File" into a new file, and "Done." is answered.
         QVERIFY(resultsShownEmpty(x, *window));
-        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
+        QVERIFY(x.clickUntil(x.toScreen(*window, centreOf(8040, 900, 7800, 405)),
+                             [&] { return x.showsDrawing(*window, firstRowOf(kResultsList)); }));
         QVERIFY2(runEnded(x, *window, idle), "the run did not end");
-        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405))));
+        QVERIFY(x.clickForWindow(x.toScreen(*window, centreOf(8040, 6615, 3840, 405)), QStringLiteral("Save")));
         QVERIFY2(x.answerDialog(QStringLiteral("Save"), output), "the save dialog did not appear or stayed open");
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), window), "no message after the save");
 
@@ -213,7 +216,6 @@ private slots:
         write(queries, "[0-9]+-[0-9]+\n");
         const QString files = work.filePath(QStringLiteral("files.txt"));
         write(files, QFile::encodeName(a) + '\n' + QFile::encodeName(b) + '\n');
-        const QString openTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
 
         startProgram();
         X11Session x;
@@ -223,22 +225,26 @@ private slots:
         QVERIFY(!idle.isEmpty());
 
         // "Load Regex Items From Text File": the format hint, then the open dialog.
-        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 7635, 3840, 405))));
+        QVERIFY(
+            x.clickForWindow(x.toScreen(*window, centreOf(120, 7635, 3840, 405)), QStringLiteral("Quarrow"), *window));
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no format hint");
-        QVERIFY2(x.answerDialog(openTitle, queries, *window), "the open dialog did not appear");
+        QVERIFY2(x.answerDialog(kOpenTitle, queries, *window), "the open dialog did not appear");
         QVERIFY(rowShown(x, *window, kQueryList));
         // "Load List Of Files From Text File", the same way.
-        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 2960, 3840, 405))));
+        QVERIFY(
+            x.clickForWindow(x.toScreen(*window, centreOf(120, 2960, 3840, 405)), QStringLiteral("Quarrow"), *window));
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no format hint");
-        QVERIFY2(x.answerDialog(openTitle, files, *window), "the open dialog did not appear");
+        QVERIFY2(x.answerDialog(kOpenTitle, files, *window), "the open dialog did not appear");
         QVERIFY(rowShown(x, *window, kFileList));
 
         // "Start Extracting", and once the run is over "Save Results As Text File".
         QVERIFY(resultsShownEmpty(x, *window));
-        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
+        QVERIFY(x.clickUntil(x.toScreen(*window, centreOf(8040, 900, 7800, 405)),
+                             [&] { return x.showsDrawing(*window, firstRowOf(kResultsList)); }));
         QVERIFY2(runEnded(x, *window, idle), "the run did not end");
         const QString output = work.filePath(QStringLiteral("results.txt"));
-        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 6615, 3840, 405))));
+        QVERIFY(
+            x.clickForWindow(x.toScreen(*window, centreOf(8040, 6615, 3840, 405)), QStringLiteral("Save"), *window));
         QVERIFY2(x.answerDialog(QStringLiteral("Save"), output, *window), "the save dialog did not appear");
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no \"Done.\" after the save");
         QCOMPARE(readAll(output), QByteArray("Results \t\r\n555-1234\t\r\n555-9876\t\r\n555-0000\t\r\n"));
@@ -300,18 +306,21 @@ private slots:
         X11Session x;
         const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
         QVERIFY(window);
-        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 6615, 3840, 405))));
+        const QByteArray idle = idleHeading(x, *window);
+        QVERIFY(!idle.isEmpty());
+        QVERIFY(
+            x.clickForWindow(x.toScreen(*window, centreOf(120, 6615, 3840, 405)), QStringLiteral("Quarrow"), window));
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[ab]*[cd]"), window),
                  "the input box did not appear");
         QVERIFY(rowShown(x, *window, kQueryList));
-        QVERIFY(x.click(x.toScreen(*window, centreOf(120, 2450, 3840, 405))));
-        QVERIFY2(x.answerDialog(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), input),
-                 "the open dialog did not appear");
+        QVERIFY(x.clickForWindow(x.toScreen(*window, centreOf(120, 2450, 3840, 405)), kOpenTitle));
+        QVERIFY2(x.answerDialog(kOpenTitle, input), "the open dialog did not appear");
         QVERIFY(rowShown(x, *window, kFileList));
         const qint64 before = processorTicks(m_program.processId());
         QVERIFY(before >= 0);
 
-        QVERIFY(x.click(x.toScreen(*window, centreOf(8040, 900, 7800, 405))));
+        QVERIFY(x.clickUntil(x.toScreen(*window, centreOf(8040, 900, 7800, 405)),
+                             [&] { return x.pixels(*window, headingOf(kResultsList)) != idle; }));
         // The run has been searching for half a second of processor time.
         QTRY_VERIFY_WITH_TIMEOUT(processorTicks(m_program.processId()) - before >= 50, 30000);
 
