@@ -114,6 +114,62 @@ qsizetype decodeSpan(const unsigned char* p, qsizetype size, char16_t*& out, boo
     }
     return i;
 }
+// Copies the ASCII bytes at the start of [p, p + size) to out; gives how many there were.
+qsizetype copyAscii(const unsigned char* p, qsizetype size, unsigned char* out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    while (i + 16 <= size) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(bytes) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+        i += 16;
+    }
+#endif
+    while (i < size && p[i] < 0x80) {
+        out[i] = p[i];
+        ++i;
+    }
+    return i;
+}
+
+// recode()'s decodeSpan(): out has room for three bytes per byte of input (a stray byte may become three).
+qsizetype recodeSpan(const unsigned char* p, qsizetype size, unsigned char*& out, qsizetype& units, bool final)
+{
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char byte = p[i];
+        if (byte < 0x80) {
+            const qsizetype run = copyAscii(p + i, size - i, out);
+            out += run;
+            i += run;
+            units += run;
+            continue;
+        }
+        const int length = sequenceLength(p + i, size - i);
+        if (length < 0 && !final)
+            return i; // wait for the rest of the sequence
+        if (length <= 0) {
+            const char16_t code = windows1252Char(byte);
+            if (code < 0x800) {
+                *out++ = static_cast<unsigned char>(0xC0 | (code >> 6));
+            } else {
+                *out++ = static_cast<unsigned char>(0xE0 | (code >> 12));
+                *out++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+            }
+            *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+            ++i;
+            ++units;
+            continue;
+        }
+        std::memcpy(out, p + i, static_cast<size_t>(length));
+        out += length;
+        i += length;
+        units += length == 4 ? 2 : 1; // a character beyond U+FFFF is a surrogate pair in UTF-16
+    }
+    return i;
+}
 } // namespace
 
 char16_t windows1252Char(unsigned char byte)
@@ -154,4 +210,26 @@ QString Utf8Decoder::decodeAll(const QByteArray& bytes)
     Utf8Decoder decoder;
     decoder.decode(bytes.constData(), bytes.size(), out, true);
     return out;
+}
+
+void Utf8Recoder::recode(const char* data, qsizetype size, QByteArray& out, qsizetype& units, bool final)
+{
+    QByteArray joined;
+    if (m_pendingSize > 0) {
+        joined.reserve(m_pendingSize + size);
+        joined.append(m_pending, m_pendingSize);
+        joined.append(data, size);
+        data = joined.constData();
+        size = joined.size();
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    const qsizetype before = out.size();
+    out.resize(before + 3 * size);
+    auto* const begin = reinterpret_cast<unsigned char*>(out.data()) + before;
+    unsigned char* end = begin;
+    const qsizetype used = recodeSpan(bytes, size, end, units, final);
+    out.resize(before + (end - begin));
+    m_pendingSize = static_cast<int>(size - used);
+    if (m_pendingSize > 0)
+        std::memcpy(m_pending, bytes + used, static_cast<size_t>(m_pendingSize));
 }
