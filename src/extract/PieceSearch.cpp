@@ -181,6 +181,16 @@ template <typename Form> QStringView BasicPieceSearch<Form>::utf16(View text, QS
 template <typename Form> void BasicPieceSearch<Form>::searchQuery(int index, bool atEnd, const Events& events)
 {
     Query& query = m_queries[static_cast<size_t>(index)];
+    if constexpr (Form::utf8) {
+        // A search that ended with an empty match at the end of the text goes on one character further: one
+        // byte past the end then falls inside the character the new text begins with, and the next starts on
+        // the byte that begins one.
+        while (query.resumeAt > m_base && query.resumeAt < textEnd() &&
+               continuesCharacter(m_text[query.resumeAt - m_base])) {
+            ++query.resumeAt;
+            query.resumeUnits = -1;
+        }
+    }
     const BasicTextSegment<View> segment{m_text, static_cast<qsizetype>(query.resumeAt - m_base), m_base == 0, atEnd};
     const SegmentSearch outcome = searchWith(
         *query.matcher, segment,

@@ -324,7 +324,11 @@ private:
         while (offset <= length) {
             if (stop && stop->load(std::memory_order_relaxed))
                 return {static_cast<qsizetype>(offset), true, {}};
-            const PCRE2_SIZE lastStart = code.anchored ? length : std::min(length, offset + stretch);
+            PCRE2_SIZE lastStart = code.anchored ? length : std::min(length, offset + stretch);
+            // In UTF-8 the limit is put on the last byte of a character: PCRE2's JIT (10.42) also tries to
+            // start one byte past the limit, which must then be the start of a character, not the inside of one.
+            if (W == 8 && lastStart < length)
+                lastStart = characterStart(text, length, lastStart + 1) - 1;
             Api::setOffsetLimit(m_context, lastStart);
             const int rc = code.jitted
                                ? Api::jitMatch(code.code, subject, length, offset, options, m_matchData, m_context)
@@ -339,7 +343,6 @@ private:
                 const int64_t now = coarseNowNs();
                 stretch = now - since > kSlowCallNs ? kFirstStretch : std::min(stretch * 4, kLongestStretch);
                 since = now;
-                // The last start tried may lie inside a character; the next one is where one begins.
                 offset = characterStart(text, length, lastStart + 1);
                 continue;
             }
