@@ -3,6 +3,7 @@
 // exactly as a full scan would, rows of earlier runs and rows removed during a run included.
 
 #include "extract/ResultSink.h"
+#include "kernel/SharedTextBlocks.h"
 
 class IndexedRowList;
 
@@ -18,4 +19,5 @@ public:
 
 private:
     IndexedRowList& m_results;
+    SharedTextBlocks m_texts; // the rows' texts
 };
