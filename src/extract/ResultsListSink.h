@@ -5,6 +5,8 @@
 #include "extract/ResultSink.h"
 #include "kernel/SharedTextBlocks.h"
 
+#include <QElapsedTimer>
+
 class IndexedRowList;
 
 class ResultsListSink final : public ResultSink {
@@ -20,4 +22,5 @@ public:
 private:
     IndexedRowList& m_results;
     SharedTextBlocks m_texts; // the rows' texts
+    QElapsedTimer m_shown;    // since rows were last shown
 };
