@@ -174,6 +174,8 @@ if [ "$peers" = 1 ]; then
 fi
 
 if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
+    # The window's program runs with what the launcher (src/main.cpp) adds to its environment.
+    window_env=(env "GLIBC_TUNABLES=${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}")
     # The window's run (offscreen, the code "Start Extracting" runs, timed from the press to the end) against
     # the command line's whole process, on the same corpus and pattern.
     printf '\nThe window against the command line, first pattern (goal: ratio at most 1.3):\n'
@@ -187,7 +189,7 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
         wt=() ct=() wm=()
         for _ in $(seq "$repeat"); do
             status=0
-            /usr/bin/time -f %M -o "$scratch/w.mem" "$window_bench" "${wargs[@]}" "$window_pattern" \
+            /usr/bin/time -f %M -o "$scratch/w.mem" "${window_env[@]}" "$window_bench" "${wargs[@]}" "$window_pattern" \
                 "$corpus/files.list" > "$scratch/w.out" 2> "$scratch/w.err" || status=$?
             [ "$status" = 0 ] || cat "$scratch/w.err" >&2
             check_run "the window's run" "$status" "$(awk '{ print $2 }' "$scratch/w.out")" "$qrows"
@@ -213,10 +215,10 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
         for _ in $(seq "$repeat"); do
             status=0
             if [ "$case" = corpus ]; then
-                "$window_bench" --stop-after 500 "$window_pattern" "$corpus/files.list" > "$scratch/w.out" \
+                "${window_env[@]}" "$window_bench" --stop-after 500 "$window_pattern" "$corpus/files.list" > "$scratch/w.out" \
                     2> "$scratch/w.err" || status=$?
             else
-                "$window_bench" --stop-after 500 '[ab]*[cd]' "$scratch/slow.list" > "$scratch/w.out" \
+                "${window_env[@]}" "$window_bench" --stop-after 500 '[ab]*[cd]' "$scratch/slow.list" > "$scratch/w.out" \
                     2> "$scratch/w.err" || status=$?
             fi
             # A stopped run gives only some of the rows: what counts is that it ended well and was stopped.

@@ -30,6 +30,21 @@ std::string ownFolder()
     return slash == std::string::npos ? std::string() : file.substr(0, slash);
 }
 
+// The window keeps every row of a run in memory. Its heap in transparent huge pages takes about a tenth of
+// the page faults of small pages, which were a fifth of a run that keeps a million rows. A choice the user
+// made in GLIBC_TUNABLES stands; a C library without this tunable ignores it.
+void askForHugeHeapPages()
+{
+    constexpr const char* kTunable = "glibc.malloc.hugetlb";
+    const char* current = ::getenv("GLIBC_TUNABLES");
+    if (current && std::strstr(current, kTunable))
+        return;
+    std::string tunables = current && *current ? std::string(current) + ':' : std::string();
+    tunables += kTunable;
+    tunables += "=1";
+    ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
+}
+
 int startWindowProgram(char** argv)
 {
     const std::string folder = ownFolder();
@@ -39,6 +54,7 @@ int startWindowProgram(char** argv)
         if (::access(program.c_str(), X_OK) != 0)
             continue;
         ::setenv(kLauncherFolderVariable, folder.c_str(), 1);
+        askForHugeHeapPages();
         ::execv(program.c_str(), argv);
         tried = program;
         break;

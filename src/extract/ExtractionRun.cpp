@@ -131,6 +131,7 @@ void ExtractionRun::finish()
 {
     Steps step(m_errors, locationText(ReportLocation::startExtracting));
     step(140, [&] { m_pointer.setMousePointer(MousePointer::Default); });
+    m_results.setUpdatesEnabled(true); // rows the sink held back from the view
     m_results.setHeading(0, QStringLiteral("Results"));
     m_running = false;
 }

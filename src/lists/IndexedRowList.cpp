@@ -47,10 +47,16 @@ void IndexedRowList::setColumnWidthTwips(int column, int twips)
 
 QString IndexedRowList::subItem(int row, int index) const
 {
-    const QStringList& items = m_rows[static_cast<size_t>(row)].subItems;
-    if (index < 1 || index > items.size())
+    const QStringList* items = m_rows[static_cast<size_t>(row)].subItems.get();
+    if (!items || index < 1 || index > items->size())
         return {};
-    return items[index - 1];
+    return (*items)[index - 1];
+}
+
+int IndexedRowList::subItemCount(int row) const
+{
+    const QStringList* items = m_rows[static_cast<size_t>(row)].subItems.get();
+    return items ? static_cast<int>(items->size()) : 0;
 }
 
 void IndexedRowList::append(const QString& text)
@@ -60,18 +66,15 @@ void IndexedRowList::append(const QString& text)
 
 void IndexedRowList::append(const QString& text, const QStringList& subItems)
 {
-    m_rows.push_back({text, subItems});
-    indexAdd(text);
+    m_rows.push_back({text, subItems.isEmpty() ? nullptr : std::make_unique<QStringList>(subItems)});
     if (m_updatesEnabled)
         publishPending();
 }
 
 void IndexedRowList::appendMany(const QStringList& texts)
 {
-    for (const QString& text : texts) {
-        m_rows.push_back({text, {}});
-        indexAdd(text);
-    }
+    for (const QString& text : texts)
+        m_rows.push_back({text, nullptr});
     if (m_updatesEnabled)
         publishPending();
 }
@@ -88,6 +91,7 @@ void IndexedRowList::publishPending()
 
 void IndexedRowList::setText(int row, const QString& text)
 {
+    catchUpIndex();
     Row& target = m_rows[static_cast<size_t>(row)];
     indexRemove(target.text);
     target.text = text;
@@ -100,6 +104,7 @@ void IndexedRowList::swapRows(int first, int second)
 {
     if (first == second)
         return;
+    catchUpIndex();
     std::swap(m_rows[static_cast<size_t>(first)], m_rows[static_cast<size_t>(second)]);
     const int last = columnTotal() - 1;
     for (int row : {first, second})
@@ -112,9 +117,11 @@ void IndexedRowList::removeAt(int row)
     if (row < 0 || row >= count())
         return;
     publishPending();
+    catchUpIndex();
     beginRemoveRows({}, row, row);
     indexRemove(m_rows[static_cast<size_t>(row)].text);
     m_rows.erase(m_rows.begin() + row);
+    m_indexedRows = m_rows.size();
     m_published = count();
     endRemoveRows();
     if (m_selected == row)
@@ -136,6 +143,7 @@ void IndexedRowList::removeRows(std::vector<int> positions)
         return;
     }
     publishPending();
+    catchUpIndex();
     // One reset instead of a signal per row: a filter may drop most of a million rows.
     beginResetModel();
     // Dropping most rows one by one from the index costs more than indexing the rows that stay.
@@ -160,6 +168,7 @@ void IndexedRowList::removeRows(std::vector<int> positions)
         ++write;
     }
     m_rows.resize(write);
+    m_indexedRows = write;
     if (reindex)
         rebuildIndex();
     m_published = count();
@@ -174,6 +183,7 @@ void IndexedRowList::clear()
     // The index first: the rows then free their texts in the order they were made, which is much quicker
     // for the allocator than the hash's order.
     m_index.clear();
+    m_indexedRows = 0;
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_published = 0;
@@ -184,8 +194,10 @@ void IndexedRowList::clear()
 
 bool IndexedRowList::containsText(const QString& text) const
 {
-    if (m_indexed)
+    if (m_indexed) {
+        catchUpIndex();
         return m_index.contains(text);
+    }
     return std::any_of(m_rows.begin(), m_rows.end(), [&text](const Row& row) { return row.text == text; });
 }
 
@@ -215,11 +227,19 @@ void IndexedRowList::indexRemove(const QString& text)
 void IndexedRowList::rebuildIndex()
 {
     m_index.clear();
+    m_indexedRows = 0;
     if (!m_indexed)
         return;
     m_index.reserve(static_cast<qsizetype>(m_rows.size()));
-    for (const Row& row : m_rows)
-        ++m_index[row.text];
+    catchUpIndex();
+}
+
+void IndexedRowList::catchUpIndex() const
+{
+    if (!m_indexed)
+        return;
+    for (; m_indexedRows < m_rows.size(); ++m_indexedRows)
+        ++m_index[m_rows[m_indexedRows].text];
 }
 
 void IndexedRowList::setSelectedRow(int row)

@@ -2,12 +2,14 @@
 // The one report-style list of the program: rows of text (a first cell and optional sub-items) under a
 // list of columns, shown by a IndexedRowListView. Every operation reads and changes a list through this API and
 // keeps no copy of its rows. A list may keep a hash index of its row texts so that "is this text listed"
-// costs O(1) and answers exactly as a full scan would.
+// costs O(1) and answers exactly as a full scan would. Appended rows join the index at the next look-up or
+// change, so a run that only appends (duplicates kept) hashes nothing.
 //
 // While updates are switched off, appended rows are held back from the view and published in one block
 // when updates come back on; count() and text() always see every row.
 
 #include <deque>
+#include <memory>
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QString>
@@ -37,7 +39,7 @@ public:
     const QString& text(int row) const { return m_rows[static_cast<size_t>(row)].text; }
     // Sub-item 1 is the second cell; a missing sub-item reads as the empty string.
     QString subItem(int row, int index) const;
-    int subItemCount(int row) const { return static_cast<int>(m_rows[static_cast<size_t>(row)].subItems.size()); }
+    int subItemCount(int row) const;
     void append(const QString& text);
     void append(const QString& text, const QStringList& subItems);
     void appendMany(const QStringList& texts);
@@ -74,21 +76,26 @@ signals:
     void columnWidthChanged(int column, int twips);
 
 private:
+    // A million rows of one cell are common (the results list) and sub-items rare: a row without any holds
+    // no list of them, and rows take a third less memory.
     struct Row {
         QString text;
-        QStringList subItems;
+        std::unique_ptr<QStringList> subItems;
     };
     void publishPending();
     void indexAdd(const QString& text);
     void indexRemove(const QString& text);
     void rebuildIndex();
+    // Indexes the rows appended since the index was last brought up to date.
+    void catchUpIndex() const;
 
     std::vector<Column> m_columns;
     // A deque grows without moving the rows it holds: a run that appends a million rows would otherwise
     // spend most of its time copying the list into ever larger blocks.
     std::deque<Row> m_rows;
-    QHash<QString, quint32> m_index; // row text -> number of rows holding it
-    int m_published = 0;             // rows the views know of
+    mutable QHash<QString, quint32> m_index; // row text -> number of rows holding it
+    mutable size_t m_indexedRows = 0;        // the rows [0, m_indexedRows) are counted in m_index
+    int m_published = 0;                     // rows the views know of
     int m_selected = -1;
     bool m_indexed = false;
     bool m_updatesEnabled = true;

@@ -63,6 +63,7 @@ private:
     {
         QProcessEnvironment environment = withPrivateHome(QProcessEnvironment::systemEnvironment(), m_home.path());
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("GLIBC_TUNABLES"));
         m_program.setProcessEnvironment(environment);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
         m_program.start(QStringLiteral(QUARROW_BINARY), arguments);
@@ -138,6 +139,10 @@ private slots:
         const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
         QVERIFY2(window, "the program's window did not appear");
         QCOMPARE(x.size(*window), QSize(1064, 544));
+        // The launcher asked the C library for huge pages under the window's heap.
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(m_program.processId()));
+        QVERIFY(environment.open(QIODevice::ReadOnly));
+        QVERIFY(environment.readAll().split('\0').contains("GLIBC_TUNABLES=glibc.malloc.hugetlb=1"));
 
         x.closeWindow(*window);
         QVERIFY2(m_program.waitForFinished(20000), "the program did not end after its window was closed");

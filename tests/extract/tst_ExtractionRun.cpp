@@ -6,6 +6,7 @@
 #include "support/Fakes.h"
 #include "support/RecordingProgress.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,6 +175,7 @@ private slots:
     void rowRemovedDuringARunCountsAsGone();
     void changesDuringARunApply();
     void queryRowRemovedDuringARun();
+    void rowsReachTheViewAtMostTenTimesASecond();
 };
 
 // Files (contents; "<missing>" names a file that is not there), queries, the two options, the rows already
@@ -606,6 +608,29 @@ void TestExtractionRun::queryRowRemovedDuringARun()
     QCOMPARE(f.errorTexts(),
              QStringList(2, kRunLocation + QStringLiteral("130 Row 2 of the query list was removed during the run")));
     QVERIFY(!f.run.extractionRunning());
+}
+
+// Each time rows reach the view costs it work for every row it holds: a run of many small files shows its
+// rows at most ten times a second (and once more at the end), and every row when it ends.
+void TestExtractionRun::rowsReachTheViewAtMostTenTimesASecond()
+{
+    Fixture f;
+    for (int i = 0; i < 300; ++i)
+        f.addFile(QStringLiteral("f%1.txt").arg(i), "one match\n");
+    f.queries.append(QStringLiteral("match"));
+    f.options.keepDuplicates = true;
+    int shown = 0;
+    QObject::connect(&f.results, &QAbstractItemModel::rowsInserted, [&shown] { ++shown; });
+    QElapsedTimer timer;
+    timer.start();
+
+    f.run.start();
+
+    const qint64 elapsedMs = timer.elapsed();
+    QCOMPARE(f.results.count(), 300);
+    QCOMPARE(f.results.rowCount(), 300);
+    QVERIFY2(shown <= elapsedMs / 100 + 2,
+             qPrintable(QStringLiteral("rows shown %1 times in %2 ms").arg(shown).arg(elapsedMs)));
 }
 
 QTEST_GUILESS_MAIN(TestExtractionRun)

@@ -1,8 +1,9 @@
 // The results list's text index must answer exactly as a full scan would after bulk removals and clears,
-// whichever way removeRows keeps it up to date.
+// whichever way removeRows keeps it up to date, and whenever appended rows join it.
 
 #include "lists/IndexedRowList.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using Positions = std::vector<int>;
@@ -27,6 +28,7 @@ private slots:
     void removalsKeepTheIndexExact_data();
     void removalsKeepTheIndexExact();
     void clearEmptiesTheIndex();
+    void mixedChangesKeepTheIndexExact();
 };
 
 void TestIndexedRowListIndex::removalsKeepTheIndexExact_data()
@@ -76,6 +78,49 @@ void TestIndexedRowListIndex::clearEmptiesTheIndex()
     list.append(QStringLiteral("a"));
     QVERIFY(list.containsText(QStringLiteral("a")));
     QVERIFY(!list.containsText(QStringLiteral("b")));
+}
+
+// Appends, edits, swaps and removals in a random order, the index asked only now and then, so that rows
+// appended since the last look-up meet every kind of change.
+void TestIndexedRowListIndex::mixedChangesKeepTheIndexExact()
+{
+    QRandomGenerator random(20261213);
+    const auto someText = [&random] { return QString(QChar(u'a' + random.bounded(6))); };
+    IndexedRowList list;
+    list.setIndexed(true);
+    for (int change = 0; change < 3000; ++change) {
+        const int rows = list.count();
+        switch (random.bounded(rows == 0 ? 2 : 7)) {
+        case 0:
+            list.append(someText());
+            break;
+        case 1:
+            list.appendMany({someText(), someText(), someText()});
+            break;
+        case 2:
+            list.setText(random.bounded(rows), someText());
+            break;
+        case 3:
+            list.swapRows(random.bounded(rows), random.bounded(rows));
+            break;
+        case 4:
+            list.removeAt(random.bounded(rows));
+            break;
+        case 5:
+            list.removeRows(std::vector<int>{random.bounded(rows), random.bounded(rows), random.bounded(rows)});
+            break;
+        default:
+            if (random.bounded(20) == 0)
+                list.clear();
+            break;
+        }
+        if (random.bounded(4) == 0)
+            for (char16_t letter = u'a'; letter <= u'f'; ++letter) {
+                const QString text(QChar{letter});
+                QVERIFY2(list.containsText(text) == scanFinds(list, text),
+                         qPrintable(QStringLiteral("change %1, text %2").arg(change).arg(text)));
+            }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIndexedRowListIndex)
