@@ -176,9 +176,10 @@ private:
             if (piece->kind == SearchedPiece::Kind::End)
                 return;
             take(*piece, path, texts);
+            const bool endsFile = piece->endsFile;
             m_lookAhead->recycle(std::move(*piece));
             // A full file is left: the look-ahead drops the rest of it once the run asks for the next.
-            if (fileFull())
+            if (endsFile || fileFull())
                 return;
         }
     }

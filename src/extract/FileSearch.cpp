@@ -7,6 +7,9 @@
 #include <algorithm>
 
 namespace {
+// Searched pieces held together go on once their rows hold this many code units.
+constexpr qsizetype kRowTextHandedOn = 64 * 1024;
+
 // Hands the reader's reports on as pieces of their own, so they come out where the run reaches them.
 class ForwardingErrorReport final : public ErrorReport {
 public:
@@ -38,15 +41,26 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
 
 void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
                 const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare,
-                FileSearchBuffers& buffers, MatchDetailsWanted wanted)
+                FileSearchBuffers& buffers, MatchDetailsWanted wanted, int piecesTogether)
 {
     const bool withDetails = wanted.groups || wanted.positions;
     bool goOn = true;
     const auto isStopped = [&] { return !goOn || (stop && stop->load(std::memory_order_relaxed)); };
-    ForwardingErrorReport errors([&](SearchedPiece&& piece) { goOn = goOn && deliver(std::move(piece)); });
+    SearchedPiece current;
+    bool holding = false; // current holds the rows of pieces not handed on yet
+    int piecesHeld = 0;
+    const auto handOn = [&] {
+        if (holding && goOn)
+            goOn = deliver(std::move(current));
+        holding = false;
+        piecesHeld = 0;
+    };
+    ForwardingErrorReport errors([&](SearchedPiece&& piece) {
+        handOn(); // the rows found before the report come before it
+        goOn = goOn && deliver(std::move(piece));
+    });
     FileChunks reader(path, errors, &buffers.reading);
 
-    SearchedPiece current;
     // A match's details go beside it: its place, and its groups' texts after its own.
     const auto addDetails = [&](const MatchDetails* details) {
         if (!withDetails)
@@ -69,12 +83,16 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
         current.details.push_back(detail);
     };
     const auto startPiece = [&] {
+        if (holding)
+            return;
         current = spare();
         current.kind = SearchedPiece::Kind::Piece;
+        current.endsFile = false;
         current.texts.resize(0);
         current.entries.clear();
         current.details.clear();
         current.groups.clear();
+        holding = true;
     };
 
     // Reads each piece with next (false at the end) and hands it to search with feed(search, last, events).
@@ -98,9 +116,13 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
                 search.finish(events);
                 if (search.stopped())
                     return;
-                if (!current.entries.empty())
-                    goOn = deliver(std::move(current));
-                if (goOn)
+                // The last rows end the file; without any an End does.
+                if (current.entries.empty())
+                    holding = false;
+                current.endsFile = holding;
+                const bool ended = holding;
+                handOn();
+                if (goOn && !ended)
                     deliver(SearchedPiece{});
                 return;
             }
@@ -108,7 +130,8 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
             feed(search, reader.atEnd(), events);
             if (search.stopped())
                 return;
-            goOn = deliver(std::move(current));
+            if (++piecesHeld >= piecesTogether || current.texts.size() >= kRowTextHandedOn)
+                handOn();
         }
     };
 

@@ -32,6 +32,7 @@ struct SearchedPiece {
         qsizetype length = 0;
     };
     Kind kind = Kind::End;
+    bool endsFile = false; // Piece: the file's last, which no End follows
     // Piece: query by query in list order, each query's matches in text order.
     QString texts;
     std::vector<Entry> entries;
@@ -53,12 +54,15 @@ struct FileSearchBuffers {
 };
 
 // Reads the file at path piece by piece and searches it with matchers (one per query, null for a query
-// that gives nothing). Each piece's outcome, the reader's reports and last an End go to deliver, which
+// that gives nothing). The outcome of a few pieces at a time, the reader's reports and last an End (or a
+// piece that ends the file) go to deliver, which
 // gives false to stop early; spare gives a used SearchedPiece whose buffers may serve again, or a new one.
 // A raised stop flag ends the reading and the searches soon, without an End.
 void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
                 const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare);
-// The same with buffers that serve file after file.
+// The same with buffers that serve file after file. piecesTogether: the outcomes of up to this many pieces go
+// to deliver as one, while their rows are few; a thread that hands them to another saves the kernel's work of
+// a hand-over for each.
 void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
                 const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare,
-                FileSearchBuffers& buffers, MatchDetailsWanted wanted = {});
+                FileSearchBuffers& buffers, MatchDetailsWanted wanted = {}, int piecesTogether = 1);

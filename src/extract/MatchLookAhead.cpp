@@ -13,6 +13,10 @@ constexpr int kMaxQueued = 16;
 // weigh. A run whose rows go out slowly (a pipe whose reader waits) thus holds no more than this, however
 // large the file and however many rows it gives.
 constexpr qsizetype kMaxQueuedBytes = 16 * 1024 * 1024;
+// Pieces of a file whose rows go to the run as one: a hand-over between threads costs the kernel more than
+// searching a small piece does, and the window still shows a large file's progress in steps of about half a
+// million characters.
+constexpr int kPiecesTogether = 8;
 // Memory the spare pieces kept for reuse may hold.
 constexpr qsizetype kMaxSpareBytes = 4 * 1024 * 1024;
 
@@ -159,7 +163,7 @@ void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
             }
             searchFile(
                 m_paths[slot], matchers, &m_cancel, [&](SearchedPiece&& piece) { return push(slot, std::move(piece)); },
-                [this] { return takeSpare(); }, buffers, m_wanted);
+                [this] { return takeSpare(); }, buffers, m_wanted, kPiecesTogether);
         } catch (const std::exception& error) {
             SearchedPiece report;
             report.kind = SearchedPiece::Kind::Report;

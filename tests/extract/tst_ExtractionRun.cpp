@@ -371,10 +371,13 @@ void TestExtractionRun::traceOfARun()
     QStringList expected = strings({"hourglass"}) << looking + big << strings({"hourglass"}) << piece << piece
                                                   << looking + empty << strings({"hourglass"}) << looking + missing
                                                   << strings({"hourglass", "default", "heading Results"});
-    // The look-ahead also lets the window process its events while it waits for a piece.
+    // The look-ahead also lets the window process its events while it waits for a piece, and hands the rows
+    // of a few pieces of a file over at once.
     if (lookAhead > 0) {
         f.trace.removeAll(QStringLiteral("yield"));
-        expected.removeAll(QStringLiteral("yield"));
+        expected = strings({"hourglass"}) << looking + big << strings({"hourglass", "updates off", "updates on"})
+                                          << looking + empty << strings({"hourglass"}) << looking + missing
+                                          << strings({"hourglass", "default", "heading Results"});
         seenAtYield.removeDuplicates();
     }
     QCOMPARE(f.trace, expected);
