@@ -46,8 +46,10 @@ struct FileChunks::State {
         , buffers(reuse ? *reuse : own)
         , block(buffers.block)
         , building(buffers.building)
+        , buildingUtf8(buffers.buildingUtf8)
     {
         building.resize(0);
+        buildingUtf8.resize(0);
     }
 
     void decode(const char* data, qsizetype size, bool final)
@@ -75,7 +77,30 @@ struct FileChunks::State {
     // Decodes until the chunk being built is full or the file has ended.
     void fill()
     {
-        while (building.size() < kChunkSize && !decoded) {
+        readUntil([&] { return building.size() >= kChunkSize; },
+                  [&](const char* data, qsizetype size, bool final) { decode(data, size, final); },
+                  [&] { return kChunkSize - building.size(); });
+    }
+
+    // fill() for nextUtf8(): re-encodes until the chunk being built holds a chunk's code units.
+    void fillUtf8()
+    {
+        if (buildingUtf8.capacity() < kChunkSize)
+            buildingUtf8.reserve(4 * kChunkSize);
+        readUntil([&] { return buildingUnits >= kChunkSize; },
+                  [&](const char* data, qsizetype size, bool final) {
+                      recoder.recode(data, size, buildingUtf8, buildingUnits, final);
+                  },
+                  [&] { return kChunkSize - buildingUnits; });
+    }
+
+    // Feeds the decoder block by block until full() holds or the file has ended. A feed is no longer than
+    // room() bytes (two bytes a unit for the wide forms): no byte of 8-bit text gives more than one code unit,
+    // and no two of UTF-16 or UTF-32, so a chunk overshoots by no more than a held sequence's few units.
+    template <typename Full, typename Decode, typename Room>
+    void readUntil(const Full& full, const Decode& decodeFeed, const Room& room)
+    {
+        while (!full() && !decoded) {
             if (blockPos == blockSize) {
                 if (!atEnd) {
                     blockSize = file.read(block.get(), kBlockSize);
@@ -83,16 +108,13 @@ struct FileChunks::State {
                     atEnd = blockSize == 0;
                     continue;
                 }
-                decode(nullptr, 0, true);
+                decodeFeed(nullptr, 0, true);
                 decoded = true;
                 file.close();
                 break;
             }
-            // Feed no more bytes than the chunk has room for code units, so it overshoots by a few at most:
-            // a UTF-8 byte gives at most one code unit, and two bytes of UTF-16 or UTF-32 at most one.
-            const qsizetype room = kChunkSize - building.size();
-            const qsizetype feed = qMin(blockSize - blockPos, wide ? 2 * room : room);
-            decode(block.get() + blockPos, feed, false);
+            const qsizetype feed = qMin(blockSize - blockPos, wide ? 2 * room() : room());
+            decodeFeed(block.get() + blockPos, feed, false);
             blockPos += feed;
         }
     }
@@ -102,6 +124,7 @@ struct FileChunks::State {
         failed = true;
         file.close();
         building.resize(0);
+        buildingUtf8.resize(0);
     }
 
     Steps steps;
@@ -117,6 +140,9 @@ struct FileChunks::State {
     Utf8Decoder utf8;
     std::optional<WideDecoder> wide;
     QString& building; // the next chunk, filled up to kChunkSize (and a few units over, carried to the one after)
+    Utf8Recoder recoder;
+    QByteArray& buildingUtf8; // the same for nextUtf8(), with its length in UTF-16 code units
+    qsizetype buildingUnits = 0;
 };
 
 FileChunks::FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* reuse)
@@ -161,10 +187,51 @@ bool FileChunks::next(QString& chunk)
     return true;
 }
 
+bool FileChunks::isEightBit() const
+{
+    return !m_state->failed && !m_state->wide;
+}
+
+bool FileChunks::nextUtf8(QByteArray& chunk, qsizetype& units)
+{
+    State& s = *m_state;
+    if (s.failed || s.wide)
+        return false;
+    if (!s.steps(106, [&] { s.fillUtf8(); })) {
+        s.fail();
+        return false;
+    }
+    if (s.buildingUtf8.isEmpty())
+        return false;
+    // Cut where next() cuts: after kChunkSize code units, or one fewer where a character beyond U+FFFF
+    // (a surrogate pair there) would be split. Characters are taken off the end until the rest fits.
+    qsizetype cut = s.buildingUtf8.size();
+    qsizetype cutUnits = s.buildingUnits;
+    const char* bytes = s.buildingUtf8.constData();
+    while (cutUnits > kChunkSize) {
+        qsizetype start = cut - 1;
+        while ((static_cast<unsigned char>(bytes[start]) & 0xC0) == 0x80)
+            --start;
+        cutUnits -= static_cast<unsigned char>(bytes[start]) >= 0xF0 ? 2 : 1;
+        cut = start;
+    }
+    QByteArray excess;
+    if (cut < s.buildingUtf8.size()) {
+        excess = s.buildingUtf8.sliced(cut);
+        s.buildingUtf8.truncate(cut);
+    }
+    chunk.swap(s.buildingUtf8);
+    units = cutUnits;
+    s.buildingUtf8.resize(0);
+    s.buildingUtf8.append(excess);
+    s.buildingUnits -= cutUnits;
+    return true;
+}
+
 bool FileChunks::atEnd() const
 {
     const State& s = *m_state;
-    return s.failed || (s.decoded && s.building.isEmpty());
+    return s.failed || (s.decoded && s.building.isEmpty() && s.buildingUtf8.isEmpty());
 }
 
 QStringList readFileChunks(const QString& path, ErrorReport& errors)

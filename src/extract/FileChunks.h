@@ -4,10 +4,14 @@
 // part of the text; without one the bytes are decoded as UTF-8 with Windows-1252 for stray bytes. Only
 // regular files are opened: a FIFO, a device or a folder is a failure, never a hang.
 //
+// An 8-bit file (no UTF-16 or UTF-32 mark) can be read as valid UTF-8 instead (nextUtf8): the same text, cut
+// at the same places, so a matcher may search its bytes without widening them.
+//
 // Failures are reported once, with the common error report at the reader's own location
 // (ReportLocation::readFile), after which the file gives no more chunks.
 
 #include <memory>
+#include <QByteArray>
 #include <QString>
 
 class ErrorReport;
@@ -19,6 +23,7 @@ inline constexpr qsizetype kChunkSize = 65536;
 struct ReadBuffers {
     std::unique_ptr<char[]> block;
     QString building;
+    QByteArray buildingUtf8;
 };
 
 class FileChunks {
@@ -32,6 +37,12 @@ public:
     // Gives the next chunk in chunk (1 to 65,536 code units); false at the end or after a failure. A chunk
     // never ends between the halves of a surrogate pair: such a chunk holds 65,535 code units.
     bool next(QString& chunk);
+    // Whether the file is 8-bit text, so that nextUtf8() may be used instead of next() (one or the other for
+    // the whole file). False once the file has failed.
+    bool isEightBit() const;
+    // next() as UTF-8: the chunk next() would give, encoded as valid UTF-8, and its length in UTF-16 code
+    // units.
+    bool nextUtf8(QByteArray& chunk, qsizetype& units);
     // True when the chunk next() gave last is known to be the file's last (not always known: a file that
     // ends right at a chunk's end is found to end only by the next call).
     bool atEnd() const;

@@ -4,6 +4,8 @@
 #include "extract/PieceSearch.h"
 #include "kernel/ErrorReport.h"
 
+#include <algorithm>
+
 namespace {
 // Hands the reader's reports on as pieces of their own, so they come out where the run reaches them.
 class ForwardingErrorReport final : public ErrorReport {
@@ -43,7 +45,6 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
     const auto isStopped = [&] { return !goOn || (stop && stop->load(std::memory_order_relaxed)); };
     ForwardingErrorReport errors([&](SearchedPiece&& piece) { goOn = goOn && deliver(std::move(piece)); });
     FileChunks reader(path, errors, &buffers.reading);
-    PieceSearch search(matchers, stop, kMaxMatchLength, &buffers.text, wanted);
 
     SearchedPiece current;
     // A match's details go beside it: its place, and its groups' texts after its own.
@@ -67,16 +68,6 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
         }
         current.details.push_back(detail);
     };
-    const PieceSearch::Events events{[&](int query, qint64, QStringView match) {
-                                         current.entries.push_back({query, current.texts.size(), match.size(), false});
-                                         current.texts.append(match);
-                                         addDetails(&search.details());
-                                     },
-                                     [&](int query, const QString& failure) {
-                                         current.entries.push_back({query, current.texts.size(), failure.size(), true});
-                                         current.texts.append(failure);
-                                         addDetails(nullptr);
-                                     }};
     const auto startPiece = [&] {
         current = spare();
         current.kind = SearchedPiece::Kind::Piece;
@@ -86,28 +77,63 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
         current.groups.clear();
     };
 
-    QString& chunk = buffers.chunk;
-    while (!isStopped()) {
-        if (!reader.next(chunk)) {
-            if (isStopped())
+    // Reads each piece with next (false at the end) and hands it to search with feed(search, last, events).
+    const auto searchPieces = [&](auto& search, const auto& next, const auto& feed) {
+        const PieceSearchEvents events{
+            [&](int query, qint64, QStringView match) {
+                current.entries.push_back({query, current.texts.size(), match.size(), false});
+                current.texts.append(match);
+                addDetails(&search.details());
+            },
+            [&](int query, const QString& failure) {
+                current.entries.push_back({query, current.texts.size(), failure.size(), true});
+                current.texts.append(failure);
+                addDetails(nullptr);
+            }};
+        while (!isStopped()) {
+            if (!next()) {
+                if (isStopped())
+                    return;
+                startPiece();
+                search.finish(events);
+                if (search.stopped())
+                    return;
+                if (!current.entries.empty())
+                    goOn = deliver(std::move(current));
+                if (goOn)
+                    deliver(SearchedPiece{});
                 return;
+            }
             startPiece();
-            search.finish(events);
+            feed(search, reader.atEnd(), events);
             if (search.stopped())
                 return;
-            if (!current.entries.empty())
-                goOn = deliver(std::move(current));
-            if (goOn)
-                deliver(SearchedPiece{});
-            return;
+            goOn = deliver(std::move(current));
         }
-        startPiece();
-        if (reader.atEnd())
-            search.addLast(chunk, events);
-        else
-            search.add(chunk, events);
-        if (search.stopped())
-            return;
-        goOn = deliver(std::move(current));
+    };
+
+    // An 8-bit file is searched as UTF-8 where every query can take it: the same rows, without widening the
+    // text. A query without a UTF-8 form keeps the whole file in UTF-16, so that each query's rows of a file
+    // come from one form of its text.
+    const bool utf8 = reader.isEightBit() && std::all_of(matchers.begin(), matchers.end(), [](RegexMatcher* matcher) {
+                          return !matcher || matcher->searchesUtf8();
+                      });
+    if (utf8) {
+        QByteArray& chunk = buffers.chunkUtf8;
+        qsizetype units = 0;
+        Utf8PieceSearch search(matchers, stop, kMaxMatchLength, &buffers.textUtf8, wanted);
+        searchPieces(
+            search, [&] { return reader.nextUtf8(chunk, units); },
+            [&](Utf8PieceSearch& pieces, bool last, const PieceSearchEvents& events) {
+                last ? pieces.addLast(chunk, events, units) : pieces.add(chunk, events, units);
+            });
+    } else {
+        QString& chunk = buffers.chunk;
+        PieceSearch search(matchers, stop, kMaxMatchLength, &buffers.text, wanted);
+        searchPieces(
+            search, [&] { return reader.next(chunk); },
+            [&](PieceSearch& pieces, bool last, const PieceSearchEvents& events) {
+                last ? pieces.addLast(chunk, events) : pieces.add(chunk, events);
+            });
     }
 }

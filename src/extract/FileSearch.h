@@ -48,6 +48,8 @@ struct FileSearchBuffers {
     ReadBuffers reading;
     QString chunk;
     QString text;
+    QByteArray chunkUtf8;
+    QByteArray textUtf8;
 };
 
 // Reads the file at path piece by piece and searches it with matchers (one per query, null for a query

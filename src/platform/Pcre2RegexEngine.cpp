@@ -5,8 +5,46 @@
 #include <algorithm>
 #include <ctime>
 #include <new>
+#include <type_traits>
 
 namespace {
+// The functions and types of PCRE2's library for one code-unit width, so that one code serves both.
+template <int Width> struct Pcre2Api;
+
+#define QUARROW_PCRE2_API(W)                                                                                           \
+    template <> struct Pcre2Api<W> {                                                                                   \
+        using Code = pcre2_code_##W;                                                                                   \
+        using MatchData = pcre2_match_data_##W;                                                                        \
+        using MatchContext = pcre2_match_context_##W;                                                                  \
+        using CompileContext = pcre2_compile_context_##W;                                                              \
+        using JitStack = pcre2_jit_stack_##W;                                                                          \
+        using Subject = PCRE2_SPTR##W;                                                                                 \
+        static constexpr auto compile = pcre2_compile_##W;                                                             \
+        static constexpr auto codeFree = pcre2_code_free_##W;                                                          \
+        static constexpr auto jitCompile = pcre2_jit_compile_##W;                                                      \
+        static constexpr auto patternInfo = pcre2_pattern_info_##W;                                                    \
+        static constexpr auto match = pcre2_match_##W;                                                                 \
+        static constexpr auto jitMatch = pcre2_jit_match_##W;                                                          \
+        static constexpr auto matchDataCreate = pcre2_match_data_create_##W;                                           \
+        static constexpr auto matchDataFromPattern = pcre2_match_data_create_from_pattern_##W;                         \
+        static constexpr auto matchDataFree = pcre2_match_data_free_##W;                                               \
+        static constexpr auto ovector = pcre2_get_ovector_pointer_##W;                                                 \
+        static constexpr auto setOffsetLimit = pcre2_set_offset_limit_##W;                                             \
+        static constexpr auto compileContextCreate = pcre2_compile_context_create_##W;                                 \
+        static constexpr auto compileContextFree = pcre2_compile_context_free_##W;                                     \
+        static constexpr auto matchContextCreate = pcre2_match_context_create_##W;                                     \
+        static constexpr auto matchContextFree = pcre2_match_context_free_##W;                                         \
+        static constexpr auto setNewline = pcre2_set_newline_##W;                                                      \
+        static constexpr auto setMatchLimit = pcre2_set_match_limit_##W;                                               \
+        static constexpr auto setHeapLimit = pcre2_set_heap_limit_##W;                                                 \
+        static constexpr auto jitStackCreate = pcre2_jit_stack_create_##W;                                             \
+        static constexpr auto jitStackAssign = pcre2_jit_stack_assign_##W;                                             \
+        static constexpr auto jitStackFree = pcre2_jit_stack_free_##W;                                                 \
+    };
+QUARROW_PCRE2_API(8)
+QUARROW_PCRE2_API(16)
+#undef QUARROW_PCRE2_API
+
 // Start positions one call may try before the stop flag is looked at again. Stretches begin small and
 // grow while calls stay quick, so a slow search is stopped within a fraction of a second, while the extra
 // calls on ordinary text cost nothing measurable. The clock only sizes the stretches: the matches are the
@@ -43,31 +81,71 @@ int lookBehindCount(const QString& pattern)
     return count;
 }
 
+// Whether the pattern may turn on caseless matching itself: an option setting such as (?i) or (?xi:, or one
+// that turns it off, which is as rare; an "i" among letters after "(?" in a class or \Q..\E is counted too,
+// which only costs that pattern its UTF-8 form.
+bool setsCaselessInline(const QString& pattern)
+{
+    for (qsizetype at = pattern.indexOf(QLatin1String("(?")); at >= 0;
+         at = pattern.indexOf(QLatin1String("(?"), at + 2)) {
+        for (qsizetype i = at + 2; i < pattern.size(); ++i) {
+            const QChar c = pattern[i];
+            if (c == QLatin1Char('i'))
+                return true;
+            if (!(c.isLetter() && c.unicode() < 0x80) && c != QLatin1Char('^') && c != QLatin1Char('-'))
+                break;
+        }
+    }
+    return false;
+}
+
+// Whether the text holds a surrogate that is not one half of a pair, which UTF-8 cannot carry.
+bool hasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// Processor time of the calling thread: a trial is not thrown off when the thread is preempted.
+int64_t threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // JIT-compiles the pattern; false when it has no JIT code afterwards. A pattern that starts with (*NO_JIT)
 // "succeeds" without any, and the JIT's own match call would then refuse every search.
-bool jitCompiled(pcre2_code_16* code)
+template <int W> bool jitCompiled(typename Pcre2Api<W>::Code* code)
 {
-    if (pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD) != 0)
+    using Api = Pcre2Api<W>;
+    if (Api::jitCompile(code, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD) != 0)
         return false;
     size_t jitSize = 0;
-    return pcre2_pattern_info_16(code, PCRE2_INFO_JITSIZE, &jitSize) == 0 && jitSize > 0;
+    return Api::patternInfo(code, PCRE2_INFO_JITSIZE, &jitSize) == 0 && jitSize > 0;
 }
 
 // One compiled form of a pattern, for whole texts and for pieces of one.
-struct Code {
-    explicit Code(pcre2_code_16* compiled, bool useJit)
+template <int W> struct Code {
+    using Api = Pcre2Api<W>;
+    explicit Code(typename Api::Code* compiled, bool useJit)
         : code(compiled)
-        , jitted(useJit && jitCompiled(compiled))
+        , jitted(useJit && jitCompiled<W>(compiled))
     {
         uint32_t options = 0;
-        pcre2_pattern_info_16(code, PCRE2_INFO_ALLOPTIONS, &options);
+        Api::patternInfo(code, PCRE2_INFO_ALLOPTIONS, &options);
         anchored = (options & PCRE2_ANCHORED) != 0;
     }
-    ~Code() { pcre2_code_free_16(code); }
+    ~Code() { Api::codeFree(code); }
     Code(const Code&) = delete;
     Code& operator=(const Code&) = delete;
 
-    pcre2_code_16* code;
+    typename Api::Code* code;
     bool jitted;            // a pattern the JIT cannot take (too large, no JIT here) runs in the interpreter
     bool anchored;          // one start position per call, so no stretches are needed
     int64_t trialNs = 0;    // processor time of its trial searches
@@ -81,57 +159,109 @@ struct Code {
 // whose results cannot differ: no backtracking verbs (the only thing the optimisations can change), and no
 // required character, whose check is what keeps a pattern like (a|b)*c from searching a long text without
 // one at every position.
-bool worthTryingWithoutStartOptimisation(const QString& pattern, pcre2_code_16* code)
+template <int W> bool worthTryingWithoutStartOptimisation(const QString& pattern, typename Pcre2Api<W>::Code* code)
 {
+    using Api = Pcre2Api<W>;
     uint32_t firstType = 0;
     uint32_t lastType = 0;
     const uint8_t* bitmap = nullptr;
-    pcre2_pattern_info_16(code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
-    pcre2_pattern_info_16(code, PCRE2_INFO_LASTCODETYPE, &lastType);
-    pcre2_pattern_info_16(code, PCRE2_INFO_FIRSTBITMAP, &bitmap);
+    Api::patternInfo(code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
+    Api::patternInfo(code, PCRE2_INFO_LASTCODETYPE, &lastType);
+    Api::patternInfo(code, PCRE2_INFO_FIRSTBITMAP, &bitmap);
     return firstType == 0 && lastType == 0 && bitmap && !pattern.contains(QStringLiteral("(*"));
 }
 
-// Processor time of the calling thread: a trial is not thrown off when the thread is preempted.
-int64_t threadCpuNs()
+// The first position at or after at where a character starts: in UTF-8 the bytes that go on a character
+// are skipped, in UTF-16 code-unit mode every unit is a start.
+template <typename Unit> PCRE2_SIZE characterStart(const Unit* subject, PCRE2_SIZE length, PCRE2_SIZE at)
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    if constexpr (sizeof(Unit) == 1) {
+        while (at < length && (static_cast<unsigned char>(subject[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    Q_UNUSED(subject);
+    Q_UNUSED(length);
+    return at;
 }
+} // namespace
 
-class Pcre2Matcher final : public RegexMatcher {
+// The working memory of one library: compile and match contexts, the match data of the whole match and a
+// JIT stack, all shared by the matchers of one engine (which search one at a time).
+template <int W> struct Pcre2RegexEngine::Workspace {
+    using Api = Pcre2Api<W>;
+    Workspace(const Pcre2Limits& limits)
+        : compileContext(Api::compileContextCreate(nullptr))
+        , matchContext(Api::matchContextCreate(nullptr))
+        // Only the whole match is read back; captures and back-references still work inside the search.
+        , matchData(Api::matchDataCreate(1, nullptr))
+    {
+        if (!compileContext || !matchContext || !matchData) {
+            release();
+            throw std::bad_alloc();
+        }
+        Api::setNewline(compileContext, PCRE2_NEWLINE_LF);
+        Api::setMatchLimit(matchContext, limits.matchLimit);
+        Api::setHeapLimit(matchContext, limits.heapLimitKiB);
+        if (limits.useJit && jitSupported()) {
+            jitStack = Api::jitStackCreate(32 * 1024, limits.jitStackMaxBytes, nullptr);
+            if (jitStack)
+                Api::jitStackAssign(matchContext, nullptr, jitStack);
+        }
+    }
+    ~Workspace() { release(); }
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    void release()
+    {
+        Api::jitStackFree(jitStack);
+        Api::matchDataFree(matchData);
+        Api::matchContextFree(matchContext);
+        Api::compileContextFree(compileContext);
+    }
+
+    typename Api::CompileContext* compileContext;
+    typename Api::MatchContext* matchContext;
+    typename Api::MatchData* matchData;
+    typename Api::JitStack* jitStack = nullptr;
+};
+
+namespace {
+// A pattern compiled for one library: its form with start-up optimisations and, while on trial, the one
+// without, and how to search a text with them.
+template <int W> class Form {
 public:
-    Pcre2Matcher(std::unique_ptr<Code> code, std::unique_ptr<Code> alternative, pcre2_match_data_16* matchData,
-                 pcre2_match_context_16* context, qsizetype lookBehindReach)
+    using Api = Pcre2Api<W>;
+    using Unit = std::conditional_t<W == 8, char, char16_t>;
+
+    Form(std::unique_ptr<Code<W>> code, std::unique_ptr<Code<W>> alternative, Pcre2RegexEngine::Workspace<W>& workspace,
+         qsizetype lookBehindReach)
         : m_code(std::move(code))
         , m_alternative(std::move(alternative))
-        , m_matchData(matchData)
-        , m_context(context)
+        , m_matchData(workspace.matchData)
+        , m_context(workspace.matchContext)
         , m_lookBehindReach(lookBehindReach)
     {
     }
-    ~Pcre2Matcher() override { pcre2_match_data_free_16(m_ownMatchData); }
+    ~Form() { Api::matchDataFree(m_ownMatchData); }
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
 
-    // Gives the matcher match data of its own, with room for every group of the pattern.
+    typename Api::Code* code() const { return m_code->code; }
+    qsizetype lookBehindReach() const { return m_lookBehindReach; }
+
+    // Gives the form match data of its own, with room for every group of the pattern.
     void readGroups()
     {
-        m_ownMatchData = pcre2_match_data_create_from_pattern_16(m_code->code, nullptr);
+        m_ownMatchData = Api::matchDataFromPattern(m_code->code, nullptr);
         if (!m_ownMatchData)
             throw std::bad_alloc();
         m_matchData = m_ownMatchData;
-        uint32_t captures = 0;
-        pcre2_pattern_info_16(m_code->code, PCRE2_INFO_CAPTURECOUNT, &captures);
-        m_groupCount = static_cast<int>(captures);
     }
 
-    int groupCount() const override { return m_groupCount; }
-
-    std::pair<qsizetype, qsizetype> group(int number) const override
+    std::pair<qsizetype, qsizetype> group(int number) const
     {
-        if (number < 0 || number > m_groupCount)
-            return {-1, 0};
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(m_matchData);
+        const PCRE2_SIZE* ovector = Api::ovector(m_matchData);
         const PCRE2_SIZE start = ovector[2 * number];
         const PCRE2_SIZE end = ovector[2 * number + 1];
         if (start == PCRE2_UNSET || end < start)
@@ -139,38 +269,16 @@ public:
         return {static_cast<qsizetype>(start), static_cast<qsizetype>(end - start)};
     }
 
-    QStringList groupNames() const override
-    {
-        uint32_t captures = 0;
-        uint32_t count = 0;
-        uint32_t entrySize = 0;
-        PCRE2_SPTR16 table = nullptr;
-        pcre2_pattern_info_16(m_code->code, PCRE2_INFO_CAPTURECOUNT, &captures);
-        pcre2_pattern_info_16(m_code->code, PCRE2_INFO_NAMECOUNT, &count);
-        pcre2_pattern_info_16(m_code->code, PCRE2_INFO_NAMEENTRYSIZE, &entrySize);
-        pcre2_pattern_info_16(m_code->code, PCRE2_INFO_NAMETABLE, &table);
-        QStringList names(static_cast<qsizetype>(captures) + 1);
-        for (uint32_t i = 0; i < count && table; ++i) {
-            // Each entry: the group's number, then its name ended by a zero.
-            const PCRE2_SPTR16 entry = table + static_cast<size_t>(i) * entrySize;
-            const auto* name = reinterpret_cast<const char16_t*>(entry + 1);
-            if (entry[0] < names.size())
-                names[entry[0]] = QString::fromUtf16(name);
-        }
-        return names;
-    }
-
-    qsizetype lookBehindReach() const override { return m_lookBehindReach; }
-
-    SegmentSearch search(const TextSegment& segment, const MatchCallback& onMatch,
-                         const std::atomic<bool>* stop) override
+    template <typename View>
+    SegmentSearch search(const BasicTextSegment<View>& segment, const MatchCallback& onMatch,
+                         const std::atomic<bool>* stop)
     {
         if (!m_alternative)
             return searchWith(*m_code, segment, onMatch, stop);
         // Trial: the two forms take turns, then the one that took less processor time per code unit searched
         // stays. Only the text a search covered counts (from where it started to the end): a search that goes
         // on near the end of a long text takes little time and must not make its form look quick.
-        Code& code = m_trials % 2 == 0 ? *m_code : *m_alternative;
+        Code<W>& code = m_trials % 2 == 0 ? *m_code : *m_alternative;
         const int64_t before = threadCpuNs();
         SegmentSearch outcome = searchWith(code, segment, onMatch, stop);
         code.trialNs += threadCpuNs() - before;
@@ -193,16 +301,19 @@ private:
     static constexpr int64_t kTrialUnits = 4 * 65536;
     static constexpr int kMaxTrials = 256;
 
-    SegmentSearch searchWith(const Code& code, const TextSegment& segment, const MatchCallback& onMatch,
+    template <typename View>
+    SegmentSearch searchWith(const Code<W>& code, const BasicTextSegment<View>& segment, const MatchCallback& onMatch,
                              const std::atomic<bool>* stop)
     {
-        const auto* subject = reinterpret_cast<PCRE2_SPTR16>(segment.text.utf16());
+        const auto* text = reinterpret_cast<const Unit*>(segment.text.data());
+        const auto subject = reinterpret_cast<typename Api::Subject>(text);
         const auto length = static_cast<PCRE2_SIZE>(segment.text.size());
         // Hard partial matching reports a match that more text could change (a longer repetition, a $ or \b
-        // at the end) as partial, so that it is searched again once the text that follows is there.
-        const uint32_t options =
-            (segment.atTextStart ? 0 : PCRE2_NOTBOL) | (segment.atTextEnd ? 0 : PCRE2_PARTIAL_HARD);
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(m_matchData);
+        // at the end) as partial, so that it is searched again once the text that follows is there. UTF-8
+        // text is known to be valid, so PCRE2 need not check it again at every call.
+        const uint32_t options = (segment.atTextStart ? 0 : PCRE2_NOTBOL) |
+                                 (segment.atTextEnd ? 0 : PCRE2_PARTIAL_HARD) | (W == 8 ? PCRE2_NO_UTF_CHECK : 0);
+        const PCRE2_SIZE* ovector = Api::ovector(m_matchData);
         PCRE2_SIZE stretch = kFirstStretch;
         PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(std::max<qsizetype>(segment.from, 0));
         // The clock is read once per stretch that ends without a match, not around every call: a text with
@@ -213,11 +324,15 @@ private:
         while (offset <= length) {
             if (stop && stop->load(std::memory_order_relaxed))
                 return {static_cast<qsizetype>(offset), true, {}};
-            const PCRE2_SIZE lastStart = code.anchored ? length : std::min(length, offset + stretch);
-            pcre2_set_offset_limit_16(m_context, lastStart);
+            PCRE2_SIZE lastStart = code.anchored ? length : std::min(length, offset + stretch);
+            // In UTF-8 the limit is put on the last byte of a character: PCRE2's JIT (10.42) also tries to
+            // start one byte past the limit, which must then be the start of a character, not the inside of one.
+            if (W == 8 && lastStart < length)
+                lastStart = characterStart(text, length, lastStart + 1) - 1;
+            Api::setOffsetLimit(m_context, lastStart);
             const int rc = code.jitted
-                               ? pcre2_jit_match_16(code.code, subject, length, offset, options, m_matchData, m_context)
-                               : pcre2_match_16(code.code, subject, length, offset, options, m_matchData, m_context);
+                               ? Api::jitMatch(code.code, subject, length, offset, options, m_matchData, m_context)
+                               : Api::match(code.code, subject, length, offset, options, m_matchData, m_context);
             if (rc == PCRE2_ERROR_PARTIAL)
                 return {static_cast<qsizetype>(std::max(ovector[0], offset)), false, {}};
             if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
@@ -228,62 +343,149 @@ private:
                 const int64_t now = coarseNowNs();
                 stretch = now - since > kSlowCallNs ? kFirstStretch : std::min(stretch * 4, kLongestStretch);
                 since = now;
-                offset = lastStart + 1;
+                offset = characterStart(text, length, lastStart + 1);
                 continue;
             }
             const PCRE2_SIZE end = ovector[1];
             // \K could put the start after the end; such a match is given as empty.
             const PCRE2_SIZE start = std::min(ovector[0], end);
             onMatch(static_cast<qsizetype>(start), static_cast<qsizetype>(end - start));
-            // ECMAScript global matching: go on at the end of the match, one unit further after an empty
-            // one. The guard keeps the search moving whatever the engine gives back.
-            offset = end == start || end <= offset ? std::max(end, offset) + 1 : end;
+            // ECMAScript global matching: go on at the end of the match, one character further after an
+            // empty one. The guard keeps the search moving whatever the engine gives back.
+            offset = end == start || end <= offset ? characterStart(text, length, std::max(end, offset) + 1) : end;
         }
         return {static_cast<qsizetype>(offset), false, {}};
     }
 
-    std::unique_ptr<Code> m_code;
-    std::unique_ptr<Code> m_alternative; // the form without start-up optimisations, while on trial
+    std::unique_ptr<Code<W>> m_code;
+    std::unique_ptr<Code<W>> m_alternative; // the form without start-up optimisations, while on trial
     int m_trials = 0;
-    pcre2_match_data_16* m_matchData;
-    pcre2_match_data_16* m_ownMatchData = nullptr;
-    int m_groupCount = 0;
-    pcre2_match_context_16* m_context;
+    typename Api::MatchData* m_matchData;
+    typename Api::MatchData* m_ownMatchData = nullptr;
+    typename Api::MatchContext* m_context;
     qsizetype m_lookBehindReach;
 };
+
+class Pcre2Matcher final : public RegexMatcher {
+public:
+    Pcre2Matcher(std::unique_ptr<Form<16>> wide, std::unique_ptr<Form<8>> narrow)
+        : m_wide(std::move(wide))
+        , m_narrow(std::move(narrow))
+    {
+    }
+
+    // Lets the groups of each match be read back.
+    void readGroups()
+    {
+        m_wide->readGroups();
+        if (m_narrow)
+            m_narrow->readGroups();
+        uint32_t captures = 0;
+        pcre2_pattern_info_16(m_wide->code(), PCRE2_INFO_CAPTURECOUNT, &captures);
+        m_groupCount = static_cast<int>(captures);
+        m_readsGroups = true;
+    }
+
+    int groupCount() const override { return m_groupCount; }
+
+    std::pair<qsizetype, qsizetype> group(int number) const override
+    {
+        if (!m_readsGroups || number < 0 || number > m_groupCount)
+            return {-1, 0};
+        return m_lastSearchUtf8 ? m_narrow->group(number) : m_wide->group(number);
+    }
+
+    QStringList groupNames() const override
+    {
+        uint32_t captures = 0;
+        uint32_t count = 0;
+        uint32_t entrySize = 0;
+        PCRE2_SPTR16 table = nullptr;
+        pcre2_pattern_info_16(m_wide->code(), PCRE2_INFO_CAPTURECOUNT, &captures);
+        pcre2_pattern_info_16(m_wide->code(), PCRE2_INFO_NAMECOUNT, &count);
+        pcre2_pattern_info_16(m_wide->code(), PCRE2_INFO_NAMEENTRYSIZE, &entrySize);
+        pcre2_pattern_info_16(m_wide->code(), PCRE2_INFO_NAMETABLE, &table);
+        QStringList names(static_cast<qsizetype>(captures) + 1);
+        for (uint32_t i = 0; i < count && table; ++i) {
+            // Each entry: the group's number, then its name ended by a zero.
+            const PCRE2_SPTR16 entry = table + static_cast<size_t>(i) * entrySize;
+            const auto* name = reinterpret_cast<const char16_t*>(entry + 1);
+            if (entry[0] < names.size())
+                names[entry[0]] = QString::fromUtf16(name);
+        }
+        return names;
+    }
+
+    qsizetype lookBehindReach() const override { return m_wide->lookBehindReach(); }
+    qsizetype lookBehindReachUtf8() const override { return m_narrow ? m_narrow->lookBehindReach() : 0; }
+    bool searchesUtf8() const override { return m_narrow != nullptr; }
+
+    SegmentSearch search(const TextSegment& segment, const MatchCallback& onMatch,
+                         const std::atomic<bool>* stop) override
+    {
+        m_lastSearchUtf8 = false;
+        return m_wide->search(segment, onMatch, stop);
+    }
+
+    SegmentSearch searchUtf8(const Utf8Segment& segment, const MatchCallback& onMatch,
+                             const std::atomic<bool>* stop) override
+    {
+        if (!m_narrow)
+            return RegexMatcher::searchUtf8(segment, onMatch, stop);
+        m_lastSearchUtf8 = true;
+        return m_narrow->search(segment, onMatch, stop);
+    }
+
+private:
+    std::unique_ptr<Form<16>> m_wide;
+    std::unique_ptr<Form<8>> m_narrow; // none where the pattern has no UTF-8 form
+    bool m_lastSearchUtf8 = false;
+    bool m_readsGroups = false;
+    int m_groupCount = 0;
+};
+
+// Compiles the pattern's text (in the library's own code units) with the engine's options and makes its
+// form, with the form without start-up optimisations beside it where that is worth a trial; null when the
+// pattern does not compile, with the error's code and place.
+template <int W>
+std::unique_ptr<Form<W>> compileForm(const QString& pattern, const void* text, size_t length, uint32_t options,
+                                     Pcre2RegexEngine::Workspace<W>& workspace, bool tryWithoutStartOptimisation,
+                                     int unitsPerCharacter, int& errorCode, PCRE2_SIZE& errorOffset)
+{
+    using Api = Pcre2Api<W>;
+    const auto compileWith = [&](uint32_t extra) {
+        return Api::compile(static_cast<typename Api::Subject>(text), length, options | extra, &errorCode, &errorOffset,
+                            workspace.compileContext);
+    };
+    typename Api::Code* code = compileWith(0);
+    if (!code)
+        return nullptr;
+    // Each look-behind moves back at most the longest one's length, and nested ones add up; one more
+    // character for a \b or ^ at its far end and one so that the kept text never begins where a look-behind
+    // could take it for the start of the whole text.
+    uint32_t maxLookBehind = 0;
+    Api::patternInfo(code, PCRE2_INFO_MAXLOOKBEHIND, &maxLookBehind);
+    const qsizetype reach = (static_cast<qsizetype>(lookBehindCount(pattern)) * maxLookBehind + 2) * unitsPerCharacter;
+    const bool useJit = workspace.jitStack != nullptr;
+    auto main = std::make_unique<Code<W>>(code, useJit);
+    std::unique_ptr<Code<W>> alternative;
+    if (tryWithoutStartOptimisation && worthTryingWithoutStartOptimisation<W>(pattern, code)) {
+        if (typename Api::Code* plain = compileWith(PCRE2_NO_START_OPTIMIZE))
+            alternative = std::make_unique<Code<W>>(plain, useJit);
+    }
+    return std::make_unique<Form<W>>(std::move(main), std::move(alternative), workspace, reach);
+}
 } // namespace
 
 Pcre2RegexEngine::Pcre2RegexEngine(const Pcre2Limits& limits, const Pcre2Options& options)
     : m_limits(limits)
     , m_options(options)
+    , m_wide(std::make_unique<Workspace<16>>(limits))
+    , m_narrow(limits.searchUtf8 ? std::make_unique<Workspace<8>>(limits) : nullptr)
 {
-    m_compileContext = pcre2_compile_context_create_16(nullptr);
-    m_matchContext = pcre2_match_context_create_16(nullptr);
-    // Only the whole match is read back; captures and back-references still work inside the search.
-    m_matchData = pcre2_match_data_create_16(1, nullptr);
-    if (!m_compileContext || !m_matchContext || !m_matchData) {
-        pcre2_match_data_free_16(m_matchData);
-        pcre2_match_context_free_16(m_matchContext);
-        pcre2_compile_context_free_16(m_compileContext);
-        throw std::bad_alloc();
-    }
-    pcre2_set_newline_16(m_compileContext, PCRE2_NEWLINE_LF);
-    pcre2_set_match_limit_16(m_matchContext, m_limits.matchLimit);
-    pcre2_set_heap_limit_16(m_matchContext, m_limits.heapLimitKiB);
-    if (m_limits.useJit && jitSupported()) {
-        m_jitStack = pcre2_jit_stack_create_16(32 * 1024, m_limits.jitStackMaxBytes, nullptr);
-        if (m_jitStack)
-            pcre2_jit_stack_assign_16(m_matchContext, nullptr, m_jitStack);
-    }
 }
 
-Pcre2RegexEngine::~Pcre2RegexEngine()
-{
-    pcre2_jit_stack_free_16(m_jitStack);
-    pcre2_match_data_free_16(m_matchData);
-    pcre2_match_context_free_16(m_matchContext);
-    pcre2_compile_context_free_16(m_compileContext);
-}
+Pcre2RegexEngine::~Pcre2RegexEngine() = default;
 
 bool Pcre2RegexEngine::jitSupported()
 {
@@ -296,39 +498,31 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
     // Caseless matching folds only ASCII letters unless Unicode properties are on; with them every letter
     // folds, and \w, \d and \b take Unicode letters and digits too.
     // Code-unit mode: a (*UTF) at the start of a pattern is refused, since a text may hold half a pair.
-    // The offset limit lets a search be cut into stretches of start positions (see search()).
-    const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_USE_OFFSET_LIMIT |
-                             (m_options.caseless ? PCRE2_CASELESS | PCRE2_UCP : 0);
-    const auto compileWith = [&](uint32_t extra, int& errorCode, PCRE2_SIZE& errorOffset) {
-        // constData(), not utf16(): utf16() reallocates a literal's text to end it with a null, which would
-        // change a QString that the look-ahead threads share.
-        return pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.constData()),
-                                static_cast<PCRE2_SIZE>(pattern.size()), options | extra, &errorCode, &errorOffset,
-                                m_compileContext);
-    };
+    // The offset limit lets a search be cut into stretches of start positions (see Form::search()).
+    const uint32_t options =
+        PCRE2_DOLLAR_ENDONLY | PCRE2_USE_OFFSET_LIMIT | (m_options.caseless ? PCRE2_CASELESS | PCRE2_UCP : 0);
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2_code_16* code = compileWith(0, errorCode, errorOffset);
-    if (!code) {
+    // constData(), not utf16(): utf16() reallocates a literal's text to end it with a null, which would
+    // change a QString that the look-ahead threads share.
+    std::unique_ptr<Form<16>> wide =
+        compileForm<16>(pattern, pattern.constData(), static_cast<size_t>(pattern.size()), options | PCRE2_NEVER_UTF,
+                        *m_wide, m_limits.tryWithoutStartOptimisation, 1, errorCode, errorOffset);
+    if (!wide) {
         return {nullptr, QStringLiteral("Syntax error in regular expression at position %1: %2")
                              .arg(errorOffset)
                              .arg(pcre2Message(errorCode))};
     }
-    // Each look-behind moves back at most the longest one's length, and nested ones add up; one more unit
-    // for a \b or ^ at its far end and one so that the kept text never begins where a look-behind could
-    // take it for the start of the whole text.
-    uint32_t maxLookBehind = 0;
-    pcre2_pattern_info_16(code, PCRE2_INFO_MAXLOOKBEHIND, &maxLookBehind);
-    const qsizetype reach = static_cast<qsizetype>(lookBehindCount(pattern)) * maxLookBehind + 2;
-    const bool useJit = m_jitStack != nullptr;
-    auto main = std::make_unique<Code>(code, useJit);
-    std::unique_ptr<Code> alternative;
-    if (m_limits.tryWithoutStartOptimisation && worthTryingWithoutStartOptimisation(pattern, code)) {
-        if (pcre2_code_16* plain = compileWith(PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset))
-            alternative = std::make_unique<Code>(plain, useJit);
+    // The UTF-8 form, where it gives the same matches (see the header); \C would match one byte of a
+    // character. A character may take four bytes, so the look-behind reach is four times as many.
+    std::unique_ptr<Form<8>> narrow;
+    if (m_narrow && !hasLoneSurrogate(pattern) && (m_options.caseless || !setsCaselessInline(pattern))) {
+        const QByteArray utf8 = pattern.toUtf8();
+        narrow = compileForm<8>(pattern, utf8.constData(), static_cast<size_t>(utf8.size()),
+                                options | PCRE2_UTF | PCRE2_NEVER_BACKSLASH_C, *m_narrow,
+                                m_limits.tryWithoutStartOptimisation, 4, errorCode, errorOffset);
     }
-    auto matcher =
-        std::make_unique<Pcre2Matcher>(std::move(main), std::move(alternative), m_matchData, m_matchContext, reach);
+    auto matcher = std::make_unique<Pcre2Matcher>(std::move(wide), std::move(narrow));
     if (m_options.readGroups)
         matcher->readGroups();
     return {std::move(matcher), {}};

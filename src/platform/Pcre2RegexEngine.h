@@ -3,6 +3,13 @@
 // interpreter otherwise), in code-unit mode so that a text cut between the halves of a surrogate pair is
 // still searched. One match-data block and one JIT stack serve every matcher of the engine.
 //
+// A pattern is also compiled with the 8-bit library in UTF mode, where that gives the same matches on text
+// without surrogate pairs; UTF-8 text is then searched as it is, which spares widening it to UTF-16 and
+// moves half the bytes through the matcher. Only the 16-bit compilation decides whether a pattern is
+// rejected. A pattern has no UTF-8 form when it does not compile there (a lone surrogate, \C), or when it
+// may turn on caseless matching by itself, as (?i) does: in UTF mode that folds letters beyond ASCII (the
+// Kelvin sign is a K), in code-unit mode only ASCII letters.
+//
 // PCRE2's own limits keep a runaway pattern from freezing the program: the match limit stops a search
 // that backtracks too much from one start position (exponential patterns), the heap and JIT stack limits
 // one that needs too much memory. They count work, not time, so the matches never depend on the machine's
@@ -13,11 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
-
-struct pcre2_real_compile_context_16;
-struct pcre2_real_match_context_16;
-struct pcre2_real_match_data_16;
-struct pcre2_real_jit_stack_16;
+#include <memory>
 
 struct Pcre2Limits {
     // Backtracking steps from one start position. Ordinary patterns stay far below it; a pattern that
@@ -31,6 +34,8 @@ struct Pcre2Limits {
     bool useJit = true;
     // Off: patterns always run with PCRE2's start-up optimisations (tests compare the two).
     bool tryWithoutStartOptimisation = true;
+    // Off: no pattern gets a UTF-8 form, every text is searched as UTF-16 (tests compare the two).
+    bool searchUtf8 = true;
 };
 
 // How patterns are compiled and what a search reads back; the defaults cost nothing extra.
@@ -49,11 +54,12 @@ public:
     // True when this build of PCRE2 can JIT-compile on this machine.
     static bool jitSupported();
 
+    template <int Width> struct Workspace;
+
 private:
     Pcre2Limits m_limits;
     Pcre2Options m_options;
-    pcre2_real_compile_context_16* m_compileContext = nullptr;
-    pcre2_real_match_context_16* m_matchContext = nullptr;
-    pcre2_real_match_data_16* m_matchData = nullptr;
-    pcre2_real_jit_stack_16* m_jitStack = nullptr;
+    // The contexts, match data and JIT stack of each library, shared by the engine's matchers.
+    std::unique_ptr<Workspace<16>> m_wide;
+    std::unique_ptr<Workspace<8>> m_narrow;
 };

@@ -112,6 +112,26 @@ QList<qsizetype> sizesOf(const QStringList& chunks)
     return sizes;
 }
 
+// Reads the file again as UTF-8 and compares with its chunks as next() gave them: an 8-bit file gives each
+// chunk's text in UTF-8 with its length in UTF-16 code units, a file with a wide mark none.
+void compareUtf8Chunks(const QString& path, const QStringList& chunks, bool eightBit)
+{
+    RecordingErrorReport errors;
+    FileChunks reader(path, errors);
+    QCOMPARE(reader.isEightBit(), eightBit);
+    QByteArray chunk;
+    qsizetype units = 0;
+    QList<QByteArray> utf8Chunks;
+    while (reader.nextUtf8(chunk, units)) {
+        QCOMPARE(units, chunks.value(utf8Chunks.size()).size());
+        utf8Chunks << chunk;
+    }
+    QCOMPARE(errors.reports.size(), 0);
+    QCOMPARE(utf8Chunks.size(), eightBit ? chunks.size() : 0);
+    for (qsizetype i = 0; i < utf8Chunks.size(); ++i)
+        QCOMPARE(utf8Chunks[i], chunks[i].toUtf8());
+}
+
 // Runs work on this thread; should it still be running after a while (blocked opening a FIFO that has no
 // writer), opens the FIFO for writing so that it returns, and gives false.
 bool finishesWithoutWaitingOn(const QString& fifo, const std::function<void()>& work)
@@ -239,6 +259,7 @@ void TestFileChunks::decodes()
     QCOMPARE(errors.reports.size(), 0);
     QCOMPARE(chunks.size(), expected.isEmpty() ? 0 : 1);
     QCOMPARE(chunks.join(QString()), expected);
+    compareUtf8Chunks(path, chunks, mark == ByteOrderMark::None || mark == ByteOrderMark::Utf8);
 }
 
 void TestFileChunks::chunks_data()
@@ -296,6 +317,19 @@ void TestFileChunks::chunks_data()
     QString euros(150000, QChar(0x20AC));
     QTest::newRow("450,000 bytes of 3-byte characters")
         << euros.toUtf8() << euros << QList<qsizetype>{kChunkSize, kChunkSize, 150000 - 2 * kChunkSize};
+
+    // Stray bytes among sequences over many blocks and chunks: read as UTF-8 each becomes two or three
+    // bytes, which moves where its chunk ends in bytes but not in characters.
+    QRandomGenerator random(20261213);
+    const QByteArray pieces[] = {"a", "\x80", "\x9F", "\xE9", "\xC3\xA9", "\xE2\x82\xAC", "\xE2\x82", "\n", "\xFF"};
+    QByteArray mixed;
+    while (mixed.size() < 3 * kChunkSize)
+        mixed += pieces[random.bounded(int(std::size(pieces)))];
+    const QString mixedText = Utf8Decoder::decodeAll(mixed);
+    QList<qsizetype> mixedSizes;
+    for (qsizetype left = mixedText.size(); left > 0; left -= kChunkSize)
+        mixedSizes << std::min(left, kChunkSize);
+    QTest::newRow("stray bytes and sequences over many chunks") << mixed << mixedText << mixedSizes;
 }
 
 void TestFileChunks::chunks()
@@ -310,6 +344,9 @@ void TestFileChunks::chunks()
     QCOMPARE(errors.reports.size(), 0);
     QCOMPARE(sizesOf(chunks), sizes);
     QCOMPARE(chunks.join(QString()), expected);
+    compareUtf8Chunks(path, chunks,
+                      byteOrderMarkOfFile(path) == ByteOrderMark::None ||
+                          byteOrderMarkOfFile(path) == ByteOrderMark::Utf8);
 }
 
 void TestFileChunks::roundTripsEveryEncoding_data()
@@ -348,6 +385,10 @@ void TestFileChunks::roundTripsEveryEncoding()
     }
     QCOMPARE(errors.reports.size(), 0);
     QCOMPARE(joined, text);
+    QStringList chunks;
+    for (qsizetype start = 0, i = 0; i < sizes.size(); start += sizes[i++])
+        chunks << text.sliced(start, sizes[i]);
+    compareUtf8Chunks(path, chunks, mark == ByteOrderMark::None || mark == ByteOrderMark::Utf8);
     // Full chunks, one unit short where a pair would be split, and the rest.
     qsizetype start = 0;
     for (qsizetype i = 0; i < sizes.size(); ++i) {
