@@ -1,5 +1,7 @@
 #include "kernel/FileNameBytes.h"
 
+#include "kernel/Utf8Encoding.h"
+
 namespace {
 constexpr char16_t kByteEscape = 0xDC00; // U+DC80..U+DCFF carry the bytes 0x80..0xFF
 
@@ -38,24 +40,6 @@ qsizetype validSequence(QByteArrayView bytes, qsizetype i, char32_t& code)
     return length;
 }
 
-void appendCode(QByteArray& out, char32_t code)
-{
-    if (code < 0x80) {
-        out.append(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.append(static_cast<char>(0xC0 | (code >> 6)));
-        out.append(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.append(static_cast<char>(0xE0 | (code >> 12)));
-        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.append(static_cast<char>(0xF0 | (code >> 18)));
-        out.append(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
 } // namespace
 
 QString decodeFileName(QByteArrayView bytes)
@@ -95,14 +79,14 @@ QByteArray encodeFileName(QStringView name)
         if (unit < 0x80) {
             bytes.append(static_cast<char>(unit));
         } else if (QChar::isHighSurrogate(unit) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
-            appendCode(bytes, QChar::surrogateToUcs4(unit, name[i + 1].unicode()));
+            appendUtf8Code(bytes, QChar::surrogateToUcs4(unit, name[i + 1].unicode()));
             ++i;
         } else if (unit >= kByteEscape + 0x80 && unit <= kByteEscape + 0xFF) {
             bytes.append(static_cast<char>(unit - kByteEscape));
         } else if (QChar::isSurrogate(unit)) {
-            appendCode(bytes, 0xFFFD);
+            appendUtf8Code(bytes, 0xFFFD);
         } else {
-            appendCode(bytes, unit);
+            appendUtf8Code(bytes, unit);
         }
     }
     return bytes;

@@ -5,6 +5,26 @@
 #include <QStringView>
 #include <string>
 
+// Appends one code point as UTF-8 to a byte container (std::string, QByteArray).
+template <typename Bytes> void appendUtf8Code(Bytes& out, char32_t code)
+{
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
 // Appends text as UTF-8 to out. A lone surrogate becomes U+FFFD, or with lossless set its own three-byte
 // code, so that different texts never give the same bytes. Gives true when there was a lone surrogate.
 bool appendUtf8(QStringView text, std::string& out, bool lossless);

@@ -2,6 +2,7 @@
 
 #include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
+#include "kernel/Utf8Encoding.h"
 #include "lists/IndexedRowList.h"
 #include "platform/OutputFile.h"
 
@@ -98,25 +99,6 @@ bool allowedInXml(char32_t code)
     return code != 0xFFFE && code != 0xFFFF;
 }
 
-void appendUtf8(QByteArray& out, char32_t code)
-{
-    if (code < 0x80) {
-        out.append(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.append(static_cast<char>(0xC0 | (code >> 6)));
-        out.append(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.append(static_cast<char>(0xE0 | (code >> 12)));
-        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.append(static_cast<char>(0xF0 | (code >> 18)));
-        out.append(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
 QString describeLibraryError(lxw_error error)
 {
     switch (error) {
@@ -196,7 +178,7 @@ QByteArray workbookCellText(QStringView text, qint64& replaced, bool& cut, int* 
         else if (escapeReturn)
             out.append("_x000D_");
         else
-            appendUtf8(out, code);
+            appendUtf8Code(out, code);
         ++shown;
         written += cost;
         i += units;

@@ -190,24 +190,33 @@ public:
         XSync(m_display, False);
     }
 
-    // Waits for a dialog with this title, types into it, presses Return and waits for it to close; false
-    // when none appeared or it stayed open.
+    // Waits for a dialog with this title, types into it, presses Return and waits for it to close; false, with
+    // a warning saying which, when none appeared or it stayed open. A file dialog may have opened its
+    // completion list meanwhile, which takes a Return for itself; and on a busy machine keys typed before the
+    // dialog's text field has the focus are lost. So while the dialog stays open, Return is pressed again,
+    // and every other time the whole text is first selected and typed anew.
     bool answerDialog(const QString& title, const QString& typed, std::optional<Window> except = std::nullopt)
     {
         const std::optional<Window> dialog = waitForWindow(title, except);
-        if (!dialog)
+        if (!dialog) {
+            qWarning("no window titled \"%s\" appeared", qPrintable(title));
             return false;
-        focus(*dialog);
-        type(typed);
-        // A file dialog may have opened its completion list meanwhile, which takes a Return for itself and
-        // closes: Return is pressed again while the dialog stays open.
+        }
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < kTimeoutMs) {
+        for (int attempt = 0; waited.elapsed() < 2 * kTimeoutMs; ++attempt) {
+            focus(*dialog);
+            if (attempt == 0) {
+                type(typed);
+            } else if (attempt % 2 == 0 && !typed.isEmpty()) {
+                pressChord("Control_L", "a");
+                type(typed);
+            }
             pressKey("Return");
-            if (QTest::qWaitFor([&] { return !isShown(*dialog); }, 2000))
+            if (QTest::qWaitFor([&] { return !isShown(*dialog); }, 3000))
                 return true;
         }
+        qWarning("the window titled \"%s\" stayed open", qPrintable(title));
         return false;
     }
 

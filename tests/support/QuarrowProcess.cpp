@@ -33,6 +33,36 @@ QProcessEnvironment quarrowEnvironment(const QString& home, const QString& first
     return environment;
 }
 
+// The program's argument vector for exec: its path, then the arguments as file names are encoded.
+class ProgramArguments {
+public:
+    explicit ProgramArguments(const QStringList& arguments)
+    {
+        m_encoded << QByteArrayLiteral(QUARROW_BINARY);
+        for (const QString& argument : arguments)
+            m_encoded << encodeFileName(argument);
+        for (QByteArray& argument : m_encoded)
+            m_argv.push_back(argument.data());
+        m_argv.push_back(nullptr);
+    }
+    char** data() { return m_argv.data(); }
+
+private:
+    QList<QByteArray> m_encoded;
+    std::vector<char*> m_argv;
+};
+
+// Waits for the child and records its exit status and peak memory; leaves both unset unless it exited.
+template <typename Run> void reap(pid_t child, Run& run)
+{
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
+        return;
+    run.status = WEXITSTATUS(status);
+    run.peakRssKiB = usage.ru_maxrss;
+}
+
 ProcessOutcome finish(QProcess& process)
 {
     ProcessOutcome outcome;
@@ -75,13 +105,7 @@ ProcessOutcome runQuarrowWithFileSizeLimit(const QStringList& arguments, const Q
 
 MeasuredRun runQuarrowMeasured(const QStringList& arguments, const QString& workingDirectory)
 {
-    QList<QByteArray> encoded{QByteArrayLiteral(QUARROW_BINARY)};
-    for (const QString& argument : arguments)
-        encoded << argument.toUtf8();
-    std::vector<char*> argv;
-    for (QByteArray& argument : encoded)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    ProgramArguments argv(arguments);
     const QByteArray folder = QFile::encodeName(workingDirectory);
     MeasuredRun run;
     const pid_t child = ::fork();
@@ -92,28 +116,17 @@ MeasuredRun runQuarrowMeasured(const QStringList& arguments, const QString& work
         if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0 || ::dup2(null, STDERR_FILENO) < 0 ||
             ::chdir(folder.constData()) != 0)
             ::_exit(127);
-        ::execv(argv[0], argv.data());
+        ::execv(argv.data()[0], argv.data());
         ::_exit(127);
     }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
-        return run;
-    run.status = WEXITSTATUS(status);
-    run.peakRssKiB = usage.ru_maxrss;
+    reap(child, run);
     return run;
 }
 
 DrainedRun runQuarrowSlowReader(const QStringList& arguments, const QString& workingDirectory, int stallMs,
                                 qsizetype outKeep)
 {
-    QList<QByteArray> encoded{QByteArrayLiteral(QUARROW_BINARY)};
-    for (const QString& argument : arguments)
-        encoded << encodeFileName(argument);
-    std::vector<char*> argv;
-    for (QByteArray& argument : encoded)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    ProgramArguments argv(arguments);
     const QByteArray folder = encodeFileName(workingDirectory);
     // System error texts in English; made before the fork, as the child may only call what is safe there.
     std::vector<char*> environment;
@@ -134,7 +147,7 @@ DrainedRun runQuarrowSlowReader(const QStringList& arguments, const QString& wor
     if (child == 0) {
         if (::dup2(out[1], STDOUT_FILENO) < 0 || ::dup2(err[1], STDERR_FILENO) < 0 || ::chdir(folder.constData()) != 0)
             ::_exit(127);
-        ::execve(argv[0], argv.data(), environment.data());
+        ::execve(argv.data()[0], argv.data(), environment.data());
         ::_exit(127);
     }
     ::close(out[1]);
@@ -167,12 +180,7 @@ DrainedRun runQuarrowSlowReader(const QStringList& arguments, const QString& wor
             }
         }
     }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
-        return run;
-    run.status = WEXITSTATUS(status);
-    run.peakRssKiB = usage.ru_maxrss;
+    reap(child, run);
     return run;
 }
 
