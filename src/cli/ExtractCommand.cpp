@@ -11,6 +11,7 @@
 #include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
 #include "lists/ListFile.h"
+#include "platform/ByteOrderMark.h"
 #include "platform/InputFile.h"
 #include "platform/Pcre2RegexEngine.h"
 
@@ -68,14 +69,26 @@ QStringList listLines(const QByteArray& bytes, const QString& path)
 }
 
 // A list of files: NUL-separated when it holds a NUL byte (find -print0, git ls-files -z), else one per line.
+// Names are taken as the bytes the system uses for them, so that a name that is not UTF-8 still opens; only
+// a list in UTF-16 or UTF-32 (it opens with their byte-order mark) is read as text.
 QStringList listedFiles(const QByteArray& bytes, const QString& path)
 {
-    if (!bytes.contains('\0'))
+    const ByteOrderMark mark = byteOrderMarkOf(bytes.constData(), bytes.size());
+    if (mark != ByteOrderMark::None && mark != ByteOrderMark::Utf8)
         return listLines(bytes, path);
+    const bool nulSeparated = bytes.contains('\0');
+    const char separator = nulSeparated ? '\0' : '\n';
+    const QByteArray listed = bytes.mid(byteOrderMarkLength(mark));
     QStringList names;
-    for (const QByteArray& name : bytes.split('\0'))
+    if (listed.isEmpty())
+        return names;
+    for (QByteArray& name : listed.split(separator)) {
+        if (!nulSeparated && name.endsWith('\r'))
+            name.chop(1);
         names << decodeFileName(name);
-    if (bytes.endsWith('\0'))
+    }
+    // The separator after the last name only ends it.
+    if (listed.endsWith(separator))
         names.removeLast();
     return names;
 }

@@ -1,12 +1,14 @@
 #include "support/QuarrowProcess.h"
 #include "support/TestFiles.h"
 
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -47,6 +49,11 @@ void TestCommandLine::initTestCase()
         lines += "  line " + QByteArray::number(i) + '\n';
     write(QStringLiteral("lines.txt"), lines);
     write(QStringLiteral("nul-list.txt"), QByteArray("b.txt\0a.txt", 11));
+    // A name that is not UTF-8 (Latin-1), listed one per line with the line ends of another system.
+    const QByteArray latin1Name = QFile::encodeName(m_dir.path()) + "/caf\xE9.txt";
+    const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0 && ::write(fd, "Latin one", 9) == 9 && ::close(fd) == 0);
+    write(QStringLiteral("latin1-list.txt"), "caf\xE9.txt\r\nb.txt\r\n");
 }
 
 // Arguments ("{dir}" is the fixture folder), then standard output, standard error and the exit status.
@@ -136,6 +143,9 @@ void TestCommandLine::extract_data()
     QTest::newRow("files from standard input, NUL-separated")
         << strings({"extract", "--files-from", "-", "--with-filename", "-e", "Odd|again"})
         << QByteArray("odd\nname.txt Odd\nb.txt again\n") << none << 0 << QByteArray("odd\nname.txt\0b.txt\0", 19);
+    QTest::newRow("a listed name that is not UTF-8 opens")
+        << strings({"extract", "--files-from", "latin1-list.txt", "-e", "Latin|Hello"}) << QByteArray("Latin\nHello\n")
+        << none << 0 << none;
     QTest::newRow("a list file with a NUL is NUL-separated")
         << strings({"extract", "--files-from", "nul-list.txt", "-e", "again|Fine"}) << QByteArray("again\nFine\n")
         << none << 0 << none;
