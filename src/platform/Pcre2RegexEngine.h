@@ -3,9 +3,9 @@
 // interpreter otherwise), in code-unit mode so that a text cut between the halves of a surrogate pair is
 // still searched. One match-data block and one JIT stack serve every matcher of the engine.
 //
-// A pattern is also compiled with the 8-bit library in UTF mode, where that gives the same matches on text
-// without surrogate pairs; UTF-8 text is then searched as it is, which spares widening it to UTF-16 and
-// moves half the bytes through the matcher. Only the 16-bit compilation decides whether a pattern is
+// On request (Pcre2Limits::searchUtf8) a pattern is also compiled with the 8-bit library in UTF mode, where
+// that gives the same matches on text without surrogate pairs; UTF-8 text is then searched as it is,
+// without widening it to UTF-16. Only the 16-bit compilation decides whether a pattern is
 // rejected. A pattern has no UTF-8 form when it does not compile there (a lone surrogate, \C), or when it
 // may turn on caseless matching by itself, as (?i) does: in UTF mode that folds letters beyond ASCII (the
 // Kelvin sign is a K), in code-unit mode only ASCII letters.
@@ -34,8 +34,10 @@ struct Pcre2Limits {
     bool useJit = true;
     // Off: patterns always run with PCRE2's start-up optimisations (tests compare the two).
     bool tryWithoutStartOptimisation = true;
-    // Off: no pattern gets a UTF-8 form, every text is searched as UTF-16 (tests compare the two).
-    bool searchUtf8 = true;
+    // On: patterns also get a UTF-8 form where it matches as the UTF-16 one does (see above). Off by default:
+    // on the extraction benchmark it searched no faster, and mostly up to a tenth slower, than UTF-16, as
+    // PCRE2's JIT in UTF mode decodes each character where code-unit mode reads one unit.
+    bool searchUtf8 = false;
 };
 
 // How patterns are compiled and what a search reads back; the defaults cost nothing extra.

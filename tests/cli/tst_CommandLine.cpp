@@ -208,13 +208,13 @@ void TestCommandLine::extract_data()
                       "\"column\":4,\"query\":1,\"text\":\"\\\"a\\\"\\\\\\t\","
                       "\"groups\":[]}\n")
         << none << 0 << QByteArray("x\n\xF0\x9F\x98\x80\xC3\xA9 \"a\"\\\t");
-    // 8-bit text is matched by characters; a UTF-16 file by code units, where U+1F600 is a surrogate pair.
-    QTest::newRow("a character beyond U+FFFF is one in 8-bit text") << strings({"extract", "-e", "a.b"})
-                                                                    << QByteArray("a\xF0\x9F\x98\x80"
-                                                                                  "b\n")
-                                                                    << none << 0
-                                                                    << QByteArray("xa\xF0\x9F\x98\x80"
-                                                                                  "b");
+    // Text is matched by UTF-16 code units, whatever its encoding: U+1F600 is a surrogate pair.
+    QTest::newRow("a character beyond U+FFFF is two code units in 8-bit text") << strings({"extract", "-e", "a..b"})
+                                                                               << QByteArray("a\xF0\x9F\x98\x80"
+                                                                                             "b\n")
+                                                                               << none << 0
+                                                                               << QByteArray("xa\xF0\x9F\x98\x80"
+                                                                                             "b");
     QTest::newRow("a character beyond U+FFFF is two code units in UTF-16 text") << strings({"extract", "-e", "a..b"})
                                                                                 << QByteArray("a\xF0\x9F\x98\x80"
                                                                                               "b\n")

@@ -352,6 +352,7 @@ void TestUtf8Differential::generatedPatternsAndTexts()
     QFETCH(bool, caseless);
     Pcre2Limits limits;
     limits.useJit = jit;
+    limits.searchUtf8 = true;
     Pcre2RegexEngine engine(limits, Pcre2Options{true, caseless});
     // QUARROW_DIFFERENTIAL_SEED tries other cases by hand; the suite always runs the fixed ones.
     const quint32 seed = qEnvironmentVariableIsSet("QUARROW_DIFFERENTIAL_SEED")
@@ -420,7 +421,9 @@ void TestUtf8Differential::longMatchesOfWideCharacters()
     QFETCH(QString, pattern);
     QFETCH(QString, text);
     QFETCH(qsizetype, maxMatchLength);
-    Pcre2RegexEngine engine;
+    Pcre2Limits limits;
+    limits.searchUtf8 = true;
+    Pcre2RegexEngine engine(limits);
     RegexEngine::Compiled compiled = engine.compile(pattern);
     RegexEngine::Compiled other = engine.compile(QStringLiteral("[bc]"));
     QVERIFY(compiled.matcher && compiled.matcher->searchesUtf8());

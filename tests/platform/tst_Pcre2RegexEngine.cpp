@@ -54,6 +54,7 @@ Pcre2Limits limitsFor(bool jit)
 {
     Pcre2Limits limits;
     limits.useJit = jit;
+    limits.searchUtf8 = true;
     return limits;
 }
 } // namespace
@@ -359,7 +360,7 @@ void TestPcre2RegexEngine::utf8Form()
     QFETCH(bool, caseless);
     QFETCH(bool, expected);
 
-    Pcre2RegexEngine engine(Pcre2Limits{}, Pcre2Options{false, caseless});
+    Pcre2RegexEngine engine(limitsFor(true), Pcre2Options{false, caseless});
     const RegexEngine::Compiled compiled = engine.compile(pattern);
     QVERIFY2(compiled.matcher, qPrintable(compiled.error));
     QCOMPARE(compiled.matcher->searchesUtf8(), expected);
@@ -369,9 +370,8 @@ void TestPcre2RegexEngine::utf8Form()
         const QString text = QStringLiteral("x k \u212A \u00E9\u0431 ab@cd abd \u00E9") + QChar(0xE9);
         QCOMPARE(textsOf(utf8MatchesOf(*compiled.matcher, text)), textsOf(matchesOf(*compiled.matcher, text)));
     }
-    Pcre2Limits withoutUtf8;
-    withoutUtf8.searchUtf8 = false;
-    Pcre2RegexEngine wideOnly(withoutUtf8);
+    // Unless asked for, no pattern has one.
+    Pcre2RegexEngine wideOnly;
     QVERIFY(!wideOnly.compile(pattern).matcher->searchesUtf8());
 }
 
@@ -409,7 +409,7 @@ void TestPcre2RegexEngine::charactersBeyondU_FFFF()
     QFETCH(QStringList, utf16);
     QFETCH(QStringList, utf8);
 
-    Pcre2RegexEngine engine;
+    Pcre2RegexEngine engine(limitsFor(true));
     const RegexEngine::Compiled compiled = engine.compile(pattern);
     QVERIFY(compiled.matcher && compiled.matcher->searchesUtf8());
     QCOMPARE(textsOf(matchesOf(*compiled.matcher, text)), utf16);
