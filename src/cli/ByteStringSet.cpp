@@ -59,7 +59,7 @@ const char* ByteStringSet::store(std::string_view text)
     const size_t needed = text.empty() ? 1 : text.size();
     if (needed > m_freeLeft) {
         const size_t size = needed > kBlockSize / 4 ? needed : kBlockSize;
-        m_blocks.push_back(std::make_unique<char[]>(size));
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
         if (size == kBlockSize) {
             m_free = m_blocks.back().get();
             m_freeLeft = size;
