@@ -227,8 +227,8 @@ template <int W> struct Pcre2RegexEngine::Workspace {
 };
 
 namespace {
-// A pattern compiled for one library: its form with start-up optimisations and, while on trial, the one
-// without, and how to search a text with them.
+// A pattern compiled for one library: its form with start-up optimisations and, where it may be quicker,
+// the one without, and how to search a text with them.
 template <int W> class Form {
 public:
     using Api = Pcre2Api<W>;
@@ -236,8 +236,8 @@ public:
 
     Form(std::unique_ptr<Code<W>> code, std::unique_ptr<Code<W>> alternative, Pcre2RegexEngine::Workspace<W>& workspace,
          qsizetype lookBehindReach)
-        : m_code(std::move(code))
-        , m_alternative(std::move(alternative))
+        : m_optimised(std::move(code))
+        , m_plain(std::move(alternative))
         , m_matchData(workspace.matchData)
         , m_context(workspace.matchContext)
         , m_lookBehindReach(lookBehindReach)
@@ -247,13 +247,13 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    typename Api::Code* code() const { return m_code->code; }
+    typename Api::Code* code() const { return m_optimised->code; }
     qsizetype lookBehindReach() const { return m_lookBehindReach; }
 
     // Gives the form match data of its own, with room for every group of the pattern.
     void readGroups()
     {
-        m_ownMatchData = Api::matchDataFromPattern(m_code->code, nullptr);
+        m_ownMatchData = Api::matchDataFromPattern(m_optimised->code, nullptr);
         if (!m_ownMatchData)
             throw std::bad_alloc();
         m_matchData = m_ownMatchData;
@@ -273,24 +273,30 @@ public:
     SegmentSearch search(const BasicTextSegment<View>& segment, const MatchCallback& onMatch,
                          const std::atomic<bool>* stop)
     {
-        if (!m_alternative)
-            return searchWith(*m_code, segment, onMatch, stop);
+        if (!m_plain)
+            return searchWith(*m_optimised, segment, onMatch, stop);
+        if (m_chosen)
+            return searchWith(*m_chosen, segment, onMatch, stop);
         // Trial: the two forms take turns, then the one that took less processor time per code unit searched
         // stays. Only the text a search covered counts (from where it started to the end): a search that goes
         // on near the end of a long text takes little time and must not make its form look quick.
-        Code<W>& code = m_trials % 2 == 0 ? *m_code : *m_alternative;
+        Code<W>& code = m_trials % 2 == 0 ? *m_optimised : *m_plain;
         const int64_t before = threadCpuNs();
         SegmentSearch outcome = searchWith(code, segment, onMatch, stop);
         code.trialNs += threadCpuNs() - before;
         code.trialUnits += std::max<qsizetype>(segment.text.size() - std::max<qsizetype>(segment.from, 0), 0) + 1;
         ++m_trials;
-        const bool enough = m_code->trialUnits >= kTrialUnits && m_alternative->trialUnits >= kTrialUnits;
+        const bool enough = m_optimised->trialUnits >= kTrialUnits && m_plain->trialUnits >= kTrialUnits;
         if (enough || m_trials >= kMaxTrials) {
-            // a / b < c / d without division: both counts are positive.
-            if (static_cast<double>(m_alternative->trialNs) * static_cast<double>(m_code->trialUnits) <
-                static_cast<double>(m_code->trialNs) * static_cast<double>(m_alternative->trialUnits))
-                m_code.swap(m_alternative);
-            m_alternative.reset();
+            // a / b < c / d without division: both counts are positive. The optimised form stays either way:
+            // it settles the plain one's possible matches (see searchWith).
+            if (static_cast<double>(m_plain->trialNs) * static_cast<double>(m_optimised->trialUnits) <
+                static_cast<double>(m_optimised->trialNs) * static_cast<double>(m_plain->trialUnits)) {
+                m_chosen = m_plain.get();
+            } else {
+                m_chosen = m_optimised.get();
+                m_plain.reset();
+            }
         }
         return outcome;
     }
@@ -330,9 +336,17 @@ private:
             if (W == 8 && lastStart < length)
                 lastStart = characterStart(text, length, lastStart + 1) - 1;
             Api::setOffsetLimit(m_context, lastStart);
-            const int rc = code.jitted
-                               ? Api::jitMatch(code.code, subject, length, offset, options, m_matchData, m_context)
-                               : Api::match(code.code, subject, length, offset, options, m_matchData, m_context);
+            const auto matchWith = [&](const Code<W>& form) {
+                return form.jitted ? Api::jitMatch(form.code, subject, length, offset, options, m_matchData, m_context)
+                                   : Api::match(form.code, subject, length, offset, options, m_matchData, m_context);
+            };
+            int rc = matchWith(code);
+            // The two forms find the same matches, but the plain one also sees possible matches where the
+            // optimised one has ruled a start out (a look-ahead that needs more text at a character no match
+            // can begin with). So the optimised form settles them: where a search resumes, and with it the
+            // order of rows and the match-length limit, never depends on which form the trial chose.
+            if (rc == PCRE2_ERROR_PARTIAL && &code != m_optimised.get())
+                rc = matchWith(*m_optimised);
             if (rc == PCRE2_ERROR_PARTIAL)
                 return {static_cast<qsizetype>(std::max(ovector[0], offset)), false, {}};
             if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
@@ -357,8 +371,9 @@ private:
         return {static_cast<qsizetype>(offset), false, {}};
     }
 
-    std::unique_ptr<Code<W>> m_code;
-    std::unique_ptr<Code<W>> m_alternative; // the form without start-up optimisations, while on trial
+    std::unique_ptr<Code<W>> m_optimised; // the form with PCRE2's start-up optimisations
+    std::unique_ptr<Code<W>> m_plain;     // the form without them, while on trial or once chosen
+    Code<W>* m_chosen = nullptr;          // the form the trial chose; none while it goes on
     int m_trials = 0;
     typename Api::MatchData* m_matchData;
     typename Api::MatchData* m_ownMatchData = nullptr;

@@ -70,6 +70,8 @@ private slots:
     void runawaySearchesEnd();
     void oneEngineServesManyMatchers();
     void raisedStopEndsASlowSearch();
+    void possibleMatchesDoNotDependOnTheForm_data();
+    void possibleMatchesDoNotDependOnTheForm();
     void utf8Form_data();
     void utf8Form();
     void charactersBeyondU_FFFF_data();
@@ -328,6 +330,35 @@ void TestPcre2RegexEngine::raisedStopEndsASlowSearch()
     QCOMPARE(outcome.resumeAt, 1);
     QCOMPARE(outcome.failure, QString());
     QCOMPARE(found, QStringList{QStringLiteral("0:c")});
+}
+
+void TestPcre2RegexEngine::possibleMatchesDoNotDependOnTheForm_data()
+{
+    QTest::addColumn<bool>("jit");
+    QTest::newRow("JIT") << true;
+    QTest::newRow("interpreter") << false;
+}
+
+// A pattern that may also run without PCRE2's start-up optimisations (a start bitmap, no required character)
+// and whose plain form sees a possible match where the optimised one rules the start out: at the end of a
+// piece, "é" could begin "é+ß" for the look-ahead, but no match begins with "é". Every search, whichever form
+// its turn or the trial's choice gives it, must resume where the optimised form does (the row order and the
+// match-length limit depend on it).
+void TestPcre2RegexEngine::possibleMatchesDoNotDependOnTheForm()
+{
+    QFETCH(bool, jit);
+    Pcre2RegexEngine engine(limitsFor(jit));
+    RegexEngine::Compiled compiled = engine.compile(QStringLiteral("(?!\u00e9+\u00df)[\u00ffx]"));
+    QVERIFY(compiled.matcher);
+    const QString text = QStringLiteral("ax\u00e9");
+    for (int search = 0; search < 300; ++search) {
+        QStringList found;
+        const SegmentSearch outcome =
+            compiled.matcher->search(TextSegment{text, 0, true, false},
+                                     [&](qsizetype start, qsizetype length) { found << text.mid(start, length); });
+        QCOMPARE(found, QStringList{QStringLiteral("x")});
+        QCOMPARE(outcome.resumeAt, 3);
+    }
 }
 
 // Which patterns get a UTF-8 form: those that compile in UTF mode and match there as in code-unit mode.
