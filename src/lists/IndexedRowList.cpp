@@ -91,11 +91,14 @@ void IndexedRowList::publishPending()
 
 void IndexedRowList::setText(int row, const QString& text)
 {
-    catchUpIndex();
     Row& target = m_rows[static_cast<size_t>(row)];
-    indexRemove(target.text);
+    // A row not yet in the index joins it with its new text later.
+    const bool indexed = static_cast<size_t>(row) < m_indexedRows;
+    if (indexed)
+        indexRemove(target.text);
     target.text = text;
-    indexAdd(text);
+    if (indexed)
+        indexAdd(text);
     if (row < m_published)
         emit dataChanged(index(row, 0), index(row, 0));
 }
@@ -104,8 +107,15 @@ void IndexedRowList::swapRows(int first, int second)
 {
     if (first == second)
         return;
-    catchUpIndex();
-    std::swap(m_rows[static_cast<size_t>(first)], m_rows[static_cast<size_t>(second)]);
+    Row& a = m_rows[static_cast<size_t>(first)];
+    Row& b = m_rows[static_cast<size_t>(second)];
+    // A swap across the end of the indexed rows changes the text counted at the indexed place.
+    const bool aIndexed = static_cast<size_t>(first) < m_indexedRows;
+    if (aIndexed != (static_cast<size_t>(second) < m_indexedRows)) {
+        indexRemove(aIndexed ? a.text : b.text);
+        indexAdd(aIndexed ? b.text : a.text);
+    }
+    std::swap(a, b);
     const int last = columnTotal() - 1;
     for (int row : {first, second})
         if (row < m_published)
@@ -117,11 +127,12 @@ void IndexedRowList::removeAt(int row)
     if (row < 0 || row >= count())
         return;
     publishPending();
-    catchUpIndex();
     beginRemoveRows({}, row, row);
-    indexRemove(m_rows[static_cast<size_t>(row)].text);
+    if (static_cast<size_t>(row) < m_indexedRows) {
+        indexRemove(m_rows[static_cast<size_t>(row)].text);
+        --m_indexedRows;
+    }
     m_rows.erase(m_rows.begin() + row);
-    m_indexedRows = m_rows.size();
     m_published = count();
     endRemoveRows();
     if (m_selected == row)
@@ -143,7 +154,6 @@ void IndexedRowList::removeRows(std::vector<int> positions)
         return;
     }
     publishPending();
-    catchUpIndex();
     // One reset instead of a signal per row: a filter may drop most of a million rows.
     beginResetModel();
     // Dropping most rows one by one from the index costs more than indexing the rows that stay.
@@ -154,13 +164,17 @@ void IndexedRowList::removeRows(std::vector<int> positions)
     int newSelected = -1;
     size_t next = 0;
     size_t write = 0;
+    size_t stillIndexed = 0; // rows kept from the indexed ones
     for (size_t read = 0; read < m_rows.size(); ++read) {
+        const bool indexed = read < m_indexedRows;
         if (next < positions.size() && static_cast<size_t>(positions[next]) == read) {
             ++next;
-            if (m_indexed && !reindex)
+            if (indexed && !reindex)
                 indexRemove(m_rows[read].text);
             continue;
         }
+        if (indexed)
+            ++stillIndexed;
         if (static_cast<int>(read) == oldSelected)
             newSelected = static_cast<int>(write);
         if (write != read)
@@ -168,7 +182,7 @@ void IndexedRowList::removeRows(std::vector<int> positions)
         ++write;
     }
     m_rows.resize(write);
-    m_indexedRows = write;
+    m_indexedRows = stillIndexed;
     if (reindex)
         rebuildIndex();
     m_published = count();

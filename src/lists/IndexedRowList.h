@@ -2,8 +2,8 @@
 // The one report-style list of the program: rows of text (a first cell and optional sub-items) under a
 // list of columns, shown by a IndexedRowListView. Every operation reads and changes a list through this API and
 // keeps no copy of its rows. A list may keep a hash index of its row texts so that "is this text listed"
-// costs O(1) and answers exactly as a full scan would. Appended rows join the index at the next look-up or
-// change, so a run that only appends (duplicates kept) hashes nothing.
+// costs O(1) and answers exactly as a full scan would. Appended rows join the index at the next look-up, so a
+// run that only appends (duplicates kept) hashes nothing, and changes before then leave them out.
 //
 // While updates are switched off, appended rows are held back from the view and published in one block
 // when updates come back on; count() and text() always see every row.
