@@ -149,8 +149,10 @@ FileChunks::FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* re
     : m_state(std::make_unique<State>(errors, reuse))
 {
     State& s = *m_state;
-    const bool ready = s.steps(100, [&] { InputFile::checkRegular(path); }) &&
-                       s.steps(102, [&] { s.file.open(path); }) && s.steps(104, [&] { s.start(); });
+    // The checks of steps 100 and 102 run only when the plain open fails, so that they report why.
+    const bool opened = s.file.tryOpen(path) || (s.steps(100, [&] { InputFile::checkRegular(path); }) &&
+                                                 s.steps(102, [&] { s.file.open(path); }));
+    const bool ready = opened && s.steps(104, [&] { s.start(); });
     if (!ready)
         s.fail();
 }
