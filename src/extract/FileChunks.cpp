@@ -45,19 +45,19 @@ struct FileChunks::State {
         : steps(errors, locationText(ReportLocation::readFile))
         , buffers(reuse ? *reuse : own)
         , block(buffers.block)
-        , building(buffers.building)
+        , carry(buffers.carry)
         , buildingUtf8(buffers.buildingUtf8)
     {
-        building.resize(0);
+        carry.resize(0);
         buildingUtf8.resize(0);
     }
 
-    void decode(const char* data, qsizetype size, bool final)
+    void decode(const char* data, qsizetype size, QString& out, bool final)
     {
         if (wide)
-            wide->decode(data, size, building, final);
+            wide->decode(data, size, out, final);
         else
-            utf8.decode(data, size, building, final);
+            utf8.decode(data, size, out, final);
     }
 
     // Reads the first block and picks the decoder by its byte-order mark, which is skipped.
@@ -71,15 +71,14 @@ struct FileChunks::State {
         blockPos = byteOrderMarkLength(mark);
         if (const auto form = wideForm(mark))
             wide.emplace(*form);
-        building.reserve(kChunkSize + kChunkSlack);
     }
 
-    // Decodes until the chunk being built is full or the file has ended.
-    void fill()
+    // Decodes onto the end of out until what it holds from start on fills a chunk or the file has ended.
+    void fill(QString& out, qsizetype start)
     {
-        readUntil([&] { return building.size() >= kChunkSize; },
-                  [&](const char* data, qsizetype size, bool final) { decode(data, size, final); },
-                  [&] { return kChunkSize - building.size(); });
+        readUntil([&] { return out.size() - start >= kChunkSize; },
+                  [&](const char* data, qsizetype size, bool final) { decode(data, size, out, final); },
+                  [&] { return kChunkSize - (out.size() - start); });
     }
 
     // fill() for nextUtf8(): re-encodes until the chunk being built holds a chunk's code units.
@@ -123,7 +122,7 @@ struct FileChunks::State {
     {
         failed = true;
         file.close();
-        building.resize(0);
+        carry.resize(0);
         buildingUtf8.resize(0);
     }
 
@@ -139,7 +138,7 @@ struct FileChunks::State {
     bool failed = false;
     Utf8Decoder utf8;
     std::optional<WideDecoder> wide;
-    QString& building; // the next chunk, filled up to kChunkSize (and a few units over, carried to the one after)
+    QString& carry; // the few units decoded past the last chunk's end, which begin the next
     Utf8Recoder recoder;
     QByteArray& buildingUtf8; // the same for nextUtf8(), with its length in UTF-16 code units
     qsizetype buildingUnits = 0;
@@ -149,8 +148,10 @@ FileChunks::FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* re
     : m_state(std::make_unique<State>(errors, reuse))
 {
     State& s = *m_state;
-    const bool ready = s.steps(100, [&] { InputFile::checkRegular(path); }) &&
-                       s.steps(102, [&] { s.file.open(path); }) && s.steps(104, [&] { s.start(); });
+    // The checks of steps 100 and 102 run only when the plain open fails, so that they report why.
+    const bool opened = s.file.tryOpen(path) || (s.steps(100, [&] { InputFile::checkRegular(path); }) &&
+                                                 s.steps(102, [&] { s.file.open(path); }));
+    const bool ready = opened && s.steps(104, [&] { s.start(); });
     if (!ready)
         s.fail();
 }
@@ -159,31 +160,36 @@ FileChunks::~FileChunks() = default;
 
 bool FileChunks::next(QString& chunk)
 {
+    chunk.resize(0);
+    return appendNext(chunk);
+}
+
+bool FileChunks::appendNext(QString& text)
+{
     State& s = *m_state;
     if (s.failed)
         return false;
-    if (!s.steps(106, [&] { s.fill(); })) {
+    const qsizetype start = text.size();
+    text.append(s.carry);
+    s.carry.resize(0);
+    if (!s.steps(106, [&] { s.fill(text, start); })) {
+        text.truncate(start);
         s.fail();
         return false;
     }
-    if (s.building.isEmpty())
+    const qsizetype added = text.size() - start;
+    if (added == 0)
         return false;
-    qsizetype cut = qMin(s.building.size(), kChunkSize);
+    qsizetype cut = qMin(added, kChunkSize);
     // A chunk never ends between the two halves of a surrogate pair: a high half at the end waits for the
     // next chunk, with the low half that follows it (or may yet follow it, when the file goes on).
-    if (cut > 1 && s.building[cut - 1].isHighSurrogate() &&
-        (cut < s.building.size() ? s.building[cut].isLowSurrogate() : !s.decoded))
+    if (cut > 1 && text[start + cut - 1].isHighSurrogate() &&
+        (cut < added ? text[start + cut].isLowSurrogate() : !s.decoded))
         --cut;
-    QString excess;
-    if (s.building.size() > cut) {
-        excess = s.building.sliced(cut);
-        s.building.truncate(cut);
+    if (added > cut) {
+        s.carry.append(QStringView(text).sliced(start + cut));
+        text.truncate(start + cut);
     }
-    // Hand the filled buffer over and take the caller's old one for the next chunk.
-    chunk.swap(s.building);
-    s.building.resize(0);
-    s.building.reserve(kChunkSize + kChunkSlack);
-    s.building.append(excess);
     return true;
 }
 
@@ -231,7 +237,7 @@ bool FileChunks::nextUtf8(QByteArray& chunk, qsizetype& units)
 bool FileChunks::atEnd() const
 {
     const State& s = *m_state;
-    return s.failed || (s.decoded && s.building.isEmpty() && s.buildingUtf8.isEmpty());
+    return s.failed || (s.decoded && s.carry.isEmpty() && s.buildingUtf8.isEmpty());
 }
 
 QStringList readFileChunks(const QString& path, ErrorReport& errors)

@@ -22,7 +22,7 @@ inline constexpr qsizetype kChunkSize = 65536;
 // every file would cost the allocator and the kernel (page faults, zeroing) more than the decoding does.
 struct ReadBuffers {
     std::unique_ptr<char[]> block;
-    QString building;
+    QString carry;
     QByteArray buildingUtf8;
 };
 
@@ -37,6 +37,9 @@ public:
     // Gives the next chunk in chunk (1 to 65,536 code units); false at the end or after a failure. A chunk
     // never ends between the halves of a surrogate pair: such a chunk holds 65,535 code units.
     bool next(QString& chunk);
+    // next() appending the chunk to text instead: the bytes are decoded straight into it, without a copy.
+    // On false text is as it was.
+    bool appendNext(QString& text);
     // Whether the file is 8-bit text, so that nextUtf8() may be used instead of next() (one or the other for
     // the whole file). False once the file has failed.
     bool isEightBit() const;

@@ -151,12 +151,10 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
                 last ? pieces.addLast(chunk, events, units) : pieces.add(chunk, events, units);
             });
     } else {
-        QString& chunk = buffers.chunk;
+        // Each piece is decoded straight onto the end of the text the search keeps.
         PieceSearch search(matchers, stop, kMaxMatchLength, &buffers.text, wanted);
         searchPieces(
-            search, [&] { return reader.next(chunk); },
-            [&](PieceSearch& pieces, bool last, const PieceSearchEvents& events) {
-                last ? pieces.addLast(chunk, events) : pieces.add(chunk, events);
-            });
+            search, [&] { return reader.appendNext(search.openTail()); },
+            [&](PieceSearch& pieces, bool last, const PieceSearchEvents& events) { pieces.addTail(events, last); });
     }
 }

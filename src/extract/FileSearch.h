@@ -47,7 +47,6 @@ struct SearchedPiece {
 // The buffers of searchFile, kept by a thread from one file to the next.
 struct FileSearchBuffers {
     ReadBuffers reading;
-    QString chunk;
     QString text;
     QByteArray chunkUtf8;
     QByteArray textUtf8;

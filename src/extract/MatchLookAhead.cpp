@@ -3,6 +3,7 @@
 
 #include "kernel/PlatformError.h"
 #include "kernel/Steps.h"
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -17,6 +18,10 @@ constexpr qsizetype kMaxQueuedBytes = 16 * 1024 * 1024;
 // searching a small piece does, and the window still shows a large file's progress in steps of about half a
 // million characters.
 constexpr int kPiecesTogether = 8;
+// The run, once it has waited for its file, sleeps on until this many pieces are queued (or the readers can
+// go no further, or its wait ends): a wake-up costs the kernel more than a small file's search, and a run
+// woken for every file of a thousand spends more processor time switching threads than matching.
+constexpr int kWakeQueued = kMaxQueued / 2;
 // Memory the spare pieces kept for reuse may hold.
 constexpr qsizetype kMaxSpareBytes = 4 * 1024 * 1024;
 
@@ -35,10 +40,10 @@ MatchLookAhead::MatchLookAhead(int first, QStringList paths, QueryTexts patterns
     , m_paths(std::move(paths))
     , m_patterns(std::move(patterns))
     , m_wanted(wanted)
+    , m_threadCount(std::max(1, std::min<int>(threads, static_cast<int>(m_paths.size()))))
     , m_queues(static_cast<size_t>(m_paths.size()))
 {
-    const int count = std::max(1, std::min<int>(threads, static_cast<int>(m_paths.size())));
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < m_threadCount; ++i)
         m_threads.emplace_back([this, engineFactory] { work(engineFactory); });
 }
 
@@ -60,8 +65,8 @@ bool MatchLookAhead::covers(int fileIndex, const QString& path, const QueryTexts
     return slot >= 0 && slot < m_paths.size() && m_paths[slot] == path && m_patterns == patterns;
 }
 
-// Threads are woken only when one waits for what changed: a wake-up per piece would cost more processor
-// time in the kernel than the hand-over itself.
+// Threads are woken only when one waits for what changed, and then only once there is a batch of work for
+// it: a wake-up per piece would cost more processor time in the kernel than the hand-over itself.
 std::optional<SearchedPiece> MatchLookAhead::next(int fileIndex, int waitMs)
 {
     const int slot = fileIndex - m_first;
@@ -78,13 +83,14 @@ std::optional<SearchedPiece> MatchLookAhead::next(int fileIndex, int waitMs)
             queue.clear();
         }
         m_consuming = slot;
-        if (m_producersWaiting > 0)
+        // A producer of this file or of one before may go on (or give up) now.
+        if (std::any_of(m_waitingSlots.begin(), m_waitingSlots.end(), [&](int waiting) { return waiting <= slot; }))
             m_roomFreed.notify_all();
     }
     auto& queue = m_queues[static_cast<size_t>(slot)];
     if (queue.empty()) {
         m_consumerWaiting = true;
-        m_itemReady.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return !queue.empty(); });
+        m_itemReady.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return !queue.empty() && batchReady(); });
         m_consumerWaiting = false;
         if (queue.empty())
             return std::nullopt;
@@ -93,9 +99,25 @@ std::optional<SearchedPiece> MatchLookAhead::next(int fileIndex, int waitMs)
     queue.pop_front();
     --m_queued;
     m_queuedBytes -= heldBytes(piece);
-    if (m_producersWaiting > 0)
+    // Producers held back by a full queue go on once it is half empty, so each wakes for a batch of pieces
+    // rather than for every one; one held back for its own file's room goes on as soon as that may fit.
+    if (!m_waitingSlots.empty() &&
+        (m_queued <= kMaxQueued / 2 || m_queuedBytes <= kMaxQueuedBytes / 4 || queue.empty()))
         m_roomFreed.notify_all();
     return piece;
+}
+
+// Whether the run, waiting for its file with something queued for it, should be woken now.
+bool MatchLookAhead::batchReady() const
+{
+    return m_queued >= kWakeQueued || m_queuedBytes >= kMaxQueuedBytes / 4 ||
+           m_producersIdle + static_cast<int>(m_waitingSlots.size()) >= m_threadCount;
+}
+
+void MatchLookAhead::wakeConsumerIfReady()
+{
+    if (m_consumerWaiting && !m_queues[static_cast<size_t>(m_consuming)].empty() && batchReady())
+        m_itemReady.notify_one();
 }
 
 bool MatchLookAhead::push(int slot, SearchedPiece piece)
@@ -110,17 +132,17 @@ bool MatchLookAhead::push(int slot, SearchedPiece piece)
         return m_queued < kMaxQueued && m_queuedBytes + bytes <= kMaxQueuedBytes / 2;
     };
     if (!mayPush()) {
-        ++m_producersWaiting;
+        m_waitingSlots.push_back(slot);
+        wakeConsumerIfReady(); // every producer may now be waiting for the run
         m_roomFreed.wait(lock, mayPush);
-        --m_producersWaiting;
+        m_waitingSlots.erase(std::find(m_waitingSlots.begin(), m_waitingSlots.end(), slot));
     }
     if (m_stop || slot < m_consuming)
         return false;
     m_queues[static_cast<size_t>(slot)].push_back(std::move(piece));
     ++m_queued;
     m_queuedBytes += bytes;
-    if (m_consumerWaiting && slot == m_consuming)
-        m_itemReady.notify_one();
+    wakeConsumerIfReady();
     return true;
 }
 
@@ -130,7 +152,7 @@ void MatchLookAhead::recycle(SearchedPiece piece)
         return;
     const qsizetype bytes = heldBytes(piece);
     std::lock_guard lock(m_mutex);
-    if (m_spare.size() < static_cast<size_t>(kMaxQueued) + m_threads.size() && m_spareBytes + bytes <= kMaxSpareBytes) {
+    if (m_spare.size() < static_cast<size_t>(kMaxQueued + m_threadCount) && m_spareBytes + bytes <= kMaxSpareBytes) {
         m_spareBytes += bytes;
         m_spare.push_back(std::move(piece));
     }
@@ -154,8 +176,12 @@ void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
     FileSearchBuffers buffers;
     for (;;) {
         const int slot = m_nextSlot.fetch_add(1);
-        if (slot >= m_paths.size() || m_cancel)
+        if (slot >= m_paths.size() || m_cancel) {
+            std::lock_guard lock(m_mutex);
+            ++m_producersIdle;
+            wakeConsumerIfReady();
             return;
+        }
         try {
             if (!queries) {
                 queries = std::make_unique<CompiledQueries>(engineFactory());

@@ -45,11 +45,14 @@ private:
     // False when the look-ahead is being stopped or the run has gone past the file.
     bool push(int slot, SearchedPiece piece);
     SearchedPiece takeSpare();
+    bool batchReady() const;
+    void wakeConsumerIfReady();
 
     const int m_first;
     const QStringList m_paths;
     const QueryTexts m_patterns;
     const MatchDetailsWanted m_wanted;
+    const int m_threadCount;
     std::atomic<int> m_nextSlot{0};
     std::atomic<bool> m_cancel{false};
 
@@ -57,7 +60,8 @@ private:
     std::condition_variable m_itemReady; // for the run
     std::condition_variable m_roomFreed; // for the workers
     bool m_consumerWaiting = false;
-    int m_producersWaiting = 0;
+    std::vector<int> m_waitingSlots;                 // the file (slot) of each producer waiting for room
+    int m_producersIdle = 0;                         // producers that have no file left to search
     std::vector<std::deque<SearchedPiece>> m_queues; // by slot (file index - first)
     int m_queued = 0;                                // pieces in all queues
     qsizetype m_queuedBytes = 0;                     // the memory they hold

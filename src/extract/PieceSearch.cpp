@@ -100,6 +100,32 @@ template <typename Form> void BasicPieceSearch<Form>::addLast(View piece, const 
     if (m_stopped || m_finished)
         return;
     append(piece, units);
+    addedLast(events);
+}
+
+template <typename Form> typename BasicPieceSearch<Form>::Text& BasicPieceSearch<Form>::openTail()
+{
+    if (!m_stopped && !m_finished)
+        letGo();
+    m_tailStart = m_text.size();
+    return m_text;
+}
+
+template <typename Form> void BasicPieceSearch<Form>::addTail(const Events& events, bool last, qsizetype units)
+{
+    if (m_stopped || m_finished) {
+        m_text.truncate(m_tailStart);
+        return;
+    }
+    appended(m_tailStart, units);
+    if (last)
+        addedLast(events);
+    else
+        searchDue(events);
+}
+
+template <typename Form> void BasicPieceSearch<Form>::addedLast(const Events& events)
+{
     // A query whose open match may now be longer than allowed is searched as add() does it, so that it
     // fails the same way.
     const bool anyOverlong =
@@ -118,7 +144,15 @@ template <typename Form> void BasicPieceSearch<Form>::searchDue(const Events& ev
 
 template <typename Form> void BasicPieceSearch<Form>::append(View piece, qsizetype units)
 {
-    // Let go of the text no query needs any more.
+    letGo();
+    const qsizetype from = m_text.size();
+    m_text.append(piece);
+    appended(from, units);
+}
+
+// Lets go of the text no query needs any more.
+template <typename Form> void BasicPieceSearch<Form>::letGo()
+{
     qint64 keepFrom = textEnd();
     for (const Query& query : m_queries) {
         if (!query.done) {
@@ -142,11 +176,15 @@ template <typename Form> void BasicPieceSearch<Form>::append(View piece, qsizety
         m_text.remove(0, static_cast<qsizetype>(keepFrom - m_base));
         m_base = keepFrom;
     }
-    m_text.append(piece);
+}
+
+// Counts the piece now at the text's end from from.
+template <typename Form> void BasicPieceSearch<Form>::appended(qsizetype from, qsizetype units)
+{
     if constexpr (Form::utf8)
-        m_endUnits += units >= 0 ? units : utf16Length(piece);
+        m_endUnits += units >= 0 ? units : utf16Length(View(m_text).sliced(from));
     else
-        m_endUnits += piece.size();
+        m_endUnits += m_text.size() - from;
     m_anyPiece = true;
 }
 

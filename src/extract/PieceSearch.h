@@ -83,6 +83,12 @@ public:
     // more text may follow (which keeps some of PCRE2's start-up optimisations from working). finish() does
     // nothing after it.
     void addLast(View piece, const Events& events, qsizetype units = -1);
+    // The same without copying the piece: openTail() lets go of the text no query needs any more and gives the
+    // buffer, to whose end the caller appends the next piece in place; addTail() then takes what was appended
+    // as add() or addLast() takes a piece. A reader that writes straight into the buffer spares a copy of the
+    // whole text.
+    Text& openTail();
+    void addTail(const Events& events, bool last, qsizetype units = -1);
 
     bool stopped() const { return m_stopped; }
     // Inside Events::match: what was asked for of the match being given.
@@ -105,6 +111,9 @@ private:
         bool done = false; // rejected, failed or stopped: no more searches
     };
     void append(View piece, qsizetype units);
+    void letGo();
+    void addedLast(const Events& events);
+    void appended(qsizetype from, qsizetype units);
     void searchDue(const Events& events);
     bool due(Query& query);
     bool overlong(Query& query);
@@ -119,9 +128,10 @@ private:
     const std::atomic<bool>* m_stop;
     qsizetype m_maxMatchLength;
     Text m_ownText;
-    Text& m_text;          // the part of the whole text still needed, then the newest piece
-    qint64 m_base = 0;     // where m_text begins in the whole text
-    qint64 m_endUnits = 0; // the whole text's length so far in UTF-16 code units
+    Text& m_text;              // the part of the whole text still needed, then the newest piece
+    qint64 m_base = 0;         // where m_text begins in the whole text
+    qint64 m_endUnits = 0;     // the whole text's length so far in UTF-16 code units
+    qsizetype m_tailStart = 0; // where openTail() left the text's end
     bool m_anyPiece = false;
     bool m_finished = false;
     MatchDetailsWanted m_wanted;

@@ -1,7 +1,7 @@
 #pragma once
 // Read-only access to one regular file by its descriptor. Anything else (a folder, a FIFO, a device) is
-// refused before it is opened and checked again after, so a reader can never block on a pipe that has no
-// writer. Failures throw PlatformError with a description for the common error report.
+// refused: it is opened without waiting and checked before any read, so a reader can never block on a pipe
+// that has no writer. Failures throw PlatformError with a description for the common error report.
 
 #include <QString>
 
@@ -25,6 +25,10 @@ public:
     static void checkRegular(const QString& path);
     // Opens path for reading without waiting on it and makes sure the file opened is a regular one.
     void open(const QString& path);
+    // open() without the throwing, and never for the standard input: false (nothing open) where it fails. The one
+    // system call a caller that reports failures as checkRegular() and open() do needs when the file is there, as it
+    // nearly always is; such a caller makes those calls only after this one has failed.
+    bool tryOpen(const QString& path);
     // Reads up to size bytes; 0 only at the end of the file.
     qsizetype read(char* buffer, qsizetype size);
     // Reads until size bytes are there or the file ends; gives how many were read.
@@ -32,6 +36,12 @@ public:
     void close();
 
 private:
+    // 0, an errno value, or -1 when the path is no regular file.
+    int openRegular(const QString& path);
+
     int m_fd = -1;
     QString m_path;
+    qint64 m_sizeAtOpen = -1; // unknown for the standard input
+    qint64 m_offset = 0;      // bytes read
+    bool m_ended = false;
 };

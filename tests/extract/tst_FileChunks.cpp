@@ -347,6 +347,18 @@ void TestFileChunks::chunks()
     compareUtf8Chunks(path, chunks,
                       byteOrderMarkOfFile(path) == ByteOrderMark::None ||
                           byteOrderMarkOfFile(path) == ByteOrderMark::Utf8);
+
+    // Decoded onto the end of a text that holds something already (as a search keeps the text it still
+    // needs), the same chunks follow it, and what was there stays.
+    FileChunks reader(path, errors);
+    const QString kept = QStringLiteral("kept \u00E9 text");
+    QString text = kept;
+    QList<qsizetype> appendedSizes;
+    for (qsizetype before = text.size(); reader.appendNext(text); before = text.size())
+        appendedSizes << text.size() - before;
+    QCOMPARE(appendedSizes, sizes);
+    QCOMPARE(text, kept + expected);
+    QCOMPARE(errors.reports.size(), 0);
 }
 
 void TestFileChunks::roundTripsEveryEncoding_data()
