@@ -85,6 +85,9 @@ int main(int argc, char** argv)
         view = std::make_unique<IndexedRowListView>(results);
         view->resize(800, 600);
         view->show();
+        // The user presses "Start Extracting" in a window already on screen: its first layout and paint (the
+        // style, the fonts) are not part of the run.
+        QApplication::processEvents();
     }
 
     PrintingDialogs dialogs;

@@ -27,7 +27,7 @@ void IndexedRowList::setHeading(int column, const QString& heading)
     if (column < 0 || column >= columnTotal())
         return;
     m_columns[static_cast<size_t>(column)].heading = heading;
-    emit headerDataChanged(Qt::Horizontal, column, column);
+    emit headingChanged(column);
 }
 
 int IndexedRowList::columnWidthTwips(int column) const

@@ -7,6 +7,9 @@
 //
 // While updates are switched off, appended rows are held back from the view and published in one block
 // when updates come back on; count() and text() always see every row.
+//
+// A heading change is announced by headingChanged, not by the model's headerDataChanged: an item view lays
+// out and repaints all its rows on headerDataChanged, and a run changes the results heading once per file.
 
 #include <deque>
 #include <memory>
@@ -74,6 +77,7 @@ public:
 signals:
     void selectedRowChanged(int row);
     void columnWidthChanged(int column, int twips);
+    void headingChanged(int column); // the views repaint the column's heading
 
 private:
     // A million rows of one cell are common (the results list) and sub-items rare: a row without any holds

@@ -71,7 +71,7 @@ struct Fixture {
     {
         results.addColumn(QStringLiteral("Results"));
         results.setIndexed(true);
-        QObject::connect(&results, &QAbstractItemModel::headerDataChanged,
+        QObject::connect(&results, &IndexedRowList::headingChanged,
                          [this] { trace << QStringLiteral("heading ") + results.heading(0); });
     }
 

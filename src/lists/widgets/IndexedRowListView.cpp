@@ -33,6 +33,9 @@ IndexedRowListView::IndexedRowListView(IndexedRowList& list, QWidget* parent)
     for (int column = 0; column < list.columnTotal(); ++column)
         applyColumnWidth(column, list.columnWidthTwips(column));
     connect(&list, &IndexedRowList::columnWidthChanged, this, &IndexedRowListView::applyColumnWidth);
+    // Only the heading is repainted: the rows below it stay as they are.
+    connect(&list, &IndexedRowList::headingChanged, this,
+            [this](int column) { header()->headerDataChanged(Qt::Horizontal, column, column); });
     connect(&list, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
         for (int column = first; column <= last; ++column)
             applyColumnWidth(column, m_list.columnWidthTwips(column));
