@@ -28,6 +28,7 @@ repeat=${REPEAT:-3}
 window=${WINDOW:-1}
 peers=${PEERS:-1}
 quarrow=$build/quarrow
+measure=$top/bench/measure.py
 window_bench=$build/bench/bench_extraction_window
 
 for tool in rg awk python3 /usr/bin/time; do
@@ -61,11 +62,10 @@ window_pattern='(^|([\.!\?] +))([a-zA-Z]+)'
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-now() { echo "$EPOCHREALTIME"; }
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 max() { printf '%s\n' "$@" | sort -g | tail -1; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
+fixed() { awk -v a="$1" 'BEGIN { printf "%.3f", a }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 check_run() { # what exit-status rows expected-rows
@@ -76,57 +76,58 @@ check_run() { # what exit-status rows expected-rows
     fi
 }
 
-# Each runs one side once, checks it, and leaves "seconds peak-KB cpu-seconds" in $scratch/result. The
-# processor time (user and system, rg and awk added) is printed too: on a busy machine it varies less than the
-# wall time.
+# Each runs one side once, checks it, and leaves "seconds peak-KB cpu-seconds" in $scratch/result (measured by
+# bench/measure.py, to the microsecond). The processor time (user and system, rg and awk added) is printed too:
+# on a busy machine it varies less than the wall time.
 quarrow_side() { # keep(0|1) pattern expected-rows
-    local keep=() start end status=0
+    local keep=() status=0
     [ "$1" = 1 ] && keep=(--keep-duplicates)
-    start=$(now)
-    /usr/bin/time -f '%M %U %S' -o "$scratch/q.mem" "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" \
-        > "$scratch/q.out" || status=$?
-    end=$(now)
+    "$measure" "$scratch/q.cost" "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" > "$scratch/q.out" ||
+        status=$?
     check_run "quarrow extract" "$status" "$(wc -l < "$scratch/q.out")" "$3"
-    # time puts "Command exited with non-zero status 1" before the figures when nothing matched.
-    read -r kb user system < <(tail -n 1 "$scratch/q.mem")
-    echo "$(seconds "$start" "$end") $kb $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" > "$scratch/result"
+    cp "$scratch/q.cost" "$scratch/result"
 }
 peer_side() { # peer(rg|rgP|rgPawk) pattern expected-rows
-    local start end status=0 engine=()
+    local status=0 engine=()
     [ "$1" != rg ] && engine=(-P)
-    start=$(now)
     if [ "$1" = rgPawk ]; then
         # shellcheck disable=SC2016
-        /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" \
-            "${files[@]}" | /usr/bin/time -f '%M %U %S' -o "$scratch/awk.mem" awk '!seen[$0]++' \
-            > "$scratch/rg.out" || status=$?
+        "$measure" "$scratch/rg.cost" rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" "${files[@]}" |
+            "$measure" "$scratch/awk.cost" awk '!seen[$0]++' > "$scratch/rg.out" || status=$?
     else
-        /usr/bin/time -f '%M %U %S' -o "$scratch/rg.mem" rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" \
-            "${files[@]}" > "$scratch/rg.out" || status=$?
-        echo 0 0 0 > "$scratch/awk.mem"
+        "$measure" "$scratch/rg.cost" rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" "${files[@]}" \
+            > "$scratch/rg.out" || status=$?
+        echo 0 0 0 > "$scratch/awk.cost"
     fi
-    end=$(now)
     check_run "$1" "$status" "$(wc -l < "$scratch/rg.out")" "$3"
-    read -r kb1 user1 system1 < <(tail -n 1 "$scratch/rg.mem")
-    read -r kb2 user2 system2 < <(tail -n 1 "$scratch/awk.mem")
-    echo "$(seconds "$start" "$end") $((kb1 + kb2)) $(awk -v a="$user1" -v b="$system1" -v c="$user2" -v d="$system2" \
-        'BEGIN { print a + b + c + d }')" > "$scratch/result"
+    read -r wall1 _ cpu1 < "$scratch/rg.cost"
+    read -r wall2 _ cpu2 < "$scratch/awk.cost"
+    # The two sides of the pipe run side by side: its wall time is the longer, its processor time the sum.
+    awk -v w1="$wall1" -v w2="$wall2" -v c1="$cpu1" -v c2="$cpu2" \
+        'BEGIN { printf "%.6f 0 %.6f\n", (w1 > w2 ? w1 : w2), c1 + c2 }' > "$scratch/result"
 }
+# The untimed runs count the rows and measure the peak memory (GNU time: measure.py's own image would count in
+# its child's peak before the command replaces it), into $scratch/q.kb and $scratch/peer.kb.
 quarrow_rows() { # keep(0|1) pattern
     local keep=()
     [ "$1" = 1 ] && keep=(--keep-duplicates)
     # Both programs end with 1 when nothing matched; the count is what matters here.
-    { "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" || true; } | wc -l
+    { /usr/bin/time -f %M -o "$scratch/q.kb" "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" || true; } |
+        wc -l
 }
 peer_rows() { # peer(rg|rgP|rgPawk) pattern
     local engine=()
     [ "$1" != rg ] && engine=(-P)
+    echo 0 > "$scratch/awk.kb"
     if [ "$1" = rgPawk ]; then
-        { rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" "${files[@]}" || true; } | awk '!seen[$0]++' |
-            wc -l
+        { /usr/bin/time -f %M -o "$scratch/rg.kb" rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" \
+            "${files[@]}" || true; } | /usr/bin/time -f %M -o "$scratch/awk.kb" awk '!seen[$0]++' | wc -l
     else
-        { rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" "${files[@]}" || true; } | wc -l
+        { /usr/bin/time -f %M -o "$scratch/rg.kb" rg -o "${engine[@]}" --no-filename --no-line-number -- "$2" \
+            "${files[@]}" || true; } | wc -l
     fi
+    # time puts "Command exited with non-zero status 1" before the figure when nothing matched.
+    echo $(($(tail -n 1 "$scratch/rg.kb") + $(tail -n 1 "$scratch/awk.kb"))) > "$scratch/peer.kb"
 }
 sum() { printf '%s\n' "$@" | awk '{ s += $1 } END { printf "%.3f", s }'; }
 
@@ -144,16 +145,18 @@ if [ "$peers" = 1 ]; then
             local pattern=${patterns[$i]} qrows rrows qt=() qm=() qc=() rt=() rm=() rc=()
             qrows=$(quarrow_rows "$1" "$pattern")
             rrows=$(peer_rows "$2" "$pattern")
+            qm=("$(tail -n 1 "$scratch/q.kb")") rm=("$(cat "$scratch/peer.kb")")
             for _ in $(seq "$repeat"); do
                 quarrow_side "$1" "$pattern" "$qrows"
-                read -r t m c < "$scratch/result"
-                qt+=("$t") qm+=("$m") qc+=("$c")
+                read -r t _ c < "$scratch/result"
+                qt+=("$t") qc+=("$c")
                 peer_side "$2" "$pattern" "$rrows"
-                read -r t m c < "$scratch/result"
-                rt+=("$t") rm+=("$m") rc+=("$c")
+                read -r t _ c < "$scratch/result"
+                rt+=("$t") rc+=("$c")
             done
             local q r qcpu rcpu qmb rmb
-            q=$(median "${qt[@]}") r=$(median "${rt[@]}") qcpu=$(median "${qc[@]}") rcpu=$(median "${rc[@]}")
+            q=$(fixed "$(median "${qt[@]}")") r=$(fixed "$(median "${rt[@]}")")
+            qcpu=$(fixed "$(median "${qc[@]}")") rcpu=$(fixed "$(median "${rc[@]}")")
             qmb=$(megabytes "$(max "${qm[@]}")") rmb=$(megabytes "$(max "${rm[@]}")")
             qcpus+=("$qcpu") rcpus+=("$rcpu") qwalls+=("$q") rwalls+=("$r")
             qmax=$(max "$qmax" "$qmb") rmax=$(max "$rmax" "$rmb")
@@ -205,17 +208,18 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
         printf "$wformat" "$mode" "$w" "$c" "$(ratio "$w" "$c")" "$(megabytes "$(max "${wm[@]}")")"
     done
 
-    # Stop: Escape half a second into a run, once over the corpus and once during a search that would take
+    # Stop: Escape during a run, once 0.1 s into the run over the corpus and once half a second into a search
+    # that would take
     # minutes; the time from the stop to the end of the run.
     printf 'c%0300000dxc' 0 | tr 0 a > "$scratch/slow.txt"
     echo "$scratch/slow.txt" > "$scratch/slow.list"
-    printf '\nStop latency, Escape 0.5 s into a run (goal: at most 100 ms):\n'
+    printf '\nStop latency, Escape during a run (goal: at most 100 ms):\n'
     for case in corpus slow; do
         st=()
         for _ in $(seq "$repeat"); do
             status=0
             if [ "$case" = corpus ]; then
-                "${window_env[@]}" "$window_bench" --stop-after 500 "$window_pattern" "$corpus/files.list" > "$scratch/w.out" \
+                "${window_env[@]}" "$window_bench" --stop-after 100 "$window_pattern" "$corpus/files.list" > "$scratch/w.out" \
                     2> "$scratch/w.err" || status=$?
             else
                 "${window_env[@]}" "$window_bench" --stop-after 500 '[ab]*[cd]' "$scratch/slow.list" > "$scratch/w.out" \
@@ -230,7 +234,7 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
             st+=("$(awk '{ print $6 }' "$scratch/w.out")")
         done
         printf '  %-40s %s ms (runs: %s)\n' \
-            "$([ "$case" = corpus ] && echo "over the corpus" || echo "in a search of minutes, [ab]*[cd]")" \
+            "$([ "$case" = corpus ] && echo "over the corpus, at 0.1 s" || echo "in a search of minutes, at 0.5 s, [ab]*[cd]")" \
             "$(median "${st[@]}")" "${st[*]}"
     done
 fi

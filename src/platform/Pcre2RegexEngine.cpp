@@ -2,8 +2,14 @@
 
 #include <pcre2.h>
 
+#include "platform/LineLiteral.h"
+
 #include <algorithm>
 #include <ctime>
+#include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <type_traits>
 
@@ -60,6 +66,34 @@ QString pcre2Message(int code)
     if (length < 0)
         return QStringLiteral("error %1").arg(code);
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), length);
+}
+
+// The first place of unit in text[from, to), or -1; eight units at a time where the processor allows.
+qsizetype findUnit(const char16_t* text, qsizetype from, qsizetype to, char16_t unit)
+{
+    qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+    for (; at + 8 <= to; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted));
+        if (mask != 0)
+            return at + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    for (; at < to; ++at)
+        if (text[at] == unit)
+            return at;
+    return -1;
+}
+
+// The last place of unit in text[from, to), or -1.
+qsizetype findUnitBackward(const char16_t* text, qsizetype from, qsizetype to, char16_t unit)
+{
+    for (qsizetype at = to - 1; at >= from; --at)
+        if (text[at] == unit)
+            return at;
+    return -1;
 }
 
 // The coarse clock costs a few nanoseconds; its resolution of a few milliseconds is plenty here.
@@ -235,12 +269,13 @@ public:
     using Unit = std::conditional_t<W == 8, char, char16_t>;
 
     Form(std::unique_ptr<Code<W>> code, std::unique_ptr<Code<W>> alternative, Pcre2RegexEngine::Workspace<W>& workspace,
-         qsizetype lookBehindReach)
+         qsizetype lookBehindReach, std::optional<char16_t> lineUnit)
         : m_optimised(std::move(code))
         , m_plain(std::move(alternative))
         , m_matchData(workspace.matchData)
         , m_context(workspace.matchContext)
         , m_lookBehindReach(lookBehindReach)
+        , m_lineUnit(lineUnit)
     {
     }
     ~Form() { Api::matchDataFree(m_ownMatchData); }
@@ -274,15 +309,15 @@ public:
                          const std::atomic<bool>* stop)
     {
         if (!m_plain)
-            return searchWith(*m_optimised, segment, onMatch, stop);
+            return searchLines(*m_optimised, segment, onMatch, stop);
         if (m_chosen)
-            return searchWith(*m_chosen, segment, onMatch, stop);
+            return searchLines(*m_chosen, segment, onMatch, stop);
         // Trial: the two forms take turns, then the one that took less processor time per code unit searched
         // stays. Only the text a search covered counts (from where it started to the end): a search that goes
         // on near the end of a long text takes little time and must not make its form look quick.
         Code<W>& code = m_trials % 2 == 0 ? *m_optimised : *m_plain;
         const int64_t before = threadCpuNs();
-        SegmentSearch outcome = searchWith(code, segment, onMatch, stop);
+        SegmentSearch outcome = searchLines(code, segment, onMatch, stop);
         code.trialNs += threadCpuNs() - before;
         code.trialUnits += std::max<qsizetype>(segment.text.size() - std::max<qsizetype>(segment.from, 0), 0) + 1;
         ++m_trials;
@@ -307,13 +342,57 @@ private:
     static constexpr int64_t kTrialUnits = 4 * 65536;
     static constexpr int kMaxTrials = 256;
 
+    // searchWith(), looking only at the lines that hold the line unit where the pattern has one (see
+    // LineLiteral.h): a line without it holds no match, and no match goes past a line's end. Each such line is
+    // searched as a text that ends with its line feed: no match can take that, so none can reach the end, and
+    // the text before the line is still there for \b. Only the last line may hold a match that the text to
+    // come completes, and it is searched as before.
     template <typename View>
-    SegmentSearch searchWith(const Code<W>& code, const BasicTextSegment<View>& segment, const MatchCallback& onMatch,
-                             const std::atomic<bool>* stop)
+    SegmentSearch searchLines(const Code<W>& code, const BasicTextSegment<View>& segment, const MatchCallback& onMatch,
+                              const std::atomic<bool>* stop)
     {
-        const auto* text = reinterpret_cast<const Unit*>(segment.text.data());
+        if constexpr (W == 16) {
+            if (m_lineUnit) {
+                const char16_t* text = segment.text.utf16();
+                const qsizetype length = segment.text.size();
+                qsizetype offset = std::max<qsizetype>(segment.from, 0);
+                while (offset < length) {
+                    if (stop && stop->load(std::memory_order_relaxed))
+                        return {offset, true, {}};
+                    const qsizetype unitAt = findUnit(text, offset, length, *m_lineUnit);
+                    if (unitAt < 0) {
+                        // No match from offset on; one the text to come may complete starts on the last line.
+                        if (segment.atTextEnd)
+                            return {length, false, {}};
+                        const qsizetype lastBreak = findUnitBackward(text, offset, length, u'\n');
+                        return searchWith(code, View(text, length), lastBreak < 0 ? offset : lastBreak + 1, segment,
+                                          onMatch, stop);
+                    }
+                    const qsizetype breakBefore = findUnitBackward(text, offset, unitAt, u'\n');
+                    const qsizetype lineStart = breakBefore < 0 ? offset : breakBefore + 1;
+                    const qsizetype lineEnd = findUnit(text, unitAt, length, u'\n');
+                    if (lineEnd < 0)
+                        return searchWith(code, View(text, length), lineStart, segment, onMatch, stop);
+                    BasicTextSegment<View> line{View(text, lineEnd + 1), lineStart, segment.atTextStart, true};
+                    SegmentSearch outcome = searchWith(code, line.text, lineStart, line, onMatch, stop);
+                    if (outcome.stopped || !outcome.failure.isEmpty())
+                        return outcome;
+                    offset = lineEnd + 1;
+                }
+                return {std::max(offset, length), false, {}};
+            }
+        }
+        return searchWith(code, segment.text, std::max<qsizetype>(segment.from, 0), segment, onMatch, stop);
+    }
+
+    // Searches text from from on, with the flags segment gives (its text and from are not read).
+    template <typename View>
+    SegmentSearch searchWith(const Code<W>& code, View searched, qsizetype from, const BasicTextSegment<View>& segment,
+                             const MatchCallback& onMatch, const std::atomic<bool>* stop)
+    {
+        const auto* text = reinterpret_cast<const Unit*>(searched.data());
         const auto subject = reinterpret_cast<typename Api::Subject>(text);
-        const auto length = static_cast<PCRE2_SIZE>(segment.text.size());
+        const auto length = static_cast<PCRE2_SIZE>(searched.size());
         // Hard partial matching reports a match that more text could change (a longer repetition, a $ or \b
         // at the end) as partial, so that it is searched again once the text that follows is there. UTF-8
         // text is known to be valid, so PCRE2 need not check it again at every call.
@@ -321,7 +400,7 @@ private:
                                  (segment.atTextEnd ? 0 : PCRE2_PARTIAL_HARD) | (W == 8 ? PCRE2_NO_UTF_CHECK : 0);
         const PCRE2_SIZE* ovector = Api::ovector(m_matchData);
         PCRE2_SIZE stretch = kFirstStretch;
-        PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(std::max<qsizetype>(segment.from, 0));
+        PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(from);
         // The clock is read once per stretch that ends without a match, not around every call: a text with
         // a match every few characters would otherwise spend a good part of its time reading the clock. So
         // the time taken also counts the matches found since the last reading, which can only make the next
@@ -379,6 +458,7 @@ private:
     typename Api::MatchData* m_ownMatchData = nullptr;
     typename Api::MatchContext* m_context;
     qsizetype m_lookBehindReach;
+    std::optional<char16_t> m_lineUnit; // UTF-16 only
 };
 
 class Pcre2Matcher final : public RegexMatcher {
@@ -465,7 +545,7 @@ private:
 template <int W>
 std::unique_ptr<Form<W>> compileForm(const QString& pattern, const void* text, size_t length, uint32_t options,
                                      Pcre2RegexEngine::Workspace<W>& workspace, bool tryWithoutStartOptimisation,
-                                     int unitsPerCharacter, int& errorCode, PCRE2_SIZE& errorOffset)
+                                     bool skipLines, int unitsPerCharacter, int& errorCode, PCRE2_SIZE& errorOffset)
 {
     using Api = Pcre2Api<W>;
     const auto compileWith = [&](uint32_t extra) {
@@ -488,7 +568,16 @@ std::unique_ptr<Form<W>> compileForm(const QString& pattern, const void* text, s
         if (typename Api::Code* plain = compileWith(PCRE2_NO_START_OPTIMIZE))
             alternative = std::make_unique<Code<W>>(plain, useJit);
     }
-    return std::make_unique<Form<W>>(std::move(main), std::move(alternative), workspace, reach);
+    std::optional<char16_t> lineUnit;
+    if (W == 16 && skipLines) {
+        // . takes a line feed only where a line feed is not a newline.
+        uint32_t newline = 0;
+        Api::patternInfo(code, PCRE2_INFO_NEWLINE, &newline);
+        const bool dotTakesLineFeed =
+            newline != PCRE2_NEWLINE_LF && newline != PCRE2_NEWLINE_ANYCRLF && newline != PCRE2_NEWLINE_ANY;
+        lineUnit = lineLiteral(pattern, dotTakesLineFeed);
+    }
+    return std::make_unique<Form<W>>(std::move(main), std::move(alternative), workspace, reach, lineUnit);
 }
 } // namespace
 
@@ -522,7 +611,7 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
     // change a QString that the look-ahead threads share.
     std::unique_ptr<Form<16>> wide =
         compileForm<16>(pattern, pattern.constData(), static_cast<size_t>(pattern.size()), options | PCRE2_NEVER_UTF,
-                        *m_wide, m_limits.tryWithoutStartOptimisation, 1, errorCode, errorOffset);
+                        *m_wide, m_limits.tryWithoutStartOptimisation, m_limits.skipLines, 1, errorCode, errorOffset);
     if (!wide) {
         return {nullptr, QStringLiteral("Syntax error in regular expression at position %1: %2")
                              .arg(errorOffset)
@@ -535,7 +624,7 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
         const QByteArray utf8 = pattern.toUtf8();
         narrow = compileForm<8>(pattern, utf8.constData(), static_cast<size_t>(utf8.size()),
                                 options | PCRE2_UTF | PCRE2_NEVER_BACKSLASH_C, *m_narrow,
-                                m_limits.tryWithoutStartOptimisation, 4, errorCode, errorOffset);
+                                m_limits.tryWithoutStartOptimisation, false, 4, errorCode, errorOffset);
     }
     auto matcher = std::make_unique<Pcre2Matcher>(std::move(wide), std::move(narrow));
     if (m_options.readGroups)

@@ -38,6 +38,9 @@ struct Pcre2Limits {
     // on the extraction benchmark it searched no faster, and mostly up to a tenth slower, than UTF-16, as
     // PCRE2's JIT in UTF mode decodes each character where code-unit mode reads one unit.
     bool searchUtf8 = false;
+    // On: a pattern whose matches never hold a line feed and always hold a certain punctuation mark is searched
+    // only on the lines that hold the mark (tests compare the two).
+    bool skipLines = true;
 };
 
 // How patterns are compiled and what a search reads back; the defaults cost nothing extra.

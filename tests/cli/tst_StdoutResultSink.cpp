@@ -51,6 +51,19 @@ void TestStdoutResultSink::utf8_data()
     QTest::newRow("lone low, shown") << units({0xDE00}) << false << QByteArray("\xEF\xBF\xBD") << true;
     QTest::newRow("lone high, kept") << units({0xD83D}) << true << QByteArray("\xED\xA0\xBD") << true;
     QTest::newRow("lone low, kept") << units({0xDE00}) << true << QByteArray("\xED\xB8\x80") << true;
+
+    // Runs of ASCII are taken eight units at a time: every kind of character at every place in and around
+    // such a run.
+    const QList<QList<char16_t>> others{{0x7F}, {0x80}, {0xE9}, {0x20AC}, {0xFFFF}, {0xD83D, 0xDE00}};
+    for (const QList<char16_t>& other : others) {
+        for (int before = 0; before <= 17; ++before) {
+            const QString text = QString(before, QLatin1Char('a')) +
+                                 QString(reinterpret_cast<const QChar*>(other.constData()), other.size()) +
+                                 QString(17 - before, QLatin1Char('z'));
+            QTest::addRow("U+%04X after %d ASCII", unsigned(other[0]), before)
+                << text << false << text.toUtf8() << false;
+        }
+    }
 }
 
 void TestStdoutResultSink::utf8()

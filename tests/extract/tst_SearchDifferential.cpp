@@ -1,14 +1,16 @@
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
+#include "platform/LineLiteral.h"
 #include "platform/Pcre2RegexEngine.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
-// A text without surrogate pairs must give the same rows searched as UTF-8 as searched as UTF-16: generated
-// patterns over generated texts, each cut into the same pieces in both forms, two queries at a time (so the
-// order of rows within a piece counts too), with each match's groups and place. Every difference fails the
-// test and prints the pattern and the text.
+// The search's other ways must give the rows of its plain one: a text without surrogate pairs searched as UTF-8
+// as searched as UTF-16, and a pattern searched only on the lines that hold its mark as searched over the whole
+// text. Generated patterns over generated texts, each cut into the same pieces both ways, two queries at a time
+// (so the order of rows within a piece counts too), with each match's groups and place. Every difference fails
+// the test and prints the pattern and the text.
 namespace {
 // Fixed, so that a failure comes back the same way every run.
 constexpr quint32 kSeed = 20261213;
@@ -66,7 +68,47 @@ public:
         return pattern;
     }
 
+    // A pattern that may be searched line by line (see LineLiteral.h) more often than not: marks the texts hold,
+    // at the top level and in groups, among items that cannot take a line feed, and now and then one that can.
+    QString linePattern()
+    {
+        QString pattern;
+        const int items = 1 + below(5);
+        const int markAt = chance(80) ? below(items) : -1;
+        for (int i = 0; i < items; ++i) {
+            if (i == markAt)
+                pattern += mark();
+            const int kind = below(20);
+            QString item;
+            if (kind < 5)
+                item = literal();
+            else if (kind < 8)
+                item = mark();
+            else if (kind < 10)
+                item = QStringLiteral("[") + letter() + QLatin1Char('-') + QLatin1Char('z') + mark().back() +
+                       QLatin1Char(']');
+            else if (kind < 12)
+                item = QStringList{QStringLiteral("\\w"), QStringLiteral("\\d"), QStringLiteral(".")}[below(3)];
+            else if (kind < 13)
+                item = QStringList{QStringLiteral("\\b"), QStringLiteral("\\B"), QStringLiteral("^")}[below(3)];
+            else if (kind < 16)
+                item = QStringList{QStringLiteral("("), QStringLiteral("(?:"), QStringLiteral("(?>")}[below(3)] +
+                       literal() + mark() + QLatin1Char('|') + literal() + QLatin1Char(')');
+            else if (kind < 19)
+                item = fixedAtom(); // a class, ., \w, \d, \s, \W or a letter
+            else
+                item = QStringList{QStringLiteral("\\s"), QStringLiteral("$"), QStringLiteral("(?=a)"),
+                                   QStringLiteral("[^a]"), QStringLiteral("(?s).")}[below(5)];
+            pattern += item;
+            if (kind < 12 && chance(40))
+                pattern += quantifier();
+        }
+        return pattern;
+    }
+
 private:
+    QString mark() { return QStringList{QStringLiteral("@"), QStringLiteral("\\."), QStringLiteral("-")}[below(3)]; }
+
     QString literal()
     {
         const QChar c = letter();
@@ -326,18 +368,20 @@ void compareForms(const std::vector<RegexMatcher*>& matchers, const QStringList&
 }
 } // namespace
 
-class TestUtf8Differential : public QObject {
+class TestSearchDifferential : public QObject {
     Q_OBJECT
 private slots:
     void generatedPatternsAndTexts_data();
     void generatedPatternsAndTexts();
     void longMatchesOfWideCharacters_data();
     void longMatchesOfWideCharacters();
+    void skippedLinesGiveTheSameRows_data();
+    void skippedLinesGiveTheSameRows();
 };
 
 // Short texts in short pieces under each engine setting. Caseless patterns ((?i)) have no UTF-8 form unless
 // the engine folds case by Unicode anyway, so the caseless engine compares them.
-void TestUtf8Differential::generatedPatternsAndTexts_data()
+void TestSearchDifferential::generatedPatternsAndTexts_data()
 {
     QTest::addColumn<bool>("jit");
     QTest::addColumn<bool>("caseless");
@@ -346,7 +390,7 @@ void TestUtf8Differential::generatedPatternsAndTexts_data()
     QTest::newRow("jit, caseless engine") << true << true;
 }
 
-void TestUtf8Differential::generatedPatternsAndTexts()
+void TestSearchDifferential::generatedPatternsAndTexts()
 {
     QFETCH(bool, jit);
     QFETCH(bool, caseless);
@@ -399,7 +443,7 @@ void TestUtf8Differential::generatedPatternsAndTexts()
 // Texts longer than the reader's pieces, of characters that take two and three bytes, with matches and
 // open matches longer than a piece: when a query is searched again and when its match is too long is
 // decided in UTF-16 code units in both forms, so the rows are the same to the failure.
-void TestUtf8Differential::longMatchesOfWideCharacters_data()
+void TestSearchDifferential::longMatchesOfWideCharacters_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
@@ -416,7 +460,7 @@ void TestUtf8Differential::longMatchesOfWideCharacters_data()
     QTest::newRow("limit just passed") << QStringLiteral("c\u0436*x|b") << mixed << qsizetype(50001);
 }
 
-void TestUtf8Differential::longMatchesOfWideCharacters()
+void TestSearchDifferential::longMatchesOfWideCharacters()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, text);
@@ -437,5 +481,82 @@ void TestUtf8Differential::longMatchesOfWideCharacters()
     QVERIFY(outcome.rows > 0);
 }
 
-QTEST_GUILESS_MAIN(TestUtf8Differential)
-#include "tst_Utf8Differential.moc"
+// Patterns that may be searched line by line against the same patterns searched over the whole text, over texts
+// of many short lines cut into short pieces; the rows of a query that reached a limit are compared until then,
+// as PCRE2 counts its work per call and lines are searched in calls of their own.
+void TestSearchDifferential::skippedLinesGiveTheSameRows_data()
+{
+    generatedPatternsAndTexts_data();
+}
+
+void TestSearchDifferential::skippedLinesGiveTheSameRows()
+{
+    QFETCH(bool, jit);
+    QFETCH(bool, caseless);
+    Pcre2Limits skipping;
+    skipping.useJit = jit;
+    Pcre2Limits whole = skipping;
+    whole.skipLines = false;
+    Pcre2RegexEngine skippingEngine(skipping, Pcre2Options{true, caseless});
+    Pcre2RegexEngine wholeEngine(whole, Pcre2Options{true, caseless});
+    const quint32 seed = qEnvironmentVariableIsSet("QUARROW_DIFFERENTIAL_SEED")
+                             ? static_cast<quint32>(qEnvironmentVariableIntValue("QUARROW_DIFFERENTIAL_SEED"))
+                             : kSeed;
+    Generator generator(seed + 10 + (jit ? 0 : 1) + (caseless ? 2 : 0));
+    int compared = 0;
+    int skipped = 0; // queries searched line by line
+    int rows = 0;
+    int limited = 0;
+    int rejected = 0;
+    QString firstDifference;
+    const MatchDetailsWanted wanted{true, true};
+    for (int i = 0; i < kCases && firstDifference.isEmpty(); ++i) {
+        const QStringList patterns{generator.linePattern(), generator.linePattern()};
+        RegexEngine::Compiled skippingForms[] = {skippingEngine.compile(patterns[0]),
+                                                 skippingEngine.compile(patterns[1])};
+        RegexEngine::Compiled wholeForms[] = {wholeEngine.compile(patterns[0]), wholeEngine.compile(patterns[1])};
+        if (!skippingForms[0].matcher || !skippingForms[1].matcher) {
+            ++rejected;
+            continue;
+        }
+        for (const QString& pattern : patterns)
+            skipped += lineLiteral(pattern, false).has_value();
+        const QString text = generator.text(300);
+        const QList<QStringView> pieces = cutIntoPieces(text, generator, 1 + generator.below(60));
+        const qsizetype maxMatchLength = generator.chance(20) ? 8 + generator.below(20) : kMaxMatchLength;
+        const bool lastAsLast = generator.chance(50);
+        PieceSearch wholeSearch({wholeForms[0].matcher.get(), wholeForms[1].matcher.get()}, nullptr, maxMatchLength,
+                                nullptr, wanted);
+        PieceSearch skippingSearch({skippingForms[0].matcher.get(), skippingForms[1].matcher.get()}, nullptr,
+                                   maxMatchLength, nullptr, wanted);
+        const auto asIs = [](QStringView piece) { return piece; };
+        const QList<QStringList> expected = rowsOf(wholeSearch, 2, pieces, asIs, lastAsLast);
+        const QList<QStringList> actual = rowsOf(skippingSearch, 2, pieces, asIs, lastAsLast);
+        ++compared;
+        for (int query = 0; query < 2 && firstDifference.isEmpty(); ++query) {
+            bool reachedLimit = false;
+            rows += static_cast<int>(expected[query].size());
+            if (agree(expected[query], actual[query], reachedLimit)) {
+                limited += reachedLimit;
+                continue;
+            }
+            QStringList cut;
+            for (QStringView piece : pieces)
+                cut << shown(piece.toString());
+            firstDifference = QStringLiteral("pattern: %1\ntext: %2\npieces: %3\nwhole text: %4\nby lines:   %5")
+                                  .arg(patterns[query], shown(text), cut.join(QLatin1Char('|')),
+                                       shown(expected[query].join(QStringLiteral(" / "))),
+                                       shown(actual[query].join(QStringLiteral(" / "))));
+        }
+    }
+    qInfo("%d cases compared, %d rows; %d queries searched by lines, %d rejected, %d reached a limit", compared, rows,
+          skipped, rejected, limited);
+    QVERIFY2(firstDifference.isEmpty(), qPrintable(firstDifference));
+    // A generator gone wrong, whose patterns are never searched by lines or never match, cannot pass.
+    QVERIFY2(skipped > kCases / 2, qPrintable(QStringLiteral("%1 searched by lines").arg(skipped)));
+    QVERIFY2(compared > kCases / 2, qPrintable(QStringLiteral("%1 compared").arg(compared)));
+    QVERIFY2(rows > compared, qPrintable(QStringLiteral("%1 rows").arg(rows)));
+}
+
+QTEST_GUILESS_MAIN(TestSearchDifferential)
+#include "tst_SearchDifferential.moc"
