@@ -17,9 +17,10 @@
 //   106  read and decode the rest, one chunk per call of next()
 namespace {
 constexpr qsizetype kBlockSize = 64 * 1024;
-// A feed sized to the room left in the chunk can still overshoot it by the few code units of a sequence
-// held from the feed before (three at most); the chunk buffer is reserved with that much over.
-constexpr qsizetype kChunkSlack = 8;
+// The longest byte-order mark.
+constexpr qsizetype kMarkBytes = 4;
+// How often a wait for a stream's next bytes looks at the stop flag.
+constexpr int kStreamWaitMs = 50;
 
 std::optional<WideDecoder::Form> wideForm(ByteOrderMark mark)
 {
@@ -41,8 +42,9 @@ std::optional<WideDecoder::Form> wideForm(ByteOrderMark mark)
 } // namespace
 
 struct FileChunks::State {
-    State(ErrorReport& errors, ReadBuffers* reuse)
+    State(ErrorReport& errors, ReadBuffers* reuse, const std::atomic<bool>* stopFlag)
         : steps(errors, locationText(ReportLocation::readFile))
+        , stop(stopFlag)
         , buffers(reuse ? *reuse : own)
         , block(buffers.block)
         , carry(buffers.carry)
@@ -65,8 +67,20 @@ struct FileChunks::State {
     {
         if (!block)
             block.reset(new char[kBlockSize]); // no zeroing: only what was read is looked at
-        blockSize = file.readFully(block.get(), kBlockSize);
-        atEnd = blockSize < kBlockSize;
+        if (file.isStream()) {
+            // A stream's bytes come as they are written: enough for a byte-order mark, or the end, will do.
+            blockSize = 0;
+            while (blockSize < kMarkBytes && waitForBytes()) {
+                const qsizetype got = file.read(block.get() + blockSize, kBlockSize - blockSize);
+                atEnd = got == 0;
+                if (atEnd)
+                    break;
+                blockSize += got;
+            }
+        } else {
+            blockSize = file.readFully(block.get(), kBlockSize);
+            atEnd = blockSize < kBlockSize;
+        }
         const ByteOrderMark mark = byteOrderMarkOf(block.get(), blockSize);
         blockPos = byteOrderMarkLength(mark);
         if (const auto form = wideForm(mark))
@@ -102,6 +116,9 @@ struct FileChunks::State {
         while (!full() && !decoded) {
             if (blockPos == blockSize) {
                 if (!atEnd) {
+                    // A stream with nothing more for now hands on what has come; with nothing yet, it waits.
+                    if (file.isStream() && (room() < kChunkSize ? !file.waitReadable(0) : !waitForBytes()))
+                        break;
                     blockSize = file.read(block.get(), kBlockSize);
                     blockPos = 0;
                     atEnd = blockSize == 0;
@@ -118,6 +135,17 @@ struct FileChunks::State {
         }
     }
 
+    // Waits until the stream has bytes (or its end) for the next read; false when the search is stopped
+    // meanwhile.
+    bool waitForBytes()
+    {
+        while (!file.waitReadable(kStreamWaitMs)) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return false;
+        }
+        return true;
+    }
+
     void fail()
     {
         failed = true;
@@ -127,6 +155,7 @@ struct FileChunks::State {
     }
 
     Steps steps;
+    const std::atomic<bool>* stop;
     ReadBuffers own;
     ReadBuffers& buffers;
     InputFile file;
@@ -144,8 +173,8 @@ struct FileChunks::State {
     qsizetype buildingUnits = 0;
 };
 
-FileChunks::FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* reuse)
-    : m_state(std::make_unique<State>(errors, reuse))
+FileChunks::FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* reuse, const std::atomic<bool>* stop)
+    : m_state(std::make_unique<State>(errors, reuse, stop))
 {
     State& s = *m_state;
     // The checks of steps 100 and 102 run only when the plain open fails, so that they report why.
@@ -232,6 +261,11 @@ bool FileChunks::nextUtf8(QByteArray& chunk, qsizetype& units)
     s.buildingUtf8.append(excess);
     s.buildingUnits -= cutUnits;
     return true;
+}
+
+bool FileChunks::isStream() const
+{
+    return m_state->file.isStream();
 }
 
 bool FileChunks::atEnd() const

@@ -1,6 +1,7 @@
 #pragma once
 // Streams one input file as chunks of at most 65,536 UTF-16 code units, so memory stays bounded for a file
-// of any size. A byte-order mark picks its own decoding (UTF-8, UTF-16 LE/BE, UTF-32 LE/BE) and is not
+// of any size. A stream (a pipe on the standard input) gives what has come so far as a chunk whenever it has
+// nothing more for the moment. A byte-order mark picks its own decoding (UTF-8, UTF-16 LE/BE, UTF-32 LE/BE) and is not
 // part of the text; without one the bytes are decoded as UTF-8 with Windows-1252 for stray bytes. Only
 // regular files are opened: a FIFO, a device or a folder is a failure, never a hang.
 //
@@ -10,6 +11,7 @@
 // Failures are reported once, with the common error report at the reader's own location
 // (ReportLocation::readFile), after which the file gives no more chunks.
 
+#include <atomic>
 #include <memory>
 #include <QByteArray>
 #include <QString>
@@ -29,7 +31,9 @@ struct ReadBuffers {
 class FileChunks {
 public:
     // reuse, when given, lends its buffers for the reader's life; they must not be used elsewhere meanwhile.
-    FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* reuse = nullptr);
+    // stop, when given and raised, ends a wait for a stream's next bytes (the chunks end there).
+    FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* reuse = nullptr,
+               const std::atomic<bool>* stop = nullptr);
     ~FileChunks();
     FileChunks(const FileChunks&) = delete;
     FileChunks& operator=(const FileChunks&) = delete;
@@ -46,6 +50,9 @@ public:
     // next() as UTF-8: the chunk next() would give, encoded as valid UTF-8, and its length in UTF-16 code
     // units.
     bool nextUtf8(QByteArray& chunk, qsizetype& units);
+    // Whether the file is a stream (see InputFile::isStream): its chunks go on as soon as the bytes there
+    // are decoded, however few, so that its rows show while the writer still writes.
+    bool isStream() const;
     // True when the chunk next() gave last is known to be the file's last (not always known: a file that
     // ends right at a chunk's end is found to end only by the next call).
     bool atEnd() const;

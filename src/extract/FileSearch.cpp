@@ -59,7 +59,10 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
         handOn(); // the rows found before the report come before it
         goOn = goOn && deliver(std::move(piece));
     });
-    FileChunks reader(path, errors, &buffers.reading);
+    FileChunks reader(path, errors, &buffers.reading, stop);
+    // A stream's rows go on piece by piece, as its text comes.
+    if (reader.isStream())
+        piecesTogether = 1;
 
     // A match's details go beside it: its place, and its groups' texts after its own.
     const auto addDetails = [&](const MatchDetails* details) {

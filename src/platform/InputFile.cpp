@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <QFile>
 #include <QtGlobal>
 #include <sys/stat.h>
@@ -84,6 +85,8 @@ void InputFile::open(const QString& path)
         m_fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
         if (m_fd < 0)
             throw PlatformError(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + systemError(errno));
+        struct stat info {};
+        m_stream = ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode);
         return;
     }
     const int error = openRegular(path);
@@ -152,6 +155,16 @@ qsizetype InputFile::readFully(char* buffer, qsizetype size)
     return total;
 }
 
+bool InputFile::waitReadable(int timeoutMs) const
+{
+    if (m_fd < 0 || m_ended)
+        return true;
+    pollfd ready{m_fd, POLLIN, 0};
+    const int got = ::poll(&ready, 1, timeoutMs);
+    // An error or a hang-up is for the read to report.
+    return got != 0;
+}
+
 void InputFile::close()
 {
     if (m_fd >= 0)
@@ -160,4 +173,5 @@ void InputFile::close()
     m_sizeAtOpen = -1;
     m_offset = 0;
     m_ended = false;
+    m_stream = false;
 }

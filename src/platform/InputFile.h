@@ -33,6 +33,11 @@ public:
     qsizetype read(char* buffer, qsizetype size);
     // Reads until size bytes are there or the file ends; gives how many were read.
     qsizetype readFully(char* buffer, qsizetype size);
+    // Whether this is a stream (the standard input as a pipe, a terminal or a socket), whose bytes come as
+    // another program writes them, rather than a file whose bytes are all there.
+    bool isStream() const { return m_stream; }
+    // Whether a read would give something (bytes or the end) without waiting, after waiting up to timeoutMs.
+    bool waitReadable(int timeoutMs) const;
     void close();
 
 private:
@@ -44,4 +49,5 @@ private:
     qint64 m_sizeAtOpen = -1; // unknown for the standard input
     qint64 m_offset = 0;      // bytes read
     bool m_ended = false;
+    bool m_stream = false;
 };

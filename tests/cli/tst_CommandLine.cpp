@@ -21,6 +21,7 @@ private slots:
     void manyRowsAreAllWritten();
     void settingsAreNotTouched();
     void readsARealPipe();
+    void readsAPipeAsItsTextComes();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -337,6 +338,27 @@ void TestCommandLine::readsARealPipe()
     QCOMPARE(shell.readAllStandardOutput(),
              QByteArray("(STANDARD INPUT) BOB@SITE.COM\n(STANDARD INPUT) ANN@SITE.ORG\n"));
     QCOMPARE(shell.exitCode(), 0);
+}
+
+// A pipe whose writer goes on writing (a log followed as it grows): the text that has come is searched at once,
+// not once 64 KiB or the end have come, and a run that has its rows (-m) ends without waiting for the end.
+void TestCommandLine::readsAPipeAsItsTextComes()
+{
+    QProcess quarrow;
+    quarrow.setWorkingDirectory(m_dir.path());
+    quarrow.start(QStringLiteral(QUARROW_BINARY), {QStringLiteral("extract"), QStringLiteral("-m"), QStringLiteral("1"),
+                                                   QStringLiteral("-e"), QStringLiteral("[a-z]+@[a-z.]+")});
+    QVERIFY(quarrow.waitForStarted());
+    quarrow.write("to bob@site.com\n");
+    QVERIFY(quarrow.waitForBytesWritten());
+    const bool ended = quarrow.waitForFinished(30000);
+    quarrow.closeWriteChannel();
+    if (!ended)
+        quarrow.waitForFinished(30000);
+    QVERIFY2(ended, "the run waited for the end of the pipe");
+    QCOMPARE(quarrow.readAllStandardOutput(), QByteArray("bob@site.com\n"));
+    QCOMPARE(quarrow.readAllStandardError(), QByteArray());
+    QCOMPARE(quarrow.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
