@@ -24,7 +24,7 @@ bool ResultsListSink::resultExists(QStringView text)
 
 void ResultsListSink::appendResult(QStringView text)
 {
-    m_results.append(m_texts.copy(text));
+    m_results.append(text);
 }
 
 bool ResultsListSink::appendResultIfNew(QStringView text)
@@ -32,7 +32,7 @@ bool ResultsListSink::appendResultIfNew(QStringView text)
     // Most matches of a run are repeats: only a new row is copied.
     if (m_results.containsText(borrowed(text)))
         return false;
-    m_results.append(m_texts.copy(text));
+    m_results.append(text);
     return true;
 }
 

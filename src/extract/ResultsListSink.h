@@ -3,7 +3,6 @@
 // exactly as a full scan would, rows of earlier runs and rows removed during a run included.
 
 #include "extract/ResultSink.h"
-#include "kernel/SharedTextBlocks.h"
 
 #include <QElapsedTimer>
 
@@ -21,6 +20,5 @@ public:
 
 private:
     IndexedRowList& m_results;
-    SharedTextBlocks m_texts; // the rows' texts
-    QElapsedTimer m_shown;    // since rows were last shown
+    QElapsedTimer m_shown; // since rows were last shown
 };

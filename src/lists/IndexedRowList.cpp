@@ -47,26 +47,74 @@ void IndexedRowList::setColumnWidthTwips(int column, int twips)
 
 QString IndexedRowList::subItem(int row, int index) const
 {
-    const QStringList* items = m_rows[static_cast<size_t>(row)].subItems.get();
-    if (!items || index < 1 || index > items->size())
+    const quint32 place = m_rows[static_cast<size_t>(row)].subItems;
+    if (place == 0)
         return {};
-    return (*items)[index - 1];
+    const QStringList& items = m_subItems[place - 1];
+    if (index < 1 || index > items.size())
+        return {};
+    return items[index - 1];
 }
 
 int IndexedRowList::subItemCount(int row) const
 {
-    const QStringList* items = m_rows[static_cast<size_t>(row)].subItems.get();
-    return items ? static_cast<int>(items->size()) : 0;
+    const quint32 place = m_rows[static_cast<size_t>(row)].subItems;
+    return place == 0 ? 0 : static_cast<int>(m_subItems[place - 1].size());
 }
 
-void IndexedRowList::append(const QString& text)
+quint32 IndexedRowList::keepSubItems(const QStringList& subItems)
+{
+    if (subItems.isEmpty())
+        return 0;
+    if (!m_freeSubItems.empty()) {
+        const quint32 place = m_freeSubItems.back();
+        m_freeSubItems.pop_back();
+        m_subItems[place] = subItems;
+        return place + 1;
+    }
+    m_subItems.push_back(subItems);
+    return static_cast<quint32>(m_subItems.size());
+}
+
+void IndexedRowList::dropRowData(const Row& row)
+{
+    m_unusedChars += static_cast<qsizetype>(row.text.length) + 1;
+    if (row.subItems != 0) {
+        m_subItems[row.subItems - 1] = QStringList();
+        m_freeSubItems.push_back(row.subItems - 1);
+    }
+}
+
+void IndexedRowList::compactTextsIfWasteful()
+{
+    if (m_rows.empty()) {
+        m_texts.clear();
+        m_unusedChars = 0;
+        m_subItems.clear();
+        m_freeSubItems.clear();
+        return;
+    }
+    constexpr qsizetype kTolerated = 1 << 16;
+    if (m_unusedChars < kTolerated || m_unusedChars * 2 < m_texts.storedChars())
+        return;
+    SharedTextBlocks kept;
+    for (Row& row : m_rows)
+        row.text = kept.store(m_texts.view(row.text));
+    // The index's keys share the old blocks: it is made again from the rows when next asked.
+    m_index.clear();
+    m_indexedRows = 0;
+    m_texts = std::move(kept);
+    m_unusedChars = 0;
+}
+
+void IndexedRowList::append(QStringView text)
 {
     append(text, {});
 }
 
-void IndexedRowList::append(const QString& text, const QStringList& subItems)
+void IndexedRowList::append(QStringView text, const QStringList& subItems)
 {
-    m_rows.push_back({text, subItems.isEmpty() ? nullptr : std::make_unique<QStringList>(subItems)});
+    m_rows.push_back({m_texts.store(text), keepSubItems(subItems)});
     if (m_updatesEnabled)
         publishPending();
 }
@@ -74,7 +122,7 @@ void IndexedRowList::append(const QString& text, const QStringList& subItems)
 void IndexedRowList::appendMany(const QStringList& texts)
 {
     for (const QString& text : texts)
-        m_rows.push_back({text, nullptr});
+        m_rows.push_back({m_texts.store(text), 0});
     if (m_updatesEnabled)
         publishPending();
 }
@@ -89,16 +137,18 @@ void IndexedRowList::publishPending()
     endInsertRows();
 }
 
-void IndexedRowList::setText(int row, const QString& text)
+void IndexedRowList::setText(int row, QStringView text)
 {
     Row& target = m_rows[static_cast<size_t>(row)];
     // A row not yet in the index joins it with its new text later.
     const bool indexed = static_cast<size_t>(row) < m_indexedRows;
     if (indexed)
-        indexRemove(target.text);
-    target.text = text;
+        indexRemove(m_texts.text(target.text));
+    m_unusedChars += static_cast<qsizetype>(target.text.length) + 1;
+    target.text = m_texts.store(text);
     if (indexed)
-        indexAdd(text);
+        indexAdd(m_texts.text(target.text));
+    compactTextsIfWasteful();
     if (row < m_published)
         emit dataChanged(index(row, 0), index(row, 0));
 }
@@ -112,8 +162,8 @@ void IndexedRowList::swapRows(int first, int second)
     // A swap across the end of the indexed rows changes the text counted at the indexed place.
     const bool aIndexed = static_cast<size_t>(first) < m_indexedRows;
     if (aIndexed != (static_cast<size_t>(second) < m_indexedRows)) {
-        indexRemove(aIndexed ? a.text : b.text);
-        indexAdd(aIndexed ? b.text : a.text);
+        indexRemove(m_texts.text(aIndexed ? a.text : b.text));
+        indexAdd(m_texts.text(aIndexed ? b.text : a.text));
     }
     std::swap(a, b);
     const int last = columnTotal() - 1;
@@ -129,10 +179,12 @@ void IndexedRowList::removeAt(int row)
     publishPending();
     beginRemoveRows({}, row, row);
     if (static_cast<size_t>(row) < m_indexedRows) {
-        indexRemove(m_rows[static_cast<size_t>(row)].text);
+        indexRemove(text(row));
         --m_indexedRows;
     }
+    dropRowData(m_rows[static_cast<size_t>(row)]);
     m_rows.erase(m_rows.begin() + row);
+    compactTextsIfWasteful();
     m_published = count();
     endRemoveRows();
     if (m_selected == row)
@@ -170,7 +222,8 @@ void IndexedRowList::removeRows(std::vector<int> positions)
         if (next < positions.size() && static_cast<size_t>(positions[next]) == read) {
             ++next;
             if (indexed && !reindex)
-                indexRemove(m_rows[read].text);
+                indexRemove(m_texts.text(m_rows[read].text));
+            dropRowData(m_rows[read]);
             continue;
         }
         if (indexed)
@@ -183,6 +236,7 @@ void IndexedRowList::removeRows(std::vector<int> positions)
     }
     m_rows.resize(write);
     m_indexedRows = stillIndexed;
+    compactTextsIfWasteful();
     if (reindex)
         rebuildIndex();
     m_published = count();
@@ -194,12 +248,12 @@ void IndexedRowList::removeRows(std::vector<int> positions)
 void IndexedRowList::clear()
 {
     beginResetModel();
-    // The index first: the rows then free their texts in the order they were made, which is much quicker
-    // for the allocator than the hash's order.
+    // The index first: its keys share the text blocks, which are then freed in the order they were made.
     m_index.clear();
     m_indexedRows = 0;
     m_rows.clear();
     m_rows.shrink_to_fit();
+    compactTextsIfWasteful(); // with no rows left, frees every block
     m_published = 0;
     m_selected = -1;
     endResetModel();
@@ -212,7 +266,8 @@ bool IndexedRowList::containsText(const QString& text) const
         catchUpIndex();
         return m_index.contains(text);
     }
-    return std::any_of(m_rows.begin(), m_rows.end(), [&text](const Row& row) { return row.text == text; });
+    return std::any_of(m_rows.begin(), m_rows.end(),
+                       [this, &text](const Row& row) { return m_texts.view(row.text) == text; });
 }
 
 void IndexedRowList::setIndexed(bool indexed)
@@ -253,7 +308,7 @@ void IndexedRowList::catchUpIndex() const
     if (!m_indexed)
         return;
     for (; m_indexedRows < m_rows.size(); ++m_indexedRows)
-        ++m_index[m_rows[m_indexedRows].text];
+        ++m_index[m_texts.text(m_rows[m_indexedRows].text)];
 }
 
 void IndexedRowList::setSelectedRow(int row)

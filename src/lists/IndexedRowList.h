@@ -11,12 +11,14 @@
 // A heading change is announced by headingChanged, not by the model's headerDataChanged: an item view lays
 // out and repaints all its rows on headerDataChanged, and a run changes the results heading once per file.
 
+#include "kernel/SharedTextBlocks.h"
+
 #include <deque>
-#include <memory>
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 class IndexedRowList final : public QAbstractTableModel {
@@ -37,16 +39,16 @@ public:
     int columnWidthTwips(int column) const;
     void setColumnWidthTwips(int column, int twips);
 
-    // Rows.
+    // Rows. A row's text is a copy that shares the list's memory; it stays as it is whatever the list does.
     int count() const { return static_cast<int>(m_rows.size()); }
-    const QString& text(int row) const { return m_rows[static_cast<size_t>(row)].text; }
+    QString text(int row) const { return m_texts.text(m_rows[static_cast<size_t>(row)].text); }
     // Sub-item 1 is the second cell; a missing sub-item reads as the empty string.
     QString subItem(int row, int index) const;
     int subItemCount(int row) const;
-    void append(const QString& text);
-    void append(const QString& text, const QStringList& subItems);
+    void append(QStringView text);
+    void append(QStringView text, const QStringList& subItems);
     void appendMany(const QStringList& texts);
-    void setText(int row, const QString& text);
+    void setText(int row, QStringView text);
     // Exchanges the texts (and sub-items) of two rows.
     void swapRows(int first, int second);
     void removeAt(int row);
@@ -80,11 +82,12 @@ signals:
     void headingChanged(int column); // the views repaint the column's heading
 
 private:
-    // A million rows of one cell are common (the results list) and sub-items rare: a row without any holds
-    // no list of them, and rows take a third less memory.
+    // A million rows of one cell are common (the results list) and sub-items rare: a row is its text's slot
+    // in the shared text blocks (16 bytes with the sub-items' place), and only a row with sub-items has a
+    // list of them.
     struct Row {
-        QString text;
-        std::unique_ptr<QStringList> subItems;
+        SharedTextBlocks::Slot text;
+        quint32 subItems = 0; // 1 + the place of its list in m_subItems; 0 for none
     };
     void publishPending();
     void indexAdd(const QString& text);
@@ -92,11 +95,20 @@ private:
     void rebuildIndex();
     // Indexes the rows appended since the index was last brought up to date.
     void catchUpIndex() const;
+    quint32 keepSubItems(const QStringList& subItems);
+    // Forgets a row's text and sub-items (the row itself is removed by the caller).
+    void dropRowData(const Row& row);
+    // Copies the texts still in use into new blocks once most of the text held is no longer used.
+    void compactTextsIfWasteful();
 
     std::vector<Column> m_columns;
     // A deque grows without moving the rows it holds: a run that appends a million rows would otherwise
     // spend most of its time copying the list into ever larger blocks.
     std::deque<Row> m_rows;
+    SharedTextBlocks m_texts;
+    qsizetype m_unusedChars = 0; // characters in m_texts no row uses any more
+    std::vector<QStringList> m_subItems;
+    std::vector<quint32> m_freeSubItems;     // places in m_subItems no row uses
     mutable QHash<QString, quint32> m_index; // row text -> number of rows holding it
     mutable size_t m_indexedRows = 0;        // the rows [0, m_indexedRows) are counted in m_index
     int m_published = 0;                     // rows the views know of

@@ -1,5 +1,5 @@
 // Copies that share blocks must behave as independent strings: the right text, NUL-terminated, unchanged by
-// changes to any other copy, and still whole after the blocks' maker is gone.
+// changes to any other copy or to the store, and still whole after the store is gone.
 
 #include "kernel/SharedTextBlocks.h"
 
@@ -27,17 +27,20 @@ void TestSharedTextBlocks::copiesStayIndependent()
     };
 
     auto blocks = std::make_unique<SharedTextBlocks>();
+    std::vector<SharedTextBlocks::Slot> places;
     std::vector<QString> copies;
     std::vector<QString> expected; // made the ordinary way
     for (int i = 0; i < 5000; ++i) {
         const QString text = someText();
-        copies.push_back(blocks->copy(text));
+        places.push_back(blocks->store(text));
+        copies.push_back(blocks->text(places.back()));
         expected.push_back(QString(text.constData(), text.size()));
     }
     for (size_t i = 0; i < copies.size(); ++i) {
         QCOMPARE(copies[i], expected[i]);
         QCOMPARE(copies[i].utf16()[copies[i].size()], u'\0');
     }
+    const std::vector<QString> stored = expected;
 
     // Changes to some copies, before and after the maker is gone, every way a string grows or shrinks in
     // place; then every copy must hold what the same changes give on ordinary strings.
@@ -66,6 +69,13 @@ void TestSharedTextBlocks::copiesStayIndependent()
     };
     for (int i = 0; i < 2000; ++i)
         change(static_cast<size_t>(random.bounded(static_cast<int>(copies.size()))));
+    // The store still gives what it was given, and more texts stored after the changes leave them alone.
+    for (size_t i = 0; i < places.size(); ++i) {
+        QCOMPARE(blocks->view(places[i]), stored[i]);
+        QCOMPARE(blocks->text(places[i]), stored[i]);
+    }
+    for (int i = 0; i < 500; ++i)
+        blocks->store(someText());
     blocks.reset();
     // Copies dropped, so that some blocks end with one copy left, which may change in place.
     for (size_t i = 0; i < copies.size(); i += 2)
