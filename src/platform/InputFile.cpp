@@ -134,8 +134,9 @@ qsizetype InputFile::read(char* buffer, qsizetype size)
         if (got >= 0) {
             m_offset += got;
             // A regular file gives fewer bytes than asked only at its end: once it has also given the size it
-            // had when opened, a further read (that would give nothing) is spared.
-            m_ended = got == 0 || (got < size && m_sizeAtOpen >= 0 && m_offset >= m_sizeAtOpen);
+            // had when opened, a further read (that would give nothing) is spared. Files that tell no size (those
+            // of /proc, which give a page at a time) are read to a read that gives nothing.
+            m_ended = got == 0 || (got < size && m_sizeAtOpen > 0 && m_offset >= m_sizeAtOpen);
             return got;
         }
         if (errno != EINTR)

@@ -178,6 +178,7 @@ private slots:
     void reportsAReadErrorOnce_data();
     void reportsAReadErrorOnce();
     void reportsAReadErrorAtTheStart();
+    void readsAFileThatTellsNoSize();
     void nextAfterTheEndStaysFalse();
     void hasByteOrderMarkFailsLikeTheReader();
 
@@ -547,6 +548,20 @@ void TestFileChunks::reportsAReadErrorAtTheStart()
     QVERIFY2(errors.reports[0].description.startsWith(QStringLiteral("Cannot read /proc/self/mem: ")),
              qPrintable(errors.reports[0].description));
     QCOMPARE(errors.reports[0].line, 104);
+}
+
+// The files of /proc tell no size and give a page at a time: all of one is read, not its first page.
+void TestFileChunks::readsAFileThatTellsNoSize()
+{
+    const QString path = QStringLiteral("/proc/self/maps");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll().size() < 3 * 4096)
+        QSKIP("no /proc/self/maps of three pages here");
+    RecordingErrorReport errors;
+    const QString text = readFileChunks(path, errors).join(QString());
+    QCOMPARE(errors.reports.size(), 0);
+    QVERIFY2(text.size() > 2 * 4096, qPrintable(QString::number(text.size())));
+    QVERIFY(text.endsWith(QLatin1Char('\n')));
 }
 
 void TestFileChunks::nextAfterTheEndStaysFalse()
