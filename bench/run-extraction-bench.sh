@@ -201,8 +201,8 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
             read -r t _ _ < "$scratch/result"
             ct+=("$t")
         done
-        w=$(median "${wt[@]}")
-        c=$(median "${ct[@]}")
+        w=$(fixed "$(median "${wt[@]}")")
+        c=$(fixed "$(median "${ct[@]}")")
         mode=$([ "$keep" = 1 ] && echo "keep" || echo "unique")
         # shellcheck disable=SC2059
         printf "$wformat" "$mode" "$w" "$c" "$(ratio "$w" "$c")" "$(megabytes "$(max "${wm[@]}")")"

@@ -58,6 +58,9 @@ QUARROW_PCRE2_API(16)
 constexpr PCRE2_SIZE kFirstStretch = 64;
 constexpr PCRE2_SIZE kLongestStretch = 4096;
 constexpr int64_t kSlowCallNs = 10'000'000;
+// Lines in a row that hold a pattern's line unit (see Form::searchLines) after which the rest of a text is
+// searched as a whole.
+constexpr int kDenseLines = 16;
 
 QString pcre2Message(int code)
 {
@@ -343,10 +346,10 @@ private:
     static constexpr int kMaxTrials = 256;
 
     // searchWith(), looking only at the lines that hold the line unit where the pattern has one (see
-    // LineLiteral.h): a line without it holds no match, and no match goes past a line's end. Each such line is
-    // searched as a text that ends with its line feed: no match can take that, so none can reach the end, and
-    // the text before the line is still there for \b. Only the last line may hold a match that the text to
-    // come completes, and it is searched as before.
+    // LineLiteral.h): a line without it holds no match, and no match goes past a line's end. Each such line (with
+    // the lines right after it that hold the unit too) is searched as a text that ends with its line feed: no match can
+    // take that, so none can reach the end, and the text before the line is still there for \b. Only the last line may
+    // hold a match that the text to come completes, and it is searched as before.
     template <typename View>
     SegmentSearch searchLines(const Code<W>& code, const BasicTextSegment<View>& segment, const MatchCallback& onMatch,
                               const std::atomic<bool>* stop)
@@ -370,8 +373,19 @@ private:
                     }
                     const qsizetype breakBefore = findUnitBackward(text, offset, unitAt, u'\n');
                     const qsizetype lineStart = breakBefore < 0 ? offset : breakBefore + 1;
-                    const qsizetype lineEnd = findUnit(text, unitAt, length, u'\n');
-                    if (lineEnd < 0)
+                    qsizetype lineEnd = findUnit(text, unitAt, length, u'\n');
+                    // The lines after that hold the unit too join this one. Where most lines do (a list of
+                    // comma-separated values) looking for the lines costs more than it spares: the rest of the
+                    // text is searched as a whole then.
+                    int lines = 1;
+                    while (lineEnd >= 0 && lines < kDenseLines) {
+                        const qsizetype nextUnit = findUnit(text, lineEnd + 1, length, *m_lineUnit);
+                        if (nextUnit < 0 || findUnit(text, lineEnd + 1, nextUnit, u'\n') >= 0)
+                            break;
+                        lineEnd = findUnit(text, nextUnit, length, u'\n');
+                        ++lines;
+                    }
+                    if (lineEnd < 0 || lines >= kDenseLines)
                         return searchWith(code, View(text, length), lineStart, segment, onMatch, stop);
                     BasicTextSegment<View> line{View(text, lineEnd + 1), lineStart, segment.atTextStart, true};
                     SegmentSearch outcome = searchWith(code, line.text, lineStart, line, onMatch, stop);

@@ -106,6 +106,16 @@ public:
         return pattern;
     }
 
+    // Lines of short texts, each with the marks linePattern() uses.
+    QString markedLines(int lines)
+    {
+        QString text;
+        for (int i = 0; i < lines; ++i)
+            text += this->text(6).remove(QLatin1Char('\n')) + QStringLiteral("@.-") +
+                    this->text(6).remove(QLatin1Char('\n')) + QLatin1Char('\n');
+        return text;
+    }
+
 private:
     QString mark() { return QStringList{QStringLiteral("@"), QStringLiteral("\\."), QStringLiteral("-")}[below(3)]; }
 
@@ -521,8 +531,10 @@ void TestSearchDifferential::skippedLinesGiveTheSameRows()
         }
         for (const QString& pattern : patterns)
             skipped += lineLiteral(pattern, false).has_value();
-        const QString text = generator.text(300);
-        const QList<QStringView> pieces = cutIntoPieces(text, generator, 1 + generator.below(60));
+        // Now and then many lines in a row that hold the marks, which are then searched as a whole.
+        const bool marked = generator.chance(30);
+        const QString text = marked ? generator.markedLines(40) : generator.text(300);
+        const QList<QStringView> pieces = cutIntoPieces(text, generator, 1 + generator.below(marked ? 600 : 60));
         const qsizetype maxMatchLength = generator.chance(20) ? 8 + generator.below(20) : kMaxMatchLength;
         const bool lastAsLast = generator.chance(50);
         PieceSearch wholeSearch({wholeForms[0].matcher.get(), wholeForms[1].matcher.get()}, nullptr, maxMatchLength,
