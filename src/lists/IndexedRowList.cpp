@@ -94,8 +94,10 @@ void IndexedRowList::compactTextsIfWasteful()
         m_freeSubItems.clear();
         return;
     }
+    // Only once three quarters of the text held is unused: then the copy costs at most a third of what the
+    // changes that freed the text did, and a filter that drops half of a million rows copies nothing.
     constexpr qsizetype kTolerated = 1 << 16;
-    if (m_unusedChars < kTolerated || m_unusedChars * 2 < m_texts.storedChars())
+    if (m_unusedChars < kTolerated || m_unusedChars * 4 < m_texts.storedChars() * 3)
         return;
     SharedTextBlocks kept;
     for (Row& row : m_rows)
