@@ -7,7 +7,8 @@
 // took to end after the stop (the stop latency).
 // Prints the rows in the results list and the seconds the run took.
 
-#include "extract/ExtractionRun.h"
+#include "app/ExtractionRun.h"
+#include "desktop/Dialogs.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/MousePointer.h"
 #include "kernel/ProgressDisplay.h"
@@ -15,7 +16,6 @@
 #include "lists/IndexedRowList.h"
 #include "lists/ListFile.h"
 #include "lists/widgets/IndexedRowListView.h"
-#include "platform/Dialogs.h"
 
 #include <algorithm>
 #include <cstdio>

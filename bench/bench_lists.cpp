@@ -2,10 +2,10 @@
 // results list's index of row texts, as the results list does; the sub-item filters on rows that have a
 // sub-item, half of which go.
 
+#include "desktop/Dialogs.h"
 #include "lists/IndexedRowList.h"
 #include "lists/ListFileLoader.h"
 #include "lists/ListFilters.h"
-#include "platform/Dialogs.h"
 
 #include <benchmark/benchmark.h>
 #include <QFile>

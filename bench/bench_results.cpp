@@ -2,6 +2,12 @@
 // "Clear List", run through the same operation class the window calls, with the application's throttled yield.
 // Before the timings it prints what a million rows cost in memory, in a list and in a shown list view.
 
+#include "desktop/Clipboard.h"
+#include "desktop/Dialogs.h"
+#include "desktop/SettingsStore.h"
+#include "desktop/Shell.h"
+#include "desktop/SpreadsheetApp.h"
+#include "desktop/widgets/QtClipboard.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/MousePointer.h"
 #include "kernel/ProgressDisplay.h"
@@ -10,12 +16,6 @@
 #include "lists/IndexedRowList.h"
 #include "lists/ListTextExport.h"
 #include "lists/widgets/IndexedRowListView.h"
-#include "platform/Clipboard.h"
-#include "platform/Dialogs.h"
-#include "platform/SettingsStore.h"
-#include "platform/Shell.h"
-#include "platform/SpreadsheetApp.h"
-#include "platform/widgets/QtClipboard.h"
 #include "results/ResultsActions.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "extract/FileChunks.h"
 #include "FuzzFiles.h"
 #include "kernel/ErrorReport.h"
-#include "platform/Utf8Decoder.h"
-#include "platform/WideDecoder.h"
+#include "text/Utf8Decoder.h"
+#include "text/WideDecoder.h"
 
 namespace {
 class CountingErrorReport final : public ErrorReport {

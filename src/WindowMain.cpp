@@ -4,14 +4,14 @@
 
 #include "app/widgets/MainWindow.h"
 #include "app/WindowArguments.h"
-#include "kernel/FileNameBytes.h"
+#include "desktop/DesktopSpreadsheetApp.h"
+#include "desktop/MessageBoxErrorReport.h"
+#include "desktop/QtSettingsStore.h"
+#include "desktop/widgets/QtClipboard.h"
+#include "desktop/widgets/QtDialogs.h"
+#include "desktop/widgets/QtShell.h"
 #include "kernel/ThrottledYield.h"
-#include "platform/DesktopSpreadsheetApp.h"
-#include "platform/MessageBoxErrorReport.h"
-#include "platform/QtSettingsStore.h"
-#include "platform/widgets/QtClipboard.h"
-#include "platform/widgets/QtDialogs.h"
-#include "platform/widgets/QtShell.h"
+#include "text/FileNameBytes.h"
 
 #include "WindowProgram.h"
 

@@ -1,11 +1,11 @@
 #include "app/HelpMessages.h"
 #include "kernel/ReportLocations.h"
 
+#include "desktop/Dialogs.h"
+#include "desktop/SettingsStore.h"
+#include "desktop/Shell.h"
 #include "kernel/PlatformError.h"
 #include "kernel/Steps.h"
-#include "platform/Dialogs.h"
-#include "platform/SettingsStore.h"
-#include "platform/Shell.h"
 
 QString generalHelpText(const QString& contactPage)
 {

@@ -2,7 +2,7 @@
 // The main window's controls as laid out, in the order the window creates them. The window builds itself
 // from this table and keeps its controls by these names; its test reads the same table.
 
-#include "platform/ControlRow.h"
+#include "desktop/ControlRow.h"
 
 #include <span>
 

@@ -2,13 +2,13 @@
 #include "kernel/ReportLocations.h"
 
 #include "app/TextScrambler.h"
+#include "desktop/Dialogs.h"
+#include "desktop/SettingsStore.h"
+#include "desktop/Shell.h"
+#include "io/FileExists.h"
 #include "kernel/PlatformError.h"
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
-#include "platform/Dialogs.h"
-#include "platform/FileExists.h"
-#include "platform/SettingsStore.h"
-#include "platform/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "cli/ExtractArguments.h"
 #include "cli/ExtractCommand.h"
 #include "cli/UsageText.h"
-#include "kernel/FileNameBytes.h"
+#include "text/FileNameBytes.h"
 
 #include <cstdio>
 #include <cstring>

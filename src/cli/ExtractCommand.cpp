@@ -8,12 +8,12 @@
 #include "extract/ExtractionEngine.h"
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderTests.h"
-#include "kernel/FileNameBytes.h"
+#include "io/InputFile.h"
 #include "kernel/PlatformError.h"
 #include "lists/ListFile.h"
-#include "platform/ByteOrderMark.h"
-#include "platform/InputFile.h"
-#include "platform/Pcre2RegexEngine.h"
+#include "regex/Pcre2RegexEngine.h"
+#include "text/ByteOrderMark.h"
+#include "text/FileNameBytes.h"
 
 #include <algorithm>
 #include <cerrno>

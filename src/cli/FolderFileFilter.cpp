@@ -2,8 +2,8 @@
 
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/Wildcard.h"
-#include "platform/ByteOrderMark.h"
-#include "platform/InputFile.h"
+#include "io/InputFile.h"
+#include "text/ByteOrderMark.h"
 
 #include <cstring>
 #include <QDir>

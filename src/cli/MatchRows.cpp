@@ -1,7 +1,7 @@
 #include "cli/MatchRows.h"
 
 #include "cli/RunOutputs.h"
-#include "kernel/Utf8Encoding.h"
+#include "text/Utf8Encoding.h"
 
 MatchRows::MatchRows(const ExtractArguments& arguments, const QList<QStringList>& groupNames, RunOutputs& outputs)
     : m_arguments(arguments)

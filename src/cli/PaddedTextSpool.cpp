@@ -1,9 +1,9 @@
 #include "cli/PaddedTextSpool.h"
 
-#include "kernel/FileNameBytes.h"
-#include "kernel/Utf8Encoding.h"
+#include "io/OutputFile.h"
 #include "lists/ListTextExport.h"
-#include "platform/OutputFile.h"
+#include "text/FileNameBytes.h"
+#include "text/Utf8Encoding.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "cli/PaddedTextSpool.h"
 #include "cli/StderrReports.h"
 #include "cli/StdoutResultSink.h"
+#include "io/OutputFile.h"
 #include "kernel/PlatformError.h"
-#include "platform/OutputFile.h"
 #include "results/Workbook.h"
 
 #include <QDir>

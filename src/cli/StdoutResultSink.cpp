@@ -1,6 +1,6 @@
 #include "cli/StdoutResultSink.h"
 
-#include "kernel/Utf8Encoding.h"
+#include "text/Utf8Encoding.h"
 
 #include <cerrno>
 #include <QtGlobal>

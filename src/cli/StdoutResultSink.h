@@ -4,7 +4,7 @@
 
 #include "cli/ByteStringSet.h"
 #include "extract/ResultSink.h"
-#include "kernel/Utf8Encoding.h"
+#include "text/Utf8Encoding.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "extract/CompiledQueries.h"
 
-#include "platform/Pcre2RegexEngine.h"
+#include "regex/Pcre2RegexEngine.h"
 
 std::unique_ptr<RegexEngine> makeDefaultRegexEngine()
 {

@@ -2,7 +2,7 @@
 // The query texts of a run compiled by one engine: each distinct text once, a rejected one kept with the
 // engine's reason. One set serves one thread, since its matchers share the engine's working memory.
 
-#include "platform/RegexEngine.h"
+#include "regex/RegexEngine.h"
 
 #include <functional>
 #include <memory>

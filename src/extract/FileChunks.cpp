@@ -1,11 +1,11 @@
 #include "extract/FileChunks.h"
 #include "kernel/ReportLocations.h"
 
+#include "io/InputFile.h"
 #include "kernel/Steps.h"
-#include "platform/ByteOrderMark.h"
-#include "platform/InputFile.h"
-#include "platform/Utf8Decoder.h"
-#include "platform/WideDecoder.h"
+#include "text/ByteOrderMark.h"
+#include "text/Utf8Decoder.h"
+#include "text/WideDecoder.h"
 
 #include <optional>
 #include <QStringList>

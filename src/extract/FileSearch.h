@@ -5,7 +5,7 @@
 
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
-#include "platform/RegexEngine.h"
+#include "regex/RegexEngine.h"
 
 #include <atomic>
 #include <functional>

@@ -13,9 +13,9 @@
 // that decide when a query is searched again or has grown too long are counted in UTF-16 code units in both,
 // and a match's text, groups and place are given in UTF-16.
 
-#include "platform/RegexEngine.h"
+#include "regex/RegexEngine.h"
 
-#include "platform/Utf8Decoder.h"
+#include "text/Utf8Decoder.h"
 
 #include <atomic>
 #include <functional>

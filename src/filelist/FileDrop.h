@@ -2,9 +2,9 @@
 // Files and folders dropped on the file list from a file manager: a file becomes one row exactly as given,
 // a folder adds every usable file of its tree, whatever the extension. Only the file list takes drops.
 
+#include "io/DirectoryLister.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/Yield.h"
-#include "platform/DirectoryLister.h"
 
 #include <optional>
 #include <QStringList>

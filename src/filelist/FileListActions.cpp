@@ -1,6 +1,7 @@
 #include "filelist/FileListActions.h"
 #include "kernel/ReportLocations.h"
 
+#include "desktop/Dialogs.h"
 #include "kernel/MousePointer.h"
 #include "kernel/Steps.h"
 #include "lists/AddFilesDialog.h"
@@ -8,7 +9,6 @@
 #include "lists/IndexedRowList.h"
 #include "lists/ListFileLoader.h"
 #include "lists/ListFilters.h"
-#include "platform/Dialogs.h"
 
 #include <QtCore/qnamespace.h>
 

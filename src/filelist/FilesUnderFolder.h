@@ -3,9 +3,9 @@
 // filter joined. "Add All Files In Folder", a dropped folder and a folder given to the command line all add
 // these rows; the window's side (the prompts, the settings, the hourglass) stays with each of them.
 
+#include "io/DirectoryLister.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/Yield.h"
-#include "platform/DirectoryLister.h"
 
 #include <QString>
 #include <QStringList>

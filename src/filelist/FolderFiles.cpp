@@ -1,10 +1,10 @@
 #include "filelist/FolderFiles.h"
 
 #include "filelist/Wildcard.h"
-#include "kernel/FileNameBytes.h"
+#include "io/PathFacts.h"
 #include "kernel/PlatformError.h"
 #include "lists/CleanPath.h"
-#include "platform/PathFacts.h"
+#include "text/FileNameBytes.h"
 
 #include <QFile>
 #include <sys/stat.h>

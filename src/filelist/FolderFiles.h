@@ -3,7 +3,7 @@
 // filter that turns names into file-list rows. Shared by the folder import, a dropped folder and the
 // command line.
 
-#include "platform/DirectoryLister.h"
+#include "io/DirectoryLister.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "filelist/FolderImport.h"
 #include "kernel/ReportLocations.h"
 
+#include "desktop/Dialogs.h"
+#include "desktop/SettingsStore.h"
 #include "filelist/FilesUnderFolder.h"
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
-#include "platform/Dialogs.h"
-#include "platform/SettingsStore.h"
 
 FolderImport::FolderImport(IndexedRowList& fileList, const Services& services, PointerHost& pointer,
                            const DirectoryLister& lister)

@@ -3,9 +3,9 @@
 // folder whose name matches to the file list (see FilesUnderFolder), with the hourglass showing meanwhile.
 // Remembers the extension and the folder as settings.
 
+#include "io/DirectoryLister.h"
 #include "kernel/MousePointer.h"
 #include "kernel/Services.h"
-#include "platform/DirectoryLister.h"
 
 #include <QString>
 

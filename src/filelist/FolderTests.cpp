@@ -1,8 +1,8 @@
 #include "filelist/FolderTests.h"
 
-#include "kernel/FileNameBytes.h"
+#include "io/PathFacts.h"
 #include "kernel/PlatformError.h"
-#include "platform/PathFacts.h"
+#include "text/FileNameBytes.h"
 
 bool isExistingFolder(const QString& path)
 {

@@ -4,10 +4,10 @@
 // as it goes, and reports unexpected failures with the common error report under its own location.
 // Collaborators: DirectoryLister (what a folder holds), PathFacts (folder, link to a folder, identity).
 
+#include "io/DirectoryLister.h"
+#include "io/PathFacts.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/Yield.h"
-#include "platform/DirectoryLister.h"
-#include "platform/PathFacts.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "desktop/Dialogs.h"
 
 // The open dialog of "Add Files", which the two list-file loading buttons show as well: several files at
 // once, all files, no file name preset.

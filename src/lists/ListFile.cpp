@@ -1,10 +1,10 @@
 #include "lists/ListFile.h"
 
-#include "kernel/FileNameBytes.h"
 #include "kernel/PlatformError.h"
-#include "platform/ByteOrderMark.h"
-#include "platform/Utf8Decoder.h"
-#include "platform/WideDecoder.h"
+#include "text/ByteOrderMark.h"
+#include "text/FileNameBytes.h"
+#include "text/Utf8Decoder.h"
+#include "text/WideDecoder.h"
 
 #include <cerrno>
 #include <cstring>

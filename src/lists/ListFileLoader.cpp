@@ -1,12 +1,12 @@
 #include "lists/ListFileLoader.h"
 
+#include "desktop/Dialogs.h"
+#include "io/FileExists.h"
 #include "kernel/Steps.h"
 #include "lists/AddFilesDialog.h"
 #include "lists/CleanPath.h"
 #include "lists/IndexedRowList.h"
 #include "lists/ListFile.h"
-#include "platform/Dialogs.h"
-#include "platform/FileExists.h"
 
 namespace {
 // Rows go into the list in blocks: one view update per block instead of one per row.

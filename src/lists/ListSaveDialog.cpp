@@ -1,11 +1,11 @@
 #include "lists/ListSaveDialog.h"
 
+#include "desktop/Dialogs.h"
+#include "io/FileExists.h"
 #include "kernel/MousePointer.h"
 #include "kernel/Services.h"
 #include "kernel/Steps.h"
 #include "lists/ListTextExport.h"
-#include "platform/Dialogs.h"
-#include "platform/FileExists.h"
 
 FileDialogSetup textFileSaveDialog()
 {

@@ -1,12 +1,12 @@
 #include "lists/ListTextExport.h"
 #include "kernel/ReportLocations.h"
 
+#include "io/OutputFile.h"
 #include "kernel/PlatformError.h"
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Steps.h"
-#include "kernel/Utf8Encoding.h"
 #include "lists/IndexedRowList.h"
-#include "platform/OutputFile.h"
+#include "text/Utf8Encoding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The regex library window's controls as laid out, in the order the window creates them (its Tab order).
 // The window builds itself from this table; its test reads the same table.
 
-#include "platform/ControlRow.h"
+#include "desktop/ControlRow.h"
 
 #include <span>
 

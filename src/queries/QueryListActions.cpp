@@ -1,13 +1,13 @@
 #include "queries/QueryListActions.h"
 #include "kernel/ReportLocations.h"
 
+#include "desktop/Dialogs.h"
 #include "extract/CompiledQueries.h"
 #include "kernel/AppTitle.h"
 #include "kernel/MousePointer.h"
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
 #include "lists/ListFileLoader.h"
-#include "platform/Dialogs.h"
 
 #include <algorithm>
 #include <QScopeGuard>

@@ -1,7 +1,7 @@
 #include "queries/RegexListStore.h"
 
+#include "desktop/SettingsStore.h"
 #include "lists/IndexedRowList.h"
-#include "platform/SettingsStore.h"
 
 void saveRegexListSetting(const IndexedRowList& queries, SettingsStore& settings)
 {

@@ -1,7 +1,7 @@
 #include "results/ClipboardCopy.h"
 
+#include "desktop/Clipboard.h"
 #include "lists/IndexedRowList.h"
-#include "platform/Clipboard.h"
 
 #include <algorithm>
 #include <vector>

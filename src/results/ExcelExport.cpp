@@ -1,12 +1,12 @@
 #include "results/ExcelExport.h"
 #include "kernel/ReportLocations.h"
 
+#include "desktop/Dialogs.h"
+#include "desktop/SpreadsheetApp.h"
 #include "kernel/PlatformError.h"
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
-#include "platform/Dialogs.h"
-#include "platform/SpreadsheetApp.h"
 #include "results/Workbook.h"
 
 #include <chrono>

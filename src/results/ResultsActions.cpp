@@ -1,13 +1,13 @@
 #include "results/ResultsActions.h"
 #include "kernel/ReportLocations.h"
 
+#include "desktop/Dialogs.h"
 #include "kernel/MousePointer.h"
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
 #include "lists/ListFilters.h"
 #include "lists/ListSaveDialog.h"
-#include "platform/Dialogs.h"
 #include "results/ClipboardCopy.h"
 
 #include <QtCore/qnamespace.h>

@@ -1,10 +1,10 @@
 #include "results/Workbook.h"
 
-#include "kernel/FileNameBytes.h"
+#include "io/OutputFile.h"
 #include "kernel/PlatformError.h"
-#include "kernel/Utf8Encoding.h"
 #include "lists/IndexedRowList.h"
-#include "platform/OutputFile.h"
+#include "text/FileNameBytes.h"
+#include "text/Utf8Encoding.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,8 +3,8 @@
 
 #include "app/SampleFiles.h"
 #include "app/TextScrambler.h"
+#include "desktop/QtSettingsStore.h"
 #include "lists/IndexedRowList.h"
-#include "platform/QtSettingsStore.h"
 #include "support/Fakes.h"
 #include "support/ListRows.h"
 #include "support/TestFiles.h"

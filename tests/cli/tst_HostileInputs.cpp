@@ -7,9 +7,9 @@
 // change can be chosen.
 
 #include "extract/FileChunks.h"
-#include "kernel/FileNameBytes.h"
 #include "support/Fakes.h"
 #include "support/QuarrowProcess.h"
+#include "text/FileNameBytes.h"
 
 #include <fcntl.h>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "extract/FileChunks.h"
+#include "io/FileByteOrderMark.h"
+#include "io/InputFile.h"
 #include "kernel/PlatformError.h"
 #include "kernel/Steps.h"
-#include "platform/ByteOrderMark.h"
-#include "platform/InputFile.h"
-#include "platform/Utf8Decoder.h"
 #include "support/Fakes.h"
 #include "support/PermissionsBindRoot.h"
+#include "text/Utf8Decoder.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,5 +1,5 @@
 #include "extract/PieceSearch.h"
-#include "platform/Pcre2RegexEngine.h"
+#include "regex/Pcre2RegexEngine.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
-#include "platform/LineLiteral.h"
-#include "platform/Pcre2RegexEngine.h"
+#include "regex/LineLiteral.h"
+#include "regex/Pcre2RegexEngine.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -2,8 +2,8 @@
 // Fixtures of the folder tests: small trees made in a temporary folder and a listing that refuses chosen
 // folders.
 
+#include "io/DirectoryLister.h"
 #include "lists/IndexedRowList.h"
-#include "platform/DirectoryLister.h"
 #include "support/ListRows.h"
 
 #include <QDir>

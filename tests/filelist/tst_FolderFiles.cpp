@@ -4,8 +4,8 @@
 #include "filelist/FolderFiles.h"
 #include "filelist/FolderFixtures.h"
 #include "filelist/Wildcard.h"
-#include "kernel/FileNameBytes.h"
-#include "platform/InputFile.h"
+#include "io/InputFile.h"
+#include "text/FileNameBytes.h"
 
 #include <fcntl.h>
 #include <QTemporaryDir>

@@ -4,11 +4,11 @@
 #include "filelist/FolderFixtures.h"
 #include "filelist/FolderTests.h"
 #include "filelist/FolderWalk.h"
-#include "kernel/FileNameBytes.h"
+#include "io/PathFacts.h"
 #include "kernel/PlatformError.h"
-#include "platform/PathFacts.h"
 #include "support/Fakes.h"
 #include "support/PermissionsBindRoot.h"
+#include "text/FileNameBytes.h"
 
 #include <QTemporaryDir>
 #include <QTest>

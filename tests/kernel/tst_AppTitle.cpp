@@ -1,7 +1,7 @@
 // The application title: the product name cut back word by word.
 
+#include "io/FileExists.h"
 #include "kernel/AppTitle.h"
-#include "platform/FileExists.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The common error report: its exact text, how it is shown, and the numbered steps that carry it.
 
+#include "desktop/MessageBoxErrorReport.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/Steps.h"
-#include "platform/MessageBoxErrorReport.h"
 #include "support/Fakes.h"
 
 #include <QTest>

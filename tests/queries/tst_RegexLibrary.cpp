@@ -4,8 +4,8 @@
 #include "app/HelpMessages.h"
 #include "kernel/PlatformError.h"
 #include "lists/IndexedRowList.h"
-#include "platform/Pcre2RegexEngine.h"
 #include "queries/RegexLibrary.h"
+#include "regex/Pcre2RegexEngine.h"
 #include "support/Fakes.h"
 #include "support/ListRows.h"
 

@@ -1,5 +1,5 @@
+#include "desktop/widgets/QtClipboard.h"
 #include "lists/IndexedRowList.h"
-#include "platform/widgets/QtClipboard.h"
 #include "results/ClipboardCopy.h"
 #include "results/ResultsActions.h"
 #include "support/Fakes.h"

@@ -3,11 +3,11 @@
 // window while the file is written, the rows of a list that changes meanwhile, and the failures that are
 // reported.
 
+#include "desktop/DesktopSpreadsheetApp.h"
+#include "desktop/SpreadsheetApp.h"
+#include "desktop/widgets/QtShell.h"
 #include "kernel/PlatformError.h"
 #include "lists/IndexedRowList.h"
-#include "platform/DesktopSpreadsheetApp.h"
-#include "platform/SpreadsheetApp.h"
-#include "platform/widgets/QtShell.h"
 #include "results/ExcelExport.h"
 #include "results/SheetWriter.h"
 #include "support/Fakes.h"

@@ -1,13 +1,13 @@
 #pragma once
 // Fakes of every outside thing: queued answers for what the user would say, and a log of everything shown.
 
+#include "desktop/Clipboard.h"
+#include "desktop/Dialogs.h"
+#include "desktop/SettingsStore.h"
+#include "desktop/Shell.h"
+#include "desktop/SpreadsheetApp.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/Services.h"
-#include "platform/Clipboard.h"
-#include "platform/Dialogs.h"
-#include "platform/SettingsStore.h"
-#include "platform/Shell.h"
-#include "platform/SpreadsheetApp.h"
 
 #include <functional>
 #include <QMap>

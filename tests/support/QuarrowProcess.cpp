@@ -2,7 +2,7 @@
 
 #include "support/PrivateHome.h"
 
-#include "kernel/FileNameBytes.h"
+#include "text/FileNameBytes.h"
 
 #include <cerrno>
 #include <cstring>

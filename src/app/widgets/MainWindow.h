@@ -4,10 +4,10 @@
 // window's mouse pointer, which is also its busy sign.
 
 #include "app/MainWindowControls.h"
+#include "desktop/widgets/ProgramWindow.h"
 #include "extract/ExtractionEngine.h"
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Services.h"
-#include "platform/widgets/ProgramWindow.h"
 
 #include <array>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "queries/widgets/RegexLibraryWindow.h"
 #include "kernel/ReportLocations.h"
 
+#include "io/FileExists.h"
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
 #include "lists/widgets/IndexedRowListView.h"
-#include "platform/FileExists.h"
 #include "queries/LibraryWindowControls.h"
 
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 // window's query list, and Exit. It is no child of the main window and not modal; closing it only hides it,
 // with its state, until the main window has begun to close. The logic lives in RegexLibrary.
 
+#include "desktop/widgets/ProgramWindow.h"
 #include "kernel/DataFolders.h"
-#include "platform/widgets/ProgramWindow.h"
 #include "queries/RegexLibrary.h"
 
 #include <functional>

@@ -1,0 +1,137 @@
+#include "app/ExtractionRun.h"
+#include "kernel/ReportLocations.h"
+
+#include "app/ResultsListSink.h"
+#include "desktop/Dialogs.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/MousePointer.h"
+#include "kernel/PlatformError.h"
+#include "kernel/ProgressDisplay.h"
+#include "kernel/Steps.h"
+#include "lists/IndexedRowList.h"
+
+#include <QLocale>
+#include <QScopeGuard>
+
+// The run's numbered steps, as the error report names them (the engine's own are in ExtractionEngine.cpp).
+//   100  is the file list empty?           102  "No files added."
+//   104  hourglass                         106  the query count Q
+//   108  default pointer                   110  "Add 'Regex Queries' first."
+//   118  heading "Results - Looking at: " + path
+//   120  hourglass again                   140  default pointer
+//   142  heading "Results"
+namespace {
+
+// A list of the window read live: a row removed during the run is reported when the run reaches it.
+class ListRows final : public TextSource {
+public:
+    ListRows(const IndexedRowList& list, const char16_t* name)
+        : m_list(list)
+        , m_name(name)
+    {
+    }
+    int count() const override { return m_list.count(); }
+    QString text(int index) const override
+    {
+        if (index >= m_list.count())
+            throw PlatformError(QStringLiteral("Row %1 of the %2 was removed during the run")
+                                    .arg(index + 1)
+                                    .arg(QString::fromUtf16(m_name)));
+        return m_list.text(index);
+    }
+
+private:
+    const IndexedRowList& m_list;
+    const char16_t* m_name;
+};
+} // namespace
+
+QString rowCountText(qint64 rows)
+{
+    const QString number = QLocale(QLocale::English).toString(rows);
+    return rows == 1 ? number + QStringLiteral(" row") : number + QStringLiteral(" rows");
+}
+
+ExtractionRun::ExtractionRun(IndexedRowList& files, IndexedRowList& queries, IndexedRowList& results,
+                             const ExtractionOptions& options, Dialogs& dialogs, ErrorReport& errors,
+                             PointerHost& pointer, ProgressDisplay& progress, YieldFunction yield,
+                             RegexEngineFactory engineFactory, ResultSink* sink)
+    : m_files(files)
+    , m_queries(queries)
+    , m_results(results)
+    , m_options(options)
+    , m_dialogs(dialogs)
+    , m_errors(errors)
+    , m_pointer(pointer)
+    , m_progress(progress)
+    , m_yield(std::move(yield))
+    , m_engine(std::move(engineFactory))
+    , m_sink(sink)
+{
+    if (!m_sink) {
+        m_ownSink = std::make_unique<ResultsListSink>(m_results);
+        m_sink = m_ownSink.get();
+    }
+}
+
+ExtractionRun::~ExtractionRun() = default;
+
+void ExtractionRun::stop()
+{
+    if (m_running)
+        m_stop = true;
+}
+
+void ExtractionRun::start()
+{
+    if (m_running) {
+        stop();
+        return;
+    }
+    m_running = true;
+    m_stop = false;
+    // Every way out leaves the flag false, even an exception no step caught.
+    const auto clearFlag = qScopeGuard([this] { m_running = false; });
+    Steps step(m_errors, locationText(ReportLocation::startExtracting));
+
+    if (m_files.count() == 0) {
+        step(102, [&] { m_dialogs.tell(QStringLiteral("No files added.")); });
+        return;
+    }
+    step(104, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
+    if (m_queries.count() == 0) {
+        step(108, [&] { m_pointer.setMousePointer(MousePointer::Default); });
+        step(110, [&] { m_dialogs.tell(QStringLiteral("Add 'Regex Queries' first.")); });
+        finish();
+        return;
+    }
+
+    m_fileCount = m_files.count();
+    showProgress(0, 0);
+    const ListRows files(m_files, u"file list");
+    const ListRows queries(m_queries, u"query list");
+    ExtractionHooks hooks;
+    hooks.fileStarted = [&](int, const QString& path) {
+        m_results.setHeading(0, QStringLiteral("Results - Looking at: ") + path);
+        step(120, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
+    };
+    hooks.progress = [this](int filesDone, qint64 rows) { showProgress(filesDone, rows); };
+    hooks.yield = m_yield;
+    m_engine.run(files, queries, m_options, *m_sink, m_errors, hooks, m_stop);
+    finish();
+}
+
+void ExtractionRun::showProgress(int filesDone, qint64 rows)
+{
+    m_progress.setProgressValue(m_fileCount > 0 ? static_cast<int>(qint64(filesDone) * 100 / m_fileCount) : 0);
+    m_progress.setProgressText(rowCountText(rows));
+}
+
+void ExtractionRun::finish()
+{
+    Steps step(m_errors, locationText(ReportLocation::startExtracting));
+    step(140, [&] { m_pointer.setMousePointer(MousePointer::Default); });
+    m_results.setUpdatesEnabled(true); // rows the sink held back from the view
+    m_results.setHeading(0, QStringLiteral("Results"));
+    m_running = false;
+}

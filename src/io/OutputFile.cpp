@@ -1,0 +1,273 @@
+#include "io/OutputFile.h"
+
+#include "text/FileNameBytes.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// How many links are followed before a chain counts as a loop, as the kernel counts them.
+constexpr int kMostLinks = 40;
+
+const QString kPartPrefix = QStringLiteral(".quarrow-");
+const QString kPartSuffix = QStringLiteral(".part");
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("pipe (FIFO)");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("socket");
+    return QStringLiteral("special file");
+}
+
+// Follows symbolic links from path to the name they end at, which need not exist yet. Gives 0 or an errno.
+int followLinks(const QByteArray& path, QByteArray& target)
+{
+    QByteArray current = path;
+    for (int hops = 0; hops <= kMostLinks; ++hops) {
+        struct stat status {};
+        if (::lstat(current.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            target = current;
+            return 0;
+        }
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.constData(), link.data(), static_cast<size_t>(link.size()));
+        if (length < 0)
+            return errno;
+        link.truncate(length);
+        if (link.startsWith('/'))
+            current = link;
+        else
+            current = current.left(current.lastIndexOf('/') + 1) + link;
+    }
+    return ELOOP;
+}
+} // namespace
+
+OutputFile::OutputFile(const QString& path, Special special)
+    : m_path(path)
+    , m_special(special)
+{
+}
+
+OutputFile::~OutputFile()
+{
+    cancel();
+}
+
+bool OutputFile::fail(const QString& text)
+{
+    setErrorString(text);
+    return false;
+}
+
+bool OutputFile::open(OpenMode mode)
+{
+    if (isOpen() || !(mode & WriteOnly) || (mode & ReadOnly))
+        return fail(QStringLiteral("Cannot write %1: it can only be opened once, for writing").arg(m_path));
+    if (m_path.isEmpty())
+        return fail(QStringLiteral("Cannot write a file without a name"));
+    const QByteArray encoded = encodeFileName(m_path);
+    struct stat status {};
+    if (::stat(encoded.constData(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return fail(QStringLiteral("Cannot write %1: it is a folder").arg(m_path));
+        if (!S_ISREG(status.st_mode)) {
+            const bool inPlace = S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode);
+            if (inPlace && m_special == Special::WriteInPlace)
+                return openInPlace(S_ISFIFO(status.st_mode));
+            return fail(QStringLiteral("Cannot write %1: it is a %2, not a file").arg(m_path, kindOf(status.st_mode)));
+        }
+    } else if (errno == ELOOP) {
+        return fail(QStringLiteral("Cannot write %1: %2").arg(m_path, describeErrno(ELOOP)));
+    }
+    // A regular file, or nothing there yet: a part file beside the file the name ends at replaces it.
+    QByteArray target;
+    if (const int error = followLinks(encodeFileName(QFileInfo(m_path).absoluteFilePath()), target))
+        return fail(QStringLiteral("Cannot write %1: %2").arg(m_path, describeErrno(error)));
+    return makePartFile(decodeFileName(target));
+}
+
+bool OutputFile::openInPlace(bool isFifo)
+{
+    // Without O_NONBLOCK, opening a FIFO waits until some program opens it for reading, perhaps for ever.
+    const int fd = ::open(encodeFileName(m_path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENXIO && isFifo)
+            return fail(QStringLiteral("Cannot write %1: no program is reading from this pipe (FIFO)").arg(m_path));
+        return fail(QStringLiteral("Cannot write %1: %2").arg(m_path, describeErrno(errno)));
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    m_fd = fd;
+    m_inPlace = true;
+    return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+bool OutputFile::makePartFile(const QString& target)
+{
+    m_targetPath = target;
+    m_folder = QFileInfo(target).absolutePath();
+    removeStalePartFiles(m_folder);
+    QByteArray name = encodeFileName(m_folder + QLatin1Char('/') + kPartPrefix + QString::number(::getpid()) +
+                                     QStringLiteral("-XXXXXX") + kPartSuffix);
+    const int fd = ::mkostemps(name.data(), static_cast<int>(kPartSuffix.size()), O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("Cannot create %1: %2").arg(m_path, describeErrno(errno)));
+    // The new file keeps the permissions of the file it replaces, or gets those the user's umask gives.
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(encodeFileName(target).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    m_fd = fd;
+    m_partPath = decodeFileName(name);
+    return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+qint64 OutputFile::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 OutputFile::writeData(const char* data, qint64 size)
+{
+    if (m_fd < 0 || m_writeFailed)
+        return -1;
+    qint64 left = size;
+    while (left > 0) {
+        const ssize_t written = ::write(m_fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            m_writeFailed = true;
+            setErrorString(QStringLiteral("Cannot write %1: %2").arg(m_path, describeErrno(errno)));
+            return -1;
+        }
+        data += written;
+        left -= written;
+    }
+    return size;
+}
+
+void OutputFile::closeDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (isOpen())
+        QIODevice::close();
+}
+
+bool OutputFile::closePart()
+{
+    if (m_fd >= 0) {
+        const int closed = ::close(m_fd);
+        m_fd = -1;
+        if (closed != 0 && !m_writeFailed) {
+            m_writeFailed = true;
+            setErrorString(QStringLiteral("Cannot write %1: %2").arg(m_path, describeErrno(errno)));
+        }
+    }
+    if (m_writeFailed) {
+        cancel();
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::commit()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Cannot write %1: it was not opened").arg(m_path));
+    if (m_inPlace) {
+        closeDescriptor();
+        return !m_writeFailed;
+    }
+    if (!closePart())
+        return false;
+    if (::rename(encodeFileName(m_partPath).constData(), encodeFileName(m_targetPath).constData()) != 0) {
+        setErrorString(QStringLiteral("Cannot replace %1: %2").arg(m_path, describeErrno(errno)));
+        cancel();
+        return false;
+    }
+    m_partPath.clear();
+    QIODevice::close();
+    return true;
+}
+
+bool OutputFile::commitAs(const QString& newPath)
+{
+    if (!isOpen() || m_inPlace)
+        return fail(QStringLiteral("Cannot write %1: it was not opened").arg(newPath));
+    if (!closePart())
+        return false;
+    const QByteArray part = encodeFileName(m_partPath);
+    const QByteArray target = encodeFileName(newPath);
+    int result = ::renameat2(AT_FDCWD, part.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system that cannot rename without replacing: a hard link is made only where no file is.
+        result = ::link(part.constData(), target.constData());
+        if (result == 0)
+            ::unlink(part.constData());
+    }
+    if (result == 0) {
+        m_partPath.clear();
+        QIODevice::close();
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    setErrorString(QStringLiteral("Cannot save %1: %2").arg(newPath, describeErrno(errno)));
+    cancel();
+    return false;
+}
+
+void OutputFile::cancel()
+{
+    closeDescriptor();
+    if (!m_partPath.isEmpty())
+        ::unlink(encodeFileName(m_partPath).constData());
+    m_partPath.clear();
+}
+
+QString OutputFile::describeErrno(int error)
+{
+    return qt_error_string(error);
+}
+
+void OutputFile::removeStalePartFiles(const QString& folder)
+{
+    static const QRegularExpression partName(QStringLiteral("^\\.quarrow-(\\d+)-[A-Za-z0-9]{6}\\.part$"));
+    const QStringList names = QDir(folder).entryList({kPartPrefix + QLatin1Char('*') + kPartSuffix},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = partName.match(name);
+        if (!match.hasMatch())
+            continue;
+        bool number = false;
+        const qlonglong pid = match.captured(1).toLongLong(&number);
+        // A run that still exists (this one included) may be writing it; one that is gone left it behind.
+        if (number && pid > 0 && pid <= INT_MAX && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(QDir(folder).filePath(name));
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The regular-expression engine: PCRE2's 16-bit library, JIT-compiled where the machine allows (the
+// interpreter otherwise), in code-unit mode so that a text cut between the halves of a surrogate pair is
+// still searched. One match-data block and one JIT stack serve every matcher of the engine.
+//
+// On request (Pcre2Limits::searchUtf8) a pattern is also compiled with the 8-bit library in UTF mode, where
+// that gives the same matches on text without surrogate pairs; UTF-8 text is then searched as it is,
+// without widening it to UTF-16. Only the 16-bit compilation decides whether a pattern is
+// rejected. A pattern has no UTF-8 form when it does not compile there (a lone surrogate, \C), or when it
+// may turn on caseless matching by itself, as (?i) does: in UTF mode that folds letters beyond ASCII (the
+// Kelvin sign is a K), in code-unit mode only ASCII letters.
+//
+// PCRE2's own limits keep a runaway pattern from freezing the program: the match limit stops a search
+// that backtracks too much from one start position (exponential patterns), the heap and JIT stack limits
+// one that needs too much memory. They count work, not time, so the matches never depend on the machine's
+// speed. A search whose work grows with the square of the text (every start position scanning to the end)
+// is slow but ends; the stop flag ends it sooner.
+
+#include "regex/RegexEngine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+struct Pcre2Limits {
+    // Backtracking steps from one start position. Ordinary patterns stay far below it; a pattern that
+    // backtracks without end reaches it within tens of milliseconds under the JIT.
+    uint32_t matchLimit = 10'000'000;
+    // The most memory a JIT search may use for its backtracking stack.
+    size_t jitStackMaxBytes = 8u * 1024 * 1024;
+    // The most heap memory, in KiB, an interpreted search may use for its backtracking frames.
+    uint32_t heapLimitKiB = 64 * 1024;
+    // Off: every pattern runs in the interpreter (tests compare the two).
+    bool useJit = true;
+    // Off: patterns always run with PCRE2's start-up optimisations (tests compare the two).
+    bool tryWithoutStartOptimisation = true;
+    // On: patterns also get a UTF-8 form where it matches as the UTF-16 one does (see above). Off by default:
+    // on the extraction benchmark it searched no faster, and mostly up to a tenth slower, than UTF-16, as
+    // PCRE2's JIT in UTF mode decodes each character where code-unit mode reads one unit.
+    bool searchUtf8 = false;
+    // On: a pattern whose matches never hold a line feed and always hold a certain punctuation mark is searched
+    // only on the lines that hold the mark (tests compare the two).
+    bool skipLines = true;
+};
+
+// How patterns are compiled and what a search reads back; the defaults cost nothing extra.
+struct Pcre2Options {
+    bool readGroups = false; // a match's capture groups can be read back (RegexMatcher::group)
+    bool caseless = false;   // letters match in either case, by Unicode case folding (\w and \d turn Unicode too)
+};
+
+class Pcre2RegexEngine final : public RegexEngine {
+public:
+    explicit Pcre2RegexEngine(const Pcre2Limits& limits = {}, const Pcre2Options& options = {});
+    ~Pcre2RegexEngine() override;
+
+    Compiled compile(const QString& pattern) override;
+
+    // True when this build of PCRE2 can JIT-compile on this machine.
+    static bool jitSupported();
+
+    template <int Width> struct Workspace;
+
+private:
+    Pcre2Limits m_limits;
+    Pcre2Options m_options;
+    // The contexts, match data and JIT stack of each library, shared by the engine's matchers.
+    std::unique_ptr<Workspace<16>> m_wide;
+    std::unique_ptr<Workspace<8>> m_narrow;
+};

@@ -1,0 +1,207 @@
+#include "text/Utf8Decoder.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+constexpr char16_t kHighHalf[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Length of the valid UTF-8 sequence at p (1..4), 0 when the bytes there do not start one, or -1 when
+// they are a valid beginning cut off by the end of the data.
+int sequenceLength(const unsigned char* p, qsizetype available)
+{
+    const unsigned char lead = p[0];
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (i >= available)
+            return -1;
+        const unsigned char next = p[i];
+        const unsigned char min = i == 1 ? low : 0x80;
+        const unsigned char max = i == 1 ? high : 0xBF;
+        if (next < min || next > max)
+            return 0;
+    }
+    return length;
+}
+
+// Writes one code point as one or two UTF-16 code units at out; gives the position after them.
+char16_t* putCodePoint(char16_t* out, char32_t code)
+{
+    if (code < 0x10000) {
+        *out++ = static_cast<char16_t>(code);
+    } else {
+        code -= 0x10000;
+        *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    }
+    return out;
+}
+
+// Copies the ASCII bytes at the start of [p, p + size) to out, widened to UTF-16 code units or as bytes; gives
+// how many there were. Sixteen bytes at a time where the processor allows: runs of ASCII are the common case,
+// and this is most of the reading's work.
+template <typename Unit> qsizetype copyAscii(const unsigned char* p, qsizetype size, Unit* out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(bytes) != 0)
+            break;
+        if constexpr (sizeof(Unit) == 1) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        }
+        i += 16;
+    }
+#endif
+    while (i < size && p[i] < 0x80) {
+        out[i] = static_cast<Unit>(p[i]);
+        ++i;
+    }
+    return i;
+}
+
+// Writes one character of up to U+FFFF as UTF-8 at out; gives the position after it.
+unsigned char* putUtf8(unsigned char* out, char16_t code)
+{
+    if (code < 0x80) {
+        *out++ = static_cast<unsigned char>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<unsigned char>(0xC0 | (code >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<unsigned char>(0xE0 | (code >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+// Decodes as much of [p, p + size) as is complete into out, as UTF-16 (room for size code units: no byte gives
+// more than one) or as valid UTF-8 (room for three bytes a byte: a stray byte may become three); gives the
+// number of bytes consumed, leaves out past the last unit written and adds the UTF-16 code units to units.
+template <typename Unit>
+qsizetype decodeSpan(const unsigned char* p, qsizetype size, Unit*& out, qsizetype& units, bool final)
+{
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char byte = p[i];
+        if (byte < 0x80) {
+            const qsizetype run = copyAscii(p + i, size - i, out);
+            out += run;
+            i += run;
+            units += run;
+            continue;
+        }
+        const int length = sequenceLength(p + i, size - i);
+        if (length < 0 && !final)
+            return i; // wait for the rest of the sequence
+        if (length <= 0) {
+            if constexpr (sizeof(Unit) == 1)
+                out = putUtf8(out, windows1252Char(byte));
+            else
+                *out++ = windows1252Char(byte);
+            ++i;
+            ++units;
+            continue;
+        }
+        if constexpr (sizeof(Unit) == 1) {
+            std::memcpy(out, p + i, static_cast<size_t>(length));
+            out += length;
+            units += length == 4 ? 2 : 1; // a character beyond U+FFFF is a surrogate pair in UTF-16
+        } else {
+            char32_t code = byte & (0xFF >> (length + 1));
+            for (int k = 1; k < length; ++k)
+                code = (code << 6) | (p[i + k] & 0x3F);
+            char16_t* const before = out;
+            out = putCodePoint(out, code);
+            units += out - before;
+        }
+        i += length;
+    }
+    return i;
+}
+
+// The feeds of either decoder: a sequence held back from the previous feed is decoded together with this one,
+// and the bytes of one cut off at the end are held for the next. out gets room for unitsPerByte units a byte.
+template <typename Out, typename Unit>
+void decodeFeed(const char* data, qsizetype size, Out& out, qsizetype& units, bool final, char (&pending)[4],
+                int& pendingSize, qsizetype unitsPerByte)
+{
+    QByteArray joined;
+    if (pendingSize > 0) {
+        joined.reserve(pendingSize + size);
+        joined.append(pending, pendingSize);
+        joined.append(data, size);
+        data = joined.constData();
+        size = joined.size();
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    // Room for the most the bytes can give, written in place and cut back to what they gave.
+    const qsizetype before = out.size();
+    out.resize(before + unitsPerByte * size);
+    Unit* const begin = reinterpret_cast<Unit*>(out.data()) + before;
+    Unit* end = begin;
+    const qsizetype used = decodeSpan(bytes, size, end, units, final);
+    out.resize(before + (end - begin));
+    pendingSize = static_cast<int>(size - used);
+    if (pendingSize > 0) // data may be null for the closing empty feed
+        std::memcpy(pending, bytes + used, static_cast<size_t>(pendingSize));
+}
+} // namespace
+
+char16_t windows1252Char(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return kHighHalf[byte - 0x80];
+    return byte;
+}
+
+void Utf8Decoder::decode(const char* data, qsizetype size, QString& out, bool final)
+{
+    qsizetype units = 0;
+    decodeFeed<QString, char16_t>(data, size, out, units, final, m_pending, m_pendingSize, 1);
+}
+
+QString Utf8Decoder::decodeAll(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    Utf8Decoder decoder;
+    decoder.decode(bytes.constData(), bytes.size(), out, true);
+    return out;
+}
+
+void Utf8Recoder::recode(const char* data, qsizetype size, QByteArray& out, qsizetype& units, bool final)
+{
+    decodeFeed<QByteArray, unsigned char>(data, size, out, units, final, m_pending, m_pendingSize, 3);
+}

@@ -1,0 +1,70 @@
+#include "text/Utf8Encoding.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+// Writes one code point as UTF-8 at out; gives the position after it.
+char* putUtf8(char* out, char32_t code)
+{
+    if (code < 0x80) {
+        *out++ = static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+} // namespace
+
+// Rows are short and mostly ASCII, and a run writes millions of them: the output is sized once for the most
+// the text can give (three bytes a code unit), written through a pointer, eight ASCII units at a time where
+// the processor allows, and cut back to what was written.
+bool appendUtf8(QStringView text, std::string& out, bool lossless)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const size_t start = out.size();
+    out.resize(start + 3 * static_cast<size_t>(text.size()));
+    char* o = out.data() + start;
+    bool lone = false;
+    while (p < end) {
+#if defined(__SSE2__)
+        const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        while (end - p >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero)) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
+            p += 8;
+            o += 8;
+        }
+        if (p == end)
+            break;
+#endif
+        const char16_t unit = *p++;
+        if (unit < 0x80) {
+            *o++ = static_cast<char>(unit);
+        } else if (unit >= 0xD800 && unit <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+            o = putUtf8(o, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (*p++ - 0xDC00));
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            lone = true;
+            o = putUtf8(o, lossless ? unit : 0xFFFD);
+        } else {
+            o = putUtf8(o, unit);
+        }
+    }
+    out.resize(static_cast<size_t>(o - out.data()));
+    return lone;
+}
