@@ -95,7 +95,7 @@ int main(int argc, char** argv)
     PlainPointer pointer;
     NoProgress progress;
     ThrottledYield yield;
-    ExtractionOptions options;
+    RowOptions options;
     options.keepDuplicates = keepDuplicates;
     ExtractionRun run(files, queries, results, options, dialogs, errors, pointer, progress, [&yield] { yield(); });
     run.setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));

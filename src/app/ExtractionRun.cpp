@@ -1,7 +1,6 @@
 #include "app/ExtractionRun.h"
 #include "kernel/ReportLocations.h"
 
-#include "app/ResultsListSink.h"
 #include "desktop/Dialogs.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/MousePointer.h"
@@ -9,6 +8,8 @@
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
+#include "rows/ListPrinter.h"
+#include "rows/RowPolicy.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -53,9 +54,9 @@ QString rowCountText(qint64 rows)
 }
 
 ExtractionRun::ExtractionRun(IndexedRowList& files, IndexedRowList& queries, IndexedRowList& results,
-                             const ExtractionOptions& options, Dialogs& dialogs, ErrorReport& errors,
-                             PointerHost& pointer, ProgressDisplay& progress, YieldFunction yield,
-                             RegexEngineFactory engineFactory, ResultSink* sink)
+                             const RowOptions& options, Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer,
+                             ProgressDisplay& progress, YieldFunction yield, RegexEngineFactory engineFactory,
+                             RowPrinter* printer, SeenRows* seen)
     : m_files(files)
     , m_queries(queries)
     , m_results(results)
@@ -66,11 +67,13 @@ ExtractionRun::ExtractionRun(IndexedRowList& files, IndexedRowList& queries, Ind
     , m_progress(progress)
     , m_yield(std::move(yield))
     , m_engine(std::move(engineFactory))
-    , m_sink(sink)
+    , m_printer(printer)
+    , m_seen(seen)
 {
-    if (!m_sink) {
-        m_ownSink = std::make_unique<ResultsListSink>(m_results);
-        m_sink = m_ownSink.get();
+    if (!m_printer || !m_seen) {
+        m_listPrinter = std::make_unique<ListPrinter>(m_results);
+        m_printer = m_listPrinter.get();
+        m_seen = m_listPrinter.get();
     }
 }
 
@@ -117,7 +120,8 @@ void ExtractionRun::start()
     };
     hooks.progress = [this](int filesDone, qint64 rows) { showProgress(filesDone, rows); };
     hooks.yield = m_yield;
-    m_engine.run(files, queries, m_options, *m_sink, m_errors, hooks, m_stop);
+    RowPolicy policy(m_options, *m_seen, *m_printer);
+    m_engine.run(files, queries, {}, policy, m_errors, hooks, m_stop);
     finish();
 }
 

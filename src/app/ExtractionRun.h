@@ -3,11 +3,15 @@
 // hourglass, the heading "Results - Looking at: <path>" and the progress, and runs the extraction engine
 // over the window's lists, read live, into the results list. A press while a run goes, or Escape, stops it.
 //
-// Collaborators: ExtractionEngine (the work), IndexedRowList (the three lists), Dialogs, ErrorReport,
-// PointerHost, ProgressDisplay and the window's yield.
+// The window's pieces of a run are those of the command line: the searcher, the one row policy and a
+// printer, here the results list's.
+//
+// Collaborators: ExtractionEngine (the search), RowPolicy and ListPrinter (the rows), IndexedRowList (the three
+// lists), Dialogs, ErrorReport, PointerHost, ProgressDisplay and the window's yield.
 
 #include "extract/ExtractionEngine.h"
 #include "kernel/Yield.h"
+#include "rows/RowOptions.h"
 
 #include <atomic>
 #include <memory>
@@ -17,16 +21,18 @@ class ErrorReport;
 class PointerHost;
 class ProgressDisplay;
 class IndexedRowList;
-class ResultsListSink;
-class ResultSink;
+class ListPrinter;
+class RowPrinter;
+class SeenRows;
 
 class ExtractionRun {
 public:
-    // options is the window's, read for every row; rows go to sink, or when none is given to results.
-    ExtractionRun(IndexedRowList& files, IndexedRowList& queries, IndexedRowList& results,
-                  const ExtractionOptions& options, Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer,
-                  ProgressDisplay& progress, YieldFunction yield,
-                  RegexEngineFactory engineFactory = makeDefaultRegexEngine, ResultSink* sink = nullptr);
+    // options is the window's, read for every row; rows go to printer, looked up in seen, or when these are
+    // not given to the results list.
+    ExtractionRun(IndexedRowList& files, IndexedRowList& queries, IndexedRowList& results, const RowOptions& options,
+                  Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer, ProgressDisplay& progress,
+                  YieldFunction yield, RegexEngineFactory engineFactory = makeDefaultRegexEngine,
+                  RowPrinter* printer = nullptr, SeenRows* seen = nullptr);
     ~ExtractionRun();
     ExtractionRun(const ExtractionRun&) = delete;
     ExtractionRun& operator=(const ExtractionRun&) = delete;
@@ -49,15 +55,16 @@ private:
     IndexedRowList& m_files;
     IndexedRowList& m_queries;
     IndexedRowList& m_results;
-    const ExtractionOptions& m_options;
+    const RowOptions& m_options;
     Dialogs& m_dialogs;
     ErrorReport& m_errors;
     PointerHost& m_pointer;
     ProgressDisplay& m_progress;
     YieldFunction m_yield;
     ExtractionEngine m_engine;
-    std::unique_ptr<ResultsListSink> m_ownSink;
-    ResultSink* m_sink;
+    std::unique_ptr<ListPrinter> m_listPrinter;
+    RowPrinter* m_printer;
+    SeenRows* m_seen;
     bool m_running = false;
     std::atomic<bool> m_stop{false};
     int m_fileCount = 0;

@@ -4,8 +4,9 @@
 // To add an option, add its field below and one row to the option table in ExtractOptions.cpp; ExtractCommand.cpp
 // then acts on the field.
 
-#include "cli/RowTemplate.h"
-#include "extract/ExtractionEngine.h"
+#include "rows/RowOptions.h"
+#include "rows/RowTemplate.h"
+#include "rows/StdoutPrinter.h"
 
 #include <optional>
 #include <QList>
@@ -24,12 +25,12 @@ struct ExtractArguments {
         bool listFile = false; // --files-from: the names in the file at path; otherwise path is a file
         QString path;
     };
-    enum class Format { Rows, Json, Csv };
+    using Format = RowFormat;
 
     // In command-line order.
     QList<Query> queries;
     QList<Input> inputs;
-    ExtractionOptions options;       // --keep-duplicates, --with-filename (the window's option boxes), --max-count
+    RowOptions options;              // --keep-duplicates, --with-filename (the window's option boxes), --max-count
     bool ignoreCase = false;         // -i
     bool maxCountGiven = false;      // -m, also -m 0 (no rows at all)
     std::optional<QString> xlsxPath; // --xlsx: the rows also written as a workbook at this path

@@ -1,10 +1,8 @@
 #include "cli/ExtractCommand.h"
 
 #include "cli/FolderFileFilter.h"
-#include "cli/MatchRows.h"
 #include "cli/RunOutputs.h"
 #include "cli/StderrReports.h"
-#include "cli/StdoutResultSink.h"
 #include "extract/ExtractionEngine.h"
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderTests.h"
@@ -12,6 +10,9 @@
 #include "kernel/PlatformError.h"
 #include "lists/ListFile.h"
 #include "regex/Pcre2RegexEngine.h"
+#include "rows/DistinctRows.h"
+#include "rows/RowPolicy.h"
+#include "rows/StdoutPrinter.h"
 #include "text/ByteOrderMark.h"
 #include "text/FileNameBytes.h"
 
@@ -173,11 +174,9 @@ QStringList withoutOutputFile(const QStringList& files, int outFd, StderrFailure
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
 {
     InputFile::setStandardInputName(kStandardInputName);
-    // Rows that MatchRows makes are de-duplicated there.
-    const bool ownRows = MatchRows::needed(arguments);
-    StdoutResultSink sink(outFd, !arguments.options.keepDuplicates && !ownRows, arguments.nullEnds ? '\0' : '\n');
-    RunOutputs outputs(sink, arguments.saveFile, arguments.xlsxPath);
-    StderrFailures failures([&sink] { sink.flush(); });
+    StdoutPrinter printer(outFd, arguments.format, arguments.nullEnds ? '\0' : '\n');
+    RunOutputs outputs(printer, arguments.saveFile, arguments.xlsxPath);
+    StderrFailures failures([&printer] { printer.flush(); });
     StderrErrorReport errors(failures);
 
     // A query or list file that cannot be read ends the command before anything runs, as a missing
@@ -218,31 +217,29 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     // still come out in list order.
     if (!outputs.begin(failures))
         return kExitFailure;
-    ExtractionOptions options = arguments.options;
-    std::unique_ptr<MatchRows> matchRows;
-    if (ownRows) {
-        // Line and column are counted, and groups read back, only for the formats that show them.
-        options.matchRecords = true;
-        options.recordDetails.groups = engineOptions.readGroups;
-        options.recordDetails.positions = arguments.format != ExtractArguments::Format::Rows;
-        matchRows = std::make_unique<MatchRows>(arguments, groupNames(queries, engineFactory), outputs);
-        const QString heading = matchRows->heading();
-        if (!heading.isEmpty())
-            sink.appendResult(heading);
-    }
+    // The searcher finds, the row policy makes the rows, the printers write them. Line and column are
+    // counted, and groups read back, only for the formats and templates that show them.
+    MatchDetailsWanted details;
+    details.groups = engineOptions.readGroups;
+    details.positions = arguments.format != ExtractArguments::Format::Rows;
+    DistinctRows seen;
+    RowPolicy policy(arguments.options, seen, outputs);
+    if (arguments.replacement)
+        policy.setTemplate(*arguments.replacement, groupNames(queries, engineFactory));
+    policy.setCounting(arguments.count);
+    const QString heading = printer.heading();
+    if (!heading.isEmpty())
+        printer.printLine(heading);
     ExtractionEngine engine(engineFactory);
     engine.setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
     const std::atomic<bool> stop{false};
-    engine.run(FixedTexts(files), FixedTexts(queries), options,
-               matchRows ? static_cast<ResultSink&>(*matchRows) : outputs, errors, {}, stop);
-    if (matchRows)
-        matchRows->finish();
+    engine.run(FixedTexts(files), FixedTexts(queries), details, policy, errors, {}, stop);
+    policy.finish();
     outputs.finish(failures);
 
-    if (!sink.flush())
-        failures.fail(sink.writeError());
+    if (!printer.flush())
+        failures.fail(printer.writeError());
     if (failures.count() > 0)
         return kExitFailure;
-    const qint64 rows = matchRows ? matchRows->rowsWritten() : sink.rowsWritten();
-    return rows > 0 ? kExitRowsWritten : kExitNoRows;
+    return policy.rowsPrinted() > 0 ? kExitRowsWritten : kExitNoRows;
 }

@@ -1,11 +1,11 @@
 #include "cli/RunOutputs.h"
 
-#include "cli/PaddedTextSpool.h"
 #include "cli/StderrReports.h"
-#include "cli/StdoutResultSink.h"
 #include "io/OutputFile.h"
 #include "kernel/PlatformError.h"
 #include "results/Workbook.h"
+#include "rows/PaddedTextSpool.h"
+#include "rows/StdoutPrinter.h"
 
 #include <QDir>
 
@@ -13,7 +13,7 @@ namespace {
 const QString kHeading = QStringLiteral("Results");
 } // namespace
 
-RunOutputs::RunOutputs(StdoutResultSink& inner, std::optional<QString> savePath, std::optional<QString> xlsxPath)
+RunOutputs::RunOutputs(StdoutPrinter& inner, std::optional<QString> savePath, std::optional<QString> xlsxPath)
     : m_inner(inner)
     , m_savePath(std::move(savePath))
     , m_xlsxPath(std::move(xlsxPath))
@@ -80,41 +80,21 @@ void RunOutputs::finish(StderrFailures& failures)
     }
 }
 
-void RunOutputs::copy(QStringView text)
+void RunOutputs::print(const Row& row)
 {
+    m_inner.print(row);
     if (m_spool)
-        m_spool->add(text);
+        m_spool->add(row.text);
     if (m_workbook)
-        m_workbook->addRow(text);
+        m_workbook->addRow(row.text);
 }
 
-bool RunOutputs::resultExists(QStringView text)
+void RunOutputs::beginBatch()
 {
-    return m_inner.resultExists(text);
+    m_inner.beginBatch();
 }
 
-void RunOutputs::appendResult(QStringView text)
+void RunOutputs::endBatch()
 {
-    m_inner.appendResult(text);
-    copy(text);
-}
-
-bool RunOutputs::appendResultIfNew(QStringView text)
-{
-    // The inner sink decides in one look-up.
-    if (!m_inner.appendResultIfNew(text))
-        return false;
-    copy(text);
-    return true;
-}
-
-void RunOutputs::appendFormatted(QStringView row, QStringView line)
-{
-    m_inner.appendResult(line);
-    copy(row);
-}
-
-void RunOutputs::setListUpdatesEnabled(bool enabled)
-{
-    m_inner.setListUpdatesEnabled(enabled);
+    m_inner.endBatch();
 }

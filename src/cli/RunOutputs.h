@@ -5,8 +5,9 @@
 // only once complete: a run that fails before it starts, or a file that cannot be written, leaves what was
 // there as it was. Neither keeps the rows in memory: the text's wait in a scratch file until the width of
 // its column is known, the workbook's go out as they come, up to the last row a worksheet has.
+// The standard output's printer gets every row first; the files get the row as the list shows it.
 
-#include "extract/ResultSink.h"
+#include "rows/RowPrinter.h"
 
 #include <memory>
 #include <optional>
@@ -15,12 +16,12 @@
 class OutputFile;
 class PaddedTextSpool;
 class StderrFailures;
-class StdoutResultSink;
+class StdoutPrinter;
 class WorkbookWriter;
 
-class RunOutputs final : public ResultSink {
+class RunOutputs final : public RowPrinter {
 public:
-    RunOutputs(StdoutResultSink& inner, std::optional<QString> savePath, std::optional<QString> xlsxPath);
+    RunOutputs(StdoutPrinter& inner, std::optional<QString> savePath, std::optional<QString> xlsxPath);
     ~RunOutputs() override;
     RunOutputs(const RunOutputs&) = delete;
     RunOutputs& operator=(const RunOutputs&) = delete;
@@ -31,17 +32,12 @@ public:
     // Completes both outputs and puts them in place; each failure is reported, and leaves its file as it was.
     void finish(StderrFailures& failures);
 
-    bool resultExists(QStringView text) override;
-    void appendResult(QStringView text) override;
-    bool appendResultIfNew(QStringView text) override;
-    void setListUpdatesEnabled(bool enabled) override;
-    // Writes line to the standard output and row to the files: a row made by MatchRows, not looked up.
-    void appendFormatted(QStringView row, QStringView line);
+    void print(const Row& row) override;
+    void beginBatch() override;
+    void endBatch() override;
 
 private:
-    void copy(QStringView text);
-
-    StdoutResultSink& m_inner;
+    StdoutPrinter& m_inner;
     std::optional<QString> m_savePath;
     std::optional<QString> m_xlsxPath;
     std::unique_ptr<OutputFile> m_saveFile;

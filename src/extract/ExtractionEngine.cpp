@@ -3,7 +3,7 @@
 
 #include "extract/FileSearch.h"
 #include "extract/MatchLookAhead.h"
-#include "extract/ResultSink.h"
+#include "extract/MatchSink.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/PlatformError.h"
 #include "kernel/Steps.h"
@@ -14,9 +14,9 @@
 // The run's numbered steps, as the error report names them.
 //   112  check the query texts             116  read the path of file row i
 //   124  take the next piece               126  let the front end process its events
-//   128  results list updates off          130  read query row k, spaces trimmed
-//   132  a query gave up on the file       134  append the rows of its matches
-//   136  results list updates on
+//   128  a batch of records begins         130  read query row k, spaces trimmed
+//   132  a query gave up on the file       134  give the records of its matches
+//   136  the batch ends
 namespace {
 // How long the run waits for the look-ahead before it lets the front end process its events again.
 constexpr int kWaitMs = 10;
@@ -42,13 +42,13 @@ private:
 // One run's state: what it reads, where the rows go and what it has done.
 class Run {
 public:
-    Run(const TextSource& files, const TextSource& queries, const ExtractionOptions& options, ResultSink& rows,
+    Run(const TextSource& files, const TextSource& queries, MatchDetailsWanted details, MatchSink& matches,
         ErrorReport& errors, const ExtractionHooks& hooks, const std::atomic<bool>& stop,
         const RegexEngineFactory& engineFactory, int threads)
         : m_files(files)
         , m_queries(queries)
-        , m_options(options)
-        , m_rows(rows)
+        , m_details(details)
+        , m_matches(matches)
         , m_report(errors)
         , m_step(m_report, locationText(ReportLocation::startExtracting))
         , m_hooks(hooks)
@@ -130,11 +130,11 @@ private:
         }
     }
 
-    bool fileFull() const { return m_options.maxRowsPerFile > 0 && m_fileRows >= m_options.maxRowsPerFile; }
+    bool fileFull() const { return m_matches.fileFull(); }
 
     void searchFile(int fileIndex, const QString& path, const QueryTexts& texts)
     {
-        m_fileRows = 0;
+        m_step(134, [&] { m_matches.beginFile(path); });
         if (m_threads <= 0) {
             if (!m_compiled)
                 return;
@@ -147,7 +147,7 @@ private:
                     spare = std::move(piece);
                     return !stopped() && !fileFull();
                 },
-                [&] { return std::move(spare); }, m_buffers, m_options.recordDetails);
+                [&] { return std::move(spare); }, m_buffers, m_details);
             return;
         }
         // What was read and searched ahead holds only for the same path and query texts; otherwise it is
@@ -162,8 +162,8 @@ private:
                     paths << QString();
                 }
             }
-            m_lookAhead = std::make_unique<MatchLookAhead>(fileIndex, paths, texts, m_threads, m_engineFactory,
-                                                           m_options.recordDetails);
+            m_lookAhead =
+                std::make_unique<MatchLookAhead>(fileIndex, paths, texts, m_threads, m_engineFactory, m_details);
         }
         for (;;) {
             std::optional<SearchedPiece> piece = m_lookAhead->next(fileIndex, kWaitMs);
@@ -193,7 +193,7 @@ private:
         yield();
         if (stopped())
             return;
-        m_step(128, [&] { m_rows.setListUpdatesEnabled(false); });
+        m_step(128, [&] { m_matches.beginBatch(); });
         for (size_t index = 0; index < piece.entries.size(); ++index) {
             const SearchedPiece::Entry& entry = piece.entries[index];
             if (fileFull())
@@ -205,16 +205,13 @@ private:
                        [&] { throw PlatformError(text.toString() + QStringLiteral("; query: ") + shownQuery(query)); });
                 continue;
             }
-            if (m_options.matchRecords)
-                m_step(134, [&] { appendRecord(piece, index, path); });
-            else
-                m_step(134, [&] { appendRow(text, path); });
+            m_step(134, [&] { giveRecord(piece, index, path); });
         }
-        m_step(136, [&] { m_rows.setListUpdatesEnabled(true); });
+        m_step(136, [&] { m_matches.endBatch(); });
         progress(m_filesDone);
     }
 
-    void appendRecord(const SearchedPiece& piece, size_t index, const QString& path)
+    void giveRecord(const SearchedPiece& piece, size_t index, const QString& path)
     {
         const SearchedPiece::Entry& entry = piece.entries[index];
         MatchRecord record;
@@ -235,34 +232,14 @@ private:
             }
             record.groups = m_groups;
         }
-        if (m_rows.appendMatch(record)) {
+        if (m_matches.match(record))
             ++m_outcome.rowsAdded;
-            ++m_fileRows;
-        }
-    }
-
-    void appendRow(QStringView match, const QString& path)
-    {
-        QStringView row = match;
-        if (m_options.withFileName) {
-            m_row.truncate(0);
-            m_row.append(path).append(QLatin1Char(' ')).append(match);
-            row = m_row;
-        }
-        if (m_options.keepDuplicates) {
-            m_rows.appendResult(row);
-            ++m_outcome.rowsAdded;
-            ++m_fileRows;
-        } else if (m_rows.appendResultIfNew(row)) {
-            ++m_outcome.rowsAdded;
-            ++m_fileRows;
-        }
     }
 
     const TextSource& m_files;
     const TextSource& m_queries;
-    const ExtractionOptions& m_options;
-    ResultSink& m_rows;
+    MatchDetailsWanted m_details;
+    MatchSink& m_matches;
     CountingReport m_report;
     Steps m_step;
     const ExtractionHooks& m_hooks;
@@ -275,8 +252,6 @@ private:
     std::unique_ptr<MatchLookAhead> m_lookAhead;
     ExtractionOutcome m_outcome;
     int m_filesDone = 0;
-    qint64 m_fileRows = 0;                            // rows the current file gave
-    QString m_row;                                    // path + " " + match, built in place
     std::vector<std::optional<QStringView>> m_groups; // a record's groups
     FileSearchBuffers m_buffers;
 };
@@ -287,11 +262,11 @@ ExtractionEngine::ExtractionEngine(RegexEngineFactory engineFactory)
 {
 }
 
-ExtractionOutcome ExtractionEngine::run(const TextSource& files, const TextSource& queries,
-                                        const ExtractionOptions& options, ResultSink& rows, ErrorReport& errors,
-                                        const ExtractionHooks& hooks, const std::atomic<bool>& stop)
+ExtractionOutcome ExtractionEngine::run(const TextSource& files, const TextSource& queries, MatchDetailsWanted details,
+                                        MatchSink& matches, ErrorReport& errors, const ExtractionHooks& hooks,
+                                        const std::atomic<bool>& stop)
 {
-    return Run(files, queries, options, rows, errors, hooks, stop, m_engineFactory, m_threads).go();
+    return Run(files, queries, details, matches, errors, hooks, stop, m_engineFactory, m_threads).go();
 }
 
 QStringList ExtractionEngine::rejectedQueries(const QStringList& queries, const RegexEngineFactory& engineFactory)

@@ -1,12 +1,13 @@
 #pragma once
-// The extraction engine, shared by the window and the command line and free of any user interface: it
-// reads every file of a file source, searches its whole text with every query of a query source (see
-// PieceSearch), and appends one row per match to a row sink, in list order of files, then piece by piece,
-// then query by query, each query's matches in text order. Files are read and searched ahead on worker
-// threads; rows are appended on the calling thread. It gives back what failed.
+// The searcher, shared by the window and the command line and free of any user interface: it reads every
+// file of a file source, searches its whole text with every query of a query source (see PieceSearch), and
+// gives one record per match to a match sink, in list order of files, then piece by piece, then query by
+// query, each query's matches in text order. It makes no rows: the row policy behind the sink does. Files are
+// read and searched ahead on worker threads; records are given on the calling thread. It gives back what
+// failed.
 //
-// Collaborators: TextSource (files, queries), ExtractionOptions, ResultSink (rows out), ErrorReport (each
-// failure once), ExtractionHooks (what a front end shows and its yield), a stop flag.
+// Collaborators: TextSource (files, queries), MatchSink (records out), ErrorReport (each failure once),
+// ExtractionHooks (what a front end shows and its yield), a stop flag.
 
 #include "extract/CompiledQueries.h"
 #include "extract/PieceSearch.h"
@@ -18,19 +19,7 @@
 #include <QStringList>
 
 class ErrorReport;
-class ResultSink;
-
-// The options of a run, the same for the window and the command line: a new option is one field here, one
-// check box of the window and one row of the command line's option table.
-struct ExtractionOptions {
-    bool keepDuplicates = false; // every match is a row, duplicates included; otherwise a row text stands once
-    bool withFileName = false;   // the row is the file's path, one space, then the match
-    qint64 maxRowsPerFile = 0;   // a file stops being searched once it gave this many rows; 0: no limit
-    // Each match goes to ResultSink::appendMatch as found, for a front end that makes its own rows (then
-    // keepDuplicates and withFileName are its own business), with its groups and its place when asked for.
-    bool matchRecords = false;
-    MatchDetailsWanted recordDetails;
-};
+class MatchSink;
 
 // A list of texts the engine reads by index: the files' paths or the query texts.
 class TextSource {
@@ -62,7 +51,7 @@ private:
 // What a front end shows during a run; each may be left empty.
 struct ExtractionHooks {
     std::function<void(int fileIndex, const QString& path)> fileStarted;
-    // After each piece and each file: the files finished and the rows appended so far.
+    // After each piece and each file: the files finished and the rows the sink made so far.
     std::function<void(int filesDone, qint64 rowsAdded)> progress;
     // Between pieces and while waiting for the look-ahead: the window processes its events here.
     YieldFunction yield;
@@ -84,10 +73,10 @@ public:
 
     // The file count and the query count are taken at the start. The query texts are read and checked
     // before any file is read, a rejected one reported once; then each file's path and the query texts
-    // are read when the run reaches the file (a change applies from the next file on). options are read
-    // for every row. stop, once raised, ends the run soon; the rows appended stay.
-    ExtractionOutcome run(const TextSource& files, const TextSource& queries, const ExtractionOptions& options,
-                          ResultSink& rows, ErrorReport& errors, const ExtractionHooks& hooks,
+    // are read when the run reaches the file (a change applies from the next file on). details says what a
+    // record brings beside its text. stop, once raised, ends the run soon; the records given stay given.
+    ExtractionOutcome run(const TextSource& files, const TextSource& queries, MatchDetailsWanted details,
+                          MatchSink& matches, ErrorReport& errors, const ExtractionHooks& hooks,
                           const std::atomic<bool>& stop);
 
     // The engine's reason for rejecting each of these query texts, naming it; empty when all compile.

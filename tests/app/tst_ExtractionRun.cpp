@@ -1,8 +1,8 @@
 #include "app/ExtractionRun.h"
-#include "app/ResultsListSink.h"
 #include "kernel/MousePointer.h"
 #include "lists/IndexedRowList.h"
 #include "regex/Pcre2RegexEngine.h"
+#include "rows/ListPrinter.h"
 #include "support/Fakes.h"
 #include "support/RecordingProgress.h"
 
@@ -15,34 +15,38 @@ namespace {
 const QString kRunLocation = QStringLiteral("in Halvex2021/08/31.Form1.PushButton8_Click ");
 const QString kReaderLocation = QStringLiteral("in Halvex2021/08/31.Main.ReadFileToStringFSO ");
 
-// Forwards to the window's sink and keeps a trace of what the run did to the list besides appending.
-class TracingSink final : public ResultSink {
+// Forwards to the window's printer and keeps a trace of what the run did to the list besides appending.
+class TracingPrinter final : public RowPrinter, public SeenRows {
 public:
-    TracingSink(IndexedRowList& results, QStringList& trace)
-        : m_sink(results)
+    TracingPrinter(IndexedRowList& results, QStringList& trace)
+        : m_printer(results)
         , m_results(results)
         , m_trace(trace)
     {
     }
-    bool resultExists(QStringView text) override { return m_sink.resultExists(text); }
-    void appendResult(QStringView text) override
+    bool admit(QStringView row) override
     {
-        QVERIFY(!m_results.updatesEnabled()); // rows arrive only while the list is switched off
-        m_sink.appendResult(text);
+        [&] { QVERIFY(!m_results.updatesEnabled()); }(); // rows arrive only while the list is switched off
+        return m_printer.admit(row);
     }
-    bool appendResultIfNew(QStringView text) override
+    void print(const Row& row) override
     {
-        [&] { QVERIFY(!m_results.updatesEnabled()); }();
-        return m_sink.appendResultIfNew(text);
+        QVERIFY(!m_results.updatesEnabled());
+        m_printer.print(row);
     }
-    void setListUpdatesEnabled(bool enabled) override
+    void beginBatch() override
     {
-        m_trace << (enabled ? QStringLiteral("updates on") : QStringLiteral("updates off"));
-        m_sink.setListUpdatesEnabled(enabled);
+        m_trace << QStringLiteral("updates off");
+        m_printer.beginBatch();
+    }
+    void endBatch() override
+    {
+        m_trace << QStringLiteral("updates on");
+        m_printer.endBatch();
     }
 
 private:
-    ResultsListSink m_sink;
+    ListPrinter m_printer;
     IndexedRowList& m_results;
     QStringList& m_trace;
 };
@@ -116,8 +120,8 @@ struct Fixture {
     FakeDialogs dialogs;
     RecordingErrorReport errors;
     TracingPointer pointer{trace};
-    TracingSink sink{results, trace};
-    ExtractionOptions options; // the two option boxes
+    TracingPrinter printer{results, trace};
+    RowOptions options; // the two option boxes
     RecordingProgress progress;
     std::function<void()> onYield;
     int yields = 0;
@@ -137,7 +141,8 @@ struct Fixture {
                               onYield();
                       },
                       [this] { return std::make_unique<Pcre2RegexEngine>(limits); },
-                      &sink};
+                      &printer,
+                      &printer};
 };
 
 QStringList strings(std::initializer_list<const char*> texts)

@@ -5,9 +5,9 @@
 
 #include "app/MainWindowControls.h"
 #include "desktop/widgets/ProgramWindow.h"
-#include "extract/ExtractionEngine.h"
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Services.h"
+#include "rows/RowOptions.h"
 
 #include <array>
 #include <functional>
@@ -103,6 +103,6 @@ private:
     std::unique_ptr<ReorderDrag> m_reorderDrag;
 
     bool m_appClosing = false;
-    ExtractionOptions m_options; // the two option boxes, as the run reads them
+    RowOptions m_options; // the two option boxes, as the run reads them
     std::function<void()> m_endAtOnce;
 };

@@ -1,4 +1,4 @@
-#include "cli/RowTemplate.h"
+#include "rows/RowTemplate.h"
 
 namespace {
 bool isNameChar(QChar c)

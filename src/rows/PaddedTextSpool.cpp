@@ -1,4 +1,4 @@
-#include "cli/PaddedTextSpool.h"
+#include "rows/PaddedTextSpool.h"
 
 #include "io/OutputFile.h"
 #include "lists/ListTextExport.h"

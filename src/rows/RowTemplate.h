@@ -3,7 +3,7 @@
 // ${name} or ${2} (by name or number) and $$ (a dollar sign). A group that is unset or that the query does
 // not have gives nothing.
 
-#include "extract/ResultSink.h"
+#include "extract/MatchSink.h"
 
 #include <optional>
 #include <QString>

@@ -1,5 +1,8 @@
-#include "cli/ByteStringSet.h"
-#include "cli/StdoutResultSink.h"
+#include "rows/ByteStringSet.h"
+#include "rows/DistinctRows.h"
+#include "rows/RowPolicy.h"
+#include "rows/StdoutPrinter.h"
+#include "text/Utf8Encoding.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -14,7 +17,27 @@ QString units(std::initializer_list<char16_t> codes)
     return text;
 }
 
-// What a sink wrote into a temporary file.
+// The row policy over a printer, fed match texts as the searcher gives them.
+struct Rows {
+    explicit Rows(int fd, bool keepDuplicates = false)
+        : printer(fd)
+    {
+        options.keepDuplicates = keepDuplicates;
+    }
+    bool add(const QString& text)
+    {
+        MatchRecord record;
+        record.path = u"f.txt";
+        record.text = text;
+        return policy.match(record);
+    }
+    RowOptions options;
+    DistinctRows seen;
+    StdoutPrinter printer;
+    RowPolicy policy{options, seen, printer};
+};
+
+// What a printer wrote into a temporary file.
 QByteArray written(QTemporaryFile& file)
 {
     QFile reader(file.fileName());
@@ -24,7 +47,7 @@ QByteArray written(QTemporaryFile& file)
 }
 } // namespace
 
-class TestStdoutResultSink : public QObject {
+class TestStdoutPrinter : public QObject {
     Q_OBJECT
 private slots:
     void utf8_data();
@@ -34,9 +57,10 @@ private slots:
     void manyRowsAcrossBufferFlushes();
     void setGrowsAndKeepsLongTexts();
     void writeFailureIsKept();
+    void countsRowsAsPrinted();
 };
 
-void TestStdoutResultSink::utf8_data()
+void TestStdoutPrinter::utf8_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("lossless");
@@ -66,7 +90,7 @@ void TestStdoutResultSink::utf8_data()
     }
 }
 
-void TestStdoutResultSink::utf8()
+void TestStdoutPrinter::utf8()
 {
     QFETCH(QString, text);
     QFETCH(bool, lossless);
@@ -78,63 +102,65 @@ void TestStdoutResultSink::utf8()
     QCOMPARE(QByteArray::fromStdString(out), QByteArray(">") + bytes);
 }
 
-void TestStdoutResultSink::deduplicates()
+void TestStdoutPrinter::deduplicates()
 {
     QTemporaryFile file;
     QVERIFY(file.open());
     {
-        StdoutResultSink sink(file.handle(), true);
+        Rows rows(file.handle());
         for (const QString& text :
              {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("A"), QString()})
-            sink.appendResultIfNew(text);
-        QVERIFY(sink.resultExists(QStringLiteral("a")));
-        QVERIFY(sink.resultExists(QString()));
-        QVERIFY(!sink.resultExists(QStringLiteral("c")));
+            rows.add(text);
+        QVERIFY(!rows.seen.admit(QStringLiteral("a")));
+        QVERIFY(!rows.seen.admit(QString()));
+        QVERIFY(rows.seen.admit(QStringLiteral("c")));
         // Two different lone halves are two rows, though both are shown as U+FFFD.
-        sink.appendResultIfNew(units({0xD800}));
-        sink.appendResultIfNew(units({0xD801}));
-        sink.appendResultIfNew(units({0xD800}));
-        QCOMPARE(sink.rowsWritten(), 6);
-        QVERIFY(sink.flush());
+        QVERIFY(rows.add(units({0xD800})));
+        QVERIFY(rows.add(units({0xD801})));
+        QVERIFY(!rows.add(units({0xD800})));
+        QCOMPARE(rows.printer.rowsWritten(), 6);
+        QCOMPARE(rows.policy.rowsPrinted(), 6);
+        QVERIFY(rows.printer.flush());
     }
     QCOMPARE(written(file), QByteArray("b\na\n\nA\n\xEF\xBF\xBD\n\xEF\xBF\xBD\n"));
 }
 
-void TestStdoutResultSink::keepsEverythingWithoutASet()
+void TestStdoutPrinter::keepsEverythingWithoutASet()
 {
     QTemporaryFile file;
     QVERIFY(file.open());
     {
-        StdoutResultSink sink(file.handle(), false);
-        sink.appendResult(QStringLiteral("x"));
-        sink.appendResult(QStringLiteral("x"));
-        sink.appendResult(units({0xE9}));
-        QCOMPARE(sink.rowsWritten(), 3);
-    } // the destructor flushes
+        Rows rows(file.handle(), true);
+        rows.add(QStringLiteral("x"));
+        rows.add(QStringLiteral("x"));
+        rows.add(units({0xE9}));
+        QCOMPARE(rows.printer.rowsWritten(), 3);
+        QVERIFY(rows.seen.admit(QStringLiteral("x"))); // nothing was looked up, so nothing was kept
+    }                                                  // the destructor flushes
     QCOMPARE(written(file), QByteArray("x\nx\n\xC3\xA9\n"));
 }
 
-void TestStdoutResultSink::manyRowsAcrossBufferFlushes()
+void TestStdoutPrinter::manyRowsAcrossBufferFlushes()
 {
     QTemporaryFile file;
     QVERIFY(file.open());
     QByteArray expected;
     {
-        StdoutResultSink sink(file.handle(), true);
+        Rows rows(file.handle());
         for (int round = 0; round < 2; ++round) {
             for (int i = 0; i < 100000; ++i) {
                 const QString row = QStringLiteral("row %1").arg(i);
-                sink.appendResultIfNew(row);
+                rows.add(row);
                 if (round == 0)
                     expected += row.toUtf8() + '\n';
             }
         }
-        QCOMPARE(sink.rowsWritten(), 100000);
+        QCOMPARE(rows.printer.rowsWritten(), 100000);
     }
     QCOMPARE(written(file), expected);
 }
 
-void TestStdoutResultSink::setGrowsAndKeepsLongTexts()
+void TestStdoutPrinter::setGrowsAndKeepsLongTexts()
 {
     ByteStringSet set;
     const std::string longText(3 << 20, 'x');
@@ -150,18 +176,43 @@ void TestStdoutResultSink::setGrowsAndKeepsLongTexts()
     QVERIFY(!set.contains(longText.substr(1)));
     QVERIFY(!set.contains("50000"));
     QCOMPARE(set.size(), size_t(50002));
+    // Numbers in the order first added.
+    QCOMPARE(set.insertIndexed("17"), std::make_pair(size_t(2 + 17), false));
+    QCOMPARE(set.insertIndexed("new"), std::make_pair(size_t(50002), true));
+    QCOMPARE(set.at(0), std::string_view(longText));
+    QCOMPARE(set.at(1), std::string_view());
+    QCOMPARE(set.at(2 + 49999), std::string_view("49999"));
 }
 
-void TestStdoutResultSink::writeFailureIsKept()
+void TestStdoutPrinter::writeFailureIsKept()
 {
-    StdoutResultSink sink(-1, true);
-    sink.appendResultIfNew(QStringLiteral("a"));
-    QVERIFY(!sink.flush());
-    QVERIFY(sink.writeError().startsWith(QStringLiteral("Cannot write the output: ")));
-    sink.appendResultIfNew(QStringLiteral("b"));
-    QVERIFY(!sink.flush());
-    QCOMPARE(sink.rowsWritten(), 2);
+    Rows rows(-1);
+    rows.add(QStringLiteral("a"));
+    QVERIFY(!rows.printer.flush());
+    QVERIFY(rows.printer.writeError().startsWith(QStringLiteral("Cannot write the output: ")));
+    rows.add(QStringLiteral("b"));
+    QVERIFY(!rows.printer.flush());
+    QCOMPARE(rows.printer.rowsWritten(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestStdoutResultSink)
-#include "tst_StdoutResultSink.moc"
+// -c: each distinct row once, in the order first found, counted as it is printed: two different lone halves
+// of a surrogate pair both print as U+FFFD, so they are one row counted twice.
+void TestStdoutPrinter::countsRowsAsPrinted()
+{
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    {
+        Rows rows(file.handle());
+        rows.policy.setCounting(true);
+        for (const QString& text : {QStringLiteral("b"), units({0xD800}), QStringLiteral("a"), QStringLiteral("b"),
+                                    units({0xD801}), QStringLiteral("b")})
+            QVERIFY(rows.add(text));
+        QCOMPARE(rows.printer.rowsWritten(), 0); // counted rows wait for the end
+        rows.policy.finish();
+        QCOMPARE(rows.policy.rowsPrinted(), 3);
+    }
+    QCOMPARE(written(file), QByteArray("3\tb\n2\t\xEF\xBF\xBD\n1\ta\n"));
+}
+
+QTEST_GUILESS_MAIN(TestStdoutPrinter)
+#include "tst_StdoutPrinter.moc"

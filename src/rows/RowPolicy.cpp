@@ -1,0 +1,78 @@
+#include "rows/RowPolicy.h"
+
+#include "rows/RowTemplate.h"
+#include "text/Utf8Encoding.h"
+
+RowPolicy::RowPolicy(const RowOptions& options, SeenRows& seen, RowPrinter& printer)
+    : m_options(options)
+    , m_seen(seen)
+    , m_printer(printer)
+{
+}
+
+void RowPolicy::setTemplate(const RowTemplate& rowTemplate, const QList<QStringList>& groupNames)
+{
+    m_template = &rowTemplate;
+    m_names.clear();
+    for (const QStringList& names : groupNames)
+        m_names.push_back(rowTemplate.resolveNames(names));
+}
+
+void RowPolicy::beginFile(const QString&)
+{
+    m_fileRows = 0;
+}
+
+bool RowPolicy::fileFull() const
+{
+    return m_options.maxRowsPerFile > 0 && m_fileRows >= m_options.maxRowsPerFile;
+}
+
+bool RowPolicy::match(const MatchRecord& match)
+{
+    // The path first when asked, then the match or its template.
+    m_row.truncate(0);
+    if (m_options.withFileName)
+        m_row.append(match.path).append(QLatin1Char(' '));
+    const qsizetype valueStart = m_row.size();
+    if (m_template) {
+        static const std::vector<int> kNoNames;
+        const auto query = static_cast<size_t>(match.query);
+        m_template->expand(match.text, match.groups, query < m_names.size() ? m_names[query] : kNoNames, m_row);
+    } else {
+        m_row.append(match.text);
+    }
+
+    if (m_counting) {
+        m_encoded.clear();
+        appendUtf8(m_row, m_encoded, false);
+        const auto [index, added] = m_counted.insertIndexed(m_encoded);
+        if (added)
+            m_counts.push_back(1);
+        else
+            ++m_counts[index];
+        ++m_fileRows;
+        return true;
+    }
+    if (!m_options.keepDuplicates && !m_seen.admit(m_row))
+        return false;
+    const QStringView row(m_row);
+    m_printer.print(Row{row, row.sliced(valueStart), &match});
+    ++m_fileRows;
+    ++m_rowsPrinted;
+    return true;
+}
+
+void RowPolicy::finish()
+{
+    QString line;
+    for (size_t index = 0; index < m_counts.size(); ++index) {
+        const std::string_view row = m_counted.at(index);
+        line = QString::number(m_counts[index]) + QLatin1Char('\t') +
+               QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size()));
+        m_printer.print(Row{line, line, nullptr});
+        ++m_rowsPrinted;
+    }
+    m_counts.clear();
+    m_counted = ByteStringSet();
+}

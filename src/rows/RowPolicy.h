@@ -1,0 +1,54 @@
+#pragma once
+// The one row policy of both front ends: it turns each match record of the searcher into the row a user sees
+// (the path prefix, a template's expansion), leaves out rows given already unless duplicates are kept, caps
+// the rows of a file, or counts each distinct row, and hands the rows to a printer.
+//
+// Collaborators: RowOptions (read for every match), RowTemplate, SeenRows (de-duplication), RowPrinter.
+
+#include "extract/MatchSink.h"
+#include "rows/ByteStringSet.h"
+#include "rows/RowOptions.h"
+#include "rows/RowPrinter.h"
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+class RowTemplate;
+
+class RowPolicy final : public MatchSink {
+public:
+    RowPolicy(const RowOptions& options, SeenRows& seen, RowPrinter& printer);
+
+    // Each row is the template expanded from its match; groupNames: for each query, its groups' names by number.
+    void setTemplate(const RowTemplate& rowTemplate, const QList<QStringList>& groupNames);
+    // Each distinct row once, as its number of occurrences, a tab and the row, in the order first found; the
+    // rows are given by finish(). Rows are counted as they are printed (half of a surrogate pair as U+FFFD).
+    void setCounting(bool counting) { m_counting = counting; }
+
+    void beginFile(const QString& path) override;
+    bool match(const MatchRecord& match) override;
+    bool fileFull() const override;
+    void beginBatch() override { m_printer.beginBatch(); }
+    void endBatch() override { m_printer.endBatch(); }
+
+    // Gives the counted rows.
+    void finish();
+    // Rows handed to the printer so far, counted rows included.
+    qint64 rowsPrinted() const { return m_rowsPrinted; }
+
+private:
+    const RowOptions& m_options;
+    SeenRows& m_seen;
+    RowPrinter& m_printer;
+    const RowTemplate* m_template = nullptr;
+    std::vector<std::vector<int>> m_names; // per query: the template's names resolved to group numbers
+    bool m_counting = false;
+    ByteStringSet m_counted; // the printed rows, by the order first found
+    std::vector<qint64> m_counts;
+    std::string m_encoded;
+    QString m_row;
+    qint64 m_fileRows = 0;
+    qint64 m_rowsPrinted = 0;
+};

@@ -1,0 +1,155 @@
+#include "rows/StdoutPrinter.h"
+
+#include "text/Utf8Encoding.h"
+
+#include <cerrno>
+#include <QtGlobal>
+#include <unistd.h>
+
+namespace {
+constexpr size_t kFlushAt = 256 * 1024;
+} // namespace
+
+StdoutPrinter::StdoutPrinter(int fd, RowFormat format, char rowEnd)
+    : m_fd(fd)
+    , m_format(format)
+    , m_terminal(::isatty(fd) == 1)
+    , m_rowEnd(rowEnd)
+{
+    m_buffer.reserve(kFlushAt + 64 * 1024);
+}
+
+StdoutPrinter::~StdoutPrinter()
+{
+    flush();
+}
+
+QString StdoutPrinter::heading() const
+{
+    if (m_format != RowFormat::Csv)
+        return {};
+    return QStringLiteral("path,line,column,query,text") + (m_rowEnd == '\0' ? QString() : QStringLiteral("\r"));
+}
+
+void StdoutPrinter::print(const Row& row)
+{
+    if (m_format == RowFormat::Rows || !row.match) {
+        printLine(row.text);
+        return;
+    }
+    const MatchRecord& match = *row.match;
+    if (m_format == RowFormat::Json) {
+        m_line = QStringLiteral("{\"path\":");
+        appendJsonString(match.path, m_line);
+        m_line += QStringLiteral(",\"line\":%1,\"column\":%2,\"query\":%3,\"text\":")
+                      .arg(match.line)
+                      .arg(match.column)
+                      .arg(match.query + 1);
+        appendJsonString(row.value, m_line);
+        m_line += QStringLiteral(",\"groups\":[");
+        for (size_t i = 0; i < match.groups.size(); ++i) {
+            if (i > 0)
+                m_line += QLatin1Char(',');
+            if (match.groups[i])
+                appendJsonString(*match.groups[i], m_line);
+            else
+                m_line += QStringLiteral("null");
+        }
+        m_line += QStringLiteral("]}");
+    } else {
+        m_line.truncate(0);
+        appendCsvField(match.path, m_line);
+        m_line += QStringLiteral(",%1,%2,%3,").arg(match.line).arg(match.column).arg(match.query + 1);
+        appendCsvField(row.value, m_line);
+        if (m_rowEnd != '\0')
+            m_line += QLatin1Char('\r'); // the row end adds the line feed
+    }
+    printLine(m_line);
+}
+
+void StdoutPrinter::printLine(QStringView line)
+{
+    ++m_rows;
+    if (!m_writeError.isEmpty())
+        return;
+    appendUtf8(line, m_buffer, false);
+    finishRow();
+}
+
+void StdoutPrinter::finishRow()
+{
+    m_buffer.push_back(m_rowEnd);
+    if (m_buffer.size() >= kFlushAt)
+        flush();
+}
+
+void StdoutPrinter::endBatch()
+{
+    if (m_terminal && !m_buffer.empty())
+        flush();
+}
+
+bool StdoutPrinter::flush()
+{
+    if (!m_writeError.isEmpty())
+        return false;
+    const char* data = m_buffer.data();
+    size_t left = m_buffer.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            m_writeError = QStringLiteral("Cannot write the output: ") + qt_error_string(errno);
+            m_buffer.clear();
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    m_buffer.clear();
+    return true;
+}
+
+void appendJsonString(QStringView text, QString& out)
+{
+    out += QLatin1Char('"');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u == u'\n') {
+            out += QStringLiteral("\\n");
+        } else if (u == u'\r') {
+            out += QStringLiteral("\\r");
+        } else if (u == u'\t') {
+            out += QStringLiteral("\\t");
+        } else if (u < 0x20 || u == 0x7F ||
+                   (c.isHighSurrogate() && (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())) ||
+                   (c.isLowSurrogate() && (i == 0 || !text[i - 1].isHighSurrogate()))) {
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+void appendCsvField(QStringView text, QString& out)
+{
+    const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+                        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (!quoted) {
+        out += text;
+        return;
+    }
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The printer of the command line: each row is written to a file descriptor (standard output) as UTF-8
+// followed by a line feed (or NUL), through a large buffer, as the plain row, a JSON object or a CSV line.
+
+#include "rows/RowPrinter.h"
+
+#include <QString>
+#include <string>
+
+enum class RowFormat {
+    Rows, // the row as the list shows it
+    Json, // one object per row: path, line, column, query, text, groups
+    Csv,  // RFC 4180 under the heading path,line,column,query,text
+};
+
+class StdoutPrinter final : public RowPrinter {
+public:
+    // rowEnd ends each row: a line feed, or NUL for -0.
+    explicit StdoutPrinter(int fd, RowFormat format = RowFormat::Rows, char rowEnd = '\n');
+    ~StdoutPrinter() override;
+
+    // A row from a match in the format; a counted row as it is.
+    void print(const Row& row) override;
+    // After each batch: on a terminal the rows so far are shown, elsewhere they wait for the buffer to fill.
+    void endBatch() override;
+    // Writes a line as it is (the CSV heading).
+    void printLine(QStringView line);
+    // The heading line of the format; empty for none.
+    QString heading() const;
+
+    // Writes out what is buffered; false once a write has failed (later rows are dropped).
+    bool flush();
+    qint64 rowsWritten() const { return m_rows; }
+    // The reason writing failed, or empty.
+    const QString& writeError() const { return m_writeError; }
+
+private:
+    void finishRow();
+
+    int m_fd;
+    RowFormat m_format;
+    bool m_terminal;
+    char m_rowEnd;
+    QString m_line;
+    std::string m_buffer;
+    qint64 m_rows = 0;
+    QString m_writeError;
+};
+
+// A text as a JSON string, quotes included; a lone surrogate is written as its escape.
+void appendJsonString(QStringView text, QString& out);
+// A text as one CSV field (RFC 4180): quoted when it holds a comma, a quote or a line break.
+void appendCsvField(QStringView text, QString& out);
