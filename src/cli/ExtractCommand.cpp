@@ -233,7 +233,8 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     ExtractionEngine engine(engineFactory);
     engine.setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
     const std::atomic<bool> stop{false};
-    engine.run(FixedTexts(files), FixedTexts(queries), details, policy, errors, {}, stop);
+    StderrSearchFailures searchFailures(failures);
+    engine.run(FixedTexts(files), FixedTexts(queries), details, policy, searchFailures, {}, stop);
     policy.finish();
     outputs.finish(failures);
 
