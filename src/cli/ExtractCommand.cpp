@@ -16,10 +16,8 @@
 #include "text/ByteOrderMark.h"
 #include "text/FileNameBytes.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <QFile>
-#include <QThread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,7 +229,7 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     if (!heading.isEmpty())
         printer.printLine(heading);
     ExtractionEngine engine(engineFactory);
-    engine.setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
+    engine.setThreads(ExtractionEngine::defaultThreads());
     const std::atomic<bool> stop{false};
     StderrSearchFailures searchFailures(failures);
     engine.run(FixedTexts(files), FixedTexts(queries), details, policy, searchFailures, {}, stop);

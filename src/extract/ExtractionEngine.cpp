@@ -6,8 +6,10 @@
 #include "extract/SearchFailure.h"
 #include "kernel/PlatformError.h"
 
+#include <algorithm>
 #include <memory>
 #include <QSet>
+#include <QThread>
 
 namespace {
 // How long the run waits for the look-ahead before it lets the front end process its events again.
@@ -261,6 +263,11 @@ ExtractionOutcome ExtractionEngine::run(const TextSource& files, const TextSourc
                                         const std::atomic<bool>& stop)
 {
     return Run(files, queries, details, matches, failures, hooks, stop, m_engineFactory, m_threads).go();
+}
+
+int ExtractionEngine::defaultThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
 QStringList ExtractionEngine::rejectedQueries(const QStringList& queries, const RegexEngineFactory& engineFactory)

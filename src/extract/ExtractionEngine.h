@@ -70,6 +70,8 @@ public:
 
     // Threads that read and search ahead; 0 does everything on the calling thread.
     void setThreads(int threads) { m_threads = threads; }
+    // The threads both front ends search with: one per core, at most eight.
+    static int defaultThreads();
 
     // The file count and the query count are taken at the start. The query texts are read and checked
     // before any file is read, a rejected one reported once; then each file's path and the query texts

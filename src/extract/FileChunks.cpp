@@ -15,24 +15,6 @@ constexpr qsizetype kBlockSize = 64 * 1024;
 constexpr qsizetype kMarkBytes = 4;
 // How often a wait for a stream's next bytes looks at the stop flag.
 constexpr int kStreamWaitMs = 50;
-
-std::optional<WideDecoder::Form> wideForm(ByteOrderMark mark)
-{
-    switch (mark) {
-    case ByteOrderMark::Utf16Le:
-        return WideDecoder::Form::Utf16Le;
-    case ByteOrderMark::Utf16Be:
-        return WideDecoder::Form::Utf16Be;
-    case ByteOrderMark::Utf32Le:
-        return WideDecoder::Form::Utf32Le;
-    case ByteOrderMark::Utf32Be:
-        return WideDecoder::Form::Utf32Be;
-    case ByteOrderMark::None:
-    case ByteOrderMark::Utf8:
-        break;
-    }
-    return std::nullopt;
-}
 } // namespace
 
 struct FileChunks::State {
@@ -78,7 +60,7 @@ struct FileChunks::State {
         }
         const ByteOrderMark mark = byteOrderMarkOf(block.get(), blockSize);
         blockPos = byteOrderMarkLength(mark);
-        if (const auto form = wideForm(mark))
+        if (const auto form = wideFormOf(mark))
             wide.emplace(*form);
     }
 

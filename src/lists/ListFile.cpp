@@ -153,23 +153,8 @@ class ListFileDecoder {
 public:
     explicit ListFileDecoder(ByteOrderMark mark)
     {
-        switch (mark) {
-        case ByteOrderMark::Utf16Le:
-            m_wide.emplace(WideDecoder::Form::Utf16Le);
-            break;
-        case ByteOrderMark::Utf16Be:
-            m_wide.emplace(WideDecoder::Form::Utf16Be);
-            break;
-        case ByteOrderMark::Utf32Le:
-            m_wide.emplace(WideDecoder::Form::Utf32Le);
-            break;
-        case ByteOrderMark::Utf32Be:
-            m_wide.emplace(WideDecoder::Form::Utf32Be);
-            break;
-        case ByteOrderMark::None:
-        case ByteOrderMark::Utf8:
-            break;
-        }
+        if (const auto form = wideFormOf(mark))
+            m_wide.emplace(*form);
     }
 
     void decode(const char* data, qsizetype size, QString& out, bool final)

@@ -6,7 +6,6 @@
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
-#include "text/Utf8Encoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +14,9 @@
 #include <vector>
 
 namespace {
-// Lines are gathered in UTF-16 and encoded and written in blocks of about this many code units: one write
-// per line would cost a system call per row of a million-row list.
-constexpr qsizetype kBlockCodeUnits = qsizetype{1} << 18;
+// Lines are gathered as UTF-8 and written in blocks of about this many bytes: one write per line would cost a
+// system call per row of a million-row list.
+constexpr size_t kBlockBytes = size_t{1} << 19;
 
 const QString kIdleText = QStringLiteral("Progress Bar");
 
@@ -45,37 +44,29 @@ public:
         : m_device(device)
         , m_fileName(fileName)
     {
-        m_buffer.reserve(kBlockCodeUnits + 4096);
+        m_bytes.reserve(kBlockBytes + 4096);
     }
 
-    qsizetype mark() const { return m_buffer.size(); }
-    void dropFrom(qsizetype mark) { m_buffer.truncate(mark); }
+    size_t mark() const { return m_bytes.size(); }
+    void dropFrom(size_t mark) { m_bytes.resize(mark); }
 
-    // The cell, blanks up to the width, a tab; a cell longer than its width goes in whole before the tab.
-    void appendCell(const QString& text, qsizetype width)
-    {
-        m_buffer.append(text);
-        if (text.size() < width)
-            m_buffer.resize(m_buffer.size() + (width - text.size()), QLatin1Char(' '));
-        m_buffer.append(QLatin1Char('\t'));
-    }
+    void appendCell(const QString& text, qsizetype width) { appendPaddedCell(m_bytes, text, width); }
 
     void endLine()
     {
-        m_buffer.append(QLatin1StringView("\r\n"));
-        if (m_buffer.size() >= kBlockCodeUnits)
+        endPaddedLine(m_bytes);
+        if (m_bytes.size() >= kBlockBytes)
             flush();
     }
 
     void flush()
     {
-        if (m_failed || m_buffer.isEmpty())
+        if (m_failed || m_bytes.empty())
             return;
+        const bool written =
+            m_device.write(m_bytes.data(), static_cast<qint64>(m_bytes.size())) == static_cast<qint64>(m_bytes.size());
         m_bytes.clear();
-        appendUtf8(m_buffer, m_bytes, false);
-        m_buffer.resize(0);
-        if (m_device.write(m_bytes.data(), static_cast<qint64>(m_bytes.size())) !=
-            static_cast<qint64>(m_bytes.size())) {
+        if (!written) {
             m_failed = true;
             throw PlatformError(cannotWrite(m_fileName, m_device));
         }
@@ -86,7 +77,6 @@ public:
 private:
     QIODevice& m_device;
     const QString& m_fileName;
-    QString m_buffer;
     std::string m_bytes;
     bool m_failed = false;
 };
@@ -178,9 +168,7 @@ private:
                 yieldNow();
                 if (!rowStillThere(row))
                     break;
-                const qsizetype length = cellLength(m_list, row, column);
-                if (length <= kWidestPaddedCell)
-                    width = std::max(width, length);
+                width = widenedColumn(width, cellLength(m_list, row, column));
             }
             m_widths[static_cast<size_t>(column)] = width;
         }
@@ -217,7 +205,7 @@ private:
         const qint64 total = m_rows;
         for (int row = 0; row < m_rows; ++row) {
             yieldNow();
-            const qsizetype lineStart = m_writer.mark();
+            const size_t lineStart = m_writer.mark();
             for (int column = 0; column < m_columns; ++column) {
                 yieldNow();
                 if (!rowStillThere(row)) {

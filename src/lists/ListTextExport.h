@@ -1,19 +1,14 @@
 #pragma once
-// The padded-column text export that the query list and the results list share: every column is padded
-// with blanks to its longest text (heading included, cells over kWidestPaddedCell left out) and closed by a
-// tab, every line ends in CR LF, and the text is written as UTF-8 (half of a surrogate pair as U+FFFD). It
+// The padded-column text export that the query list and the results list share (see PaddedColumns.h):
+// every column is as wide as its longest text, heading included, cells over kWidestPaddedCell left out. It
 // drives the progress bar, yields to the window before every cell, and reports failures through the common
 // error report (ReportLocation::writePaddedColumns).
 
 #include "kernel/Yield.h"
+#include "lists/PaddedColumns.h"
 
 #include <QString>
 #include <QtGlobal>
-
-// A cell longer than this many characters does not widen its column: it is written whole, closed by its tab,
-// and the other rows keep the width of the rest. Padding every row to one very long match would make the file
-// grow with the square of the text.
-inline constexpr qsizetype kWidestPaddedCell = 1024;
 
 class ErrorReport;
 class ProgressDisplay;

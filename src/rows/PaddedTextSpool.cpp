@@ -1,7 +1,7 @@
 #include "rows/PaddedTextSpool.h"
 
 #include "io/OutputFile.h"
-#include "lists/ListTextExport.h"
+#include "lists/PaddedColumns.h"
 #include "text/FileNameBytes.h"
 #include "text/Utf8Encoding.h"
 
@@ -63,9 +63,7 @@ void PaddedTextSpool::add(QStringView row)
 {
     if (m_fd < 0 || !m_error.isEmpty())
         return;
-    // One very long match would otherwise pad every other row to its length.
-    if (row.size() <= kWidestPaddedCell)
-        m_width = std::max(m_width, row.size());
+    m_width = widenedColumn(m_width, row.size());
     const size_t head = m_pending.size();
     m_pending.resize(head + sizeof(RecordHead));
     appendUtf8(row, m_pending, false);
@@ -103,9 +101,8 @@ bool PaddedTextSpool::writeTo(QIODevice& device, const QString& heading)
     std::string out;
     out.reserve(kBlockBytes + 4096);
     const auto endLine = [&](qsizetype units) {
-        if (units < width)
-            out.append(static_cast<size_t>(width - units), ' ');
-        out.append("\t\r\n");
+        closePaddedCell(out, units, width);
+        endPaddedLine(out);
     };
     const auto writeOut = [&] {
         if (device.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()))

@@ -79,3 +79,21 @@ void WideDecoder::decodeUnits(const unsigned char* data, qsizetype size, QString
     }
     out.resize(target - reinterpret_cast<const char16_t*>(out.constData()));
 }
+
+std::optional<WideDecoder::Form> wideFormOf(ByteOrderMark mark)
+{
+    switch (mark) {
+    case ByteOrderMark::Utf16Le:
+        return WideDecoder::Form::Utf16Le;
+    case ByteOrderMark::Utf16Be:
+        return WideDecoder::Form::Utf16Be;
+    case ByteOrderMark::Utf32Le:
+        return WideDecoder::Form::Utf32Le;
+    case ByteOrderMark::Utf32Be:
+        return WideDecoder::Form::Utf32Be;
+    case ByteOrderMark::None:
+    case ByteOrderMark::Utf8:
+        break;
+    }
+    return std::nullopt;
+}

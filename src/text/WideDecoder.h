@@ -4,6 +4,9 @@
 // included), a UTF-32 value that is no Unicode scalar value becomes U+FFFD, and so does an incomplete
 // unit at the very end. Feeds may split a unit anywhere.
 
+#include "text/ByteOrderMark.h"
+
+#include <optional>
 #include <QString>
 
 class WideDecoder {
@@ -25,3 +28,6 @@ private:
     unsigned char m_pending[4] = {};
     int m_pendingSize = 0;
 };
+
+// The wide form a byte-order mark names; none for UTF-8 and for no mark, which are 8-bit text.
+std::optional<WideDecoder::Form> wideFormOf(ByteOrderMark mark);

@@ -38,7 +38,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QThread>
 
 MainWindow::MainWindow(Services services, QWidget* parent)
     : ProgramWindow("Form1", QSize(15960, 8160), 9, parent)
@@ -156,7 +155,7 @@ void MainWindow::connectActions()
     // press of "Start Extracting", or Escape, stops it.
     m_extraction = std::make_unique<ExtractionRun>(*m_files, *m_queries, *m_results, m_options, s.dialogs, s.errors,
                                                    *this, *this, s.yield);
-    m_extraction->setThreads(std::clamp(QThread::idealThreadCount(), 1, 8));
+    m_extraction->setThreads(ExtractionEngine::defaultThreads());
     onClick(MainControl::StartExtracting, [this] { m_extraction->start(); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { m_extraction->stop(); });
