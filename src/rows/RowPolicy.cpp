@@ -30,22 +30,27 @@ bool RowPolicy::fileFull() const
 
 bool RowPolicy::match(const MatchRecord& match)
 {
-    // The path first when asked, then the match or its template.
-    m_row.truncate(0);
-    if (m_options.withFileName)
-        m_row.append(match.path).append(QLatin1Char(' '));
-    const qsizetype valueStart = m_row.size();
-    if (m_template) {
-        static const std::vector<int> kNoNames;
-        const auto query = static_cast<size_t>(match.query);
-        m_template->expand(match.text, match.groups, query < m_names.size() ? m_names[query] : kNoNames, m_row);
-    } else {
-        m_row.append(match.text);
+    // The path first when asked, then the match or its template; a plain match is its own row, uncopied.
+    QStringView row = match.text;
+    qsizetype valueStart = 0;
+    if (m_options.withFileName || m_template) {
+        m_row.truncate(0);
+        if (m_options.withFileName)
+            m_row.append(match.path).append(QLatin1Char(' '));
+        valueStart = m_row.size();
+        if (m_template) {
+            static const std::vector<int> kNoNames;
+            const auto query = static_cast<size_t>(match.query);
+            m_template->expand(match.text, match.groups, query < m_names.size() ? m_names[query] : kNoNames, m_row);
+        } else {
+            m_row.append(match.text);
+        }
+        row = m_row;
     }
 
     if (m_counting) {
         m_encoded.clear();
-        appendUtf8(m_row, m_encoded, false);
+        appendUtf8(row, m_encoded, false);
         const auto [index, added] = m_counted.insertIndexed(m_encoded);
         if (added)
             m_counts.push_back(1);
@@ -54,9 +59,8 @@ bool RowPolicy::match(const MatchRecord& match)
         ++m_fileRows;
         return true;
     }
-    if (!m_options.keepDuplicates && !m_seen.admit(m_row))
+    if (!m_options.keepDuplicates && !m_seen.admit(row))
         return false;
-    const QStringView row(m_row);
     m_printer.print(Row{row, row.sliced(valueStart), &match});
     ++m_fileRows;
     ++m_rowsPrinted;
