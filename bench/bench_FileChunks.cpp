@@ -3,16 +3,16 @@
 // figure is the reader's own cost (system calls, decoding, chunk assembly), not the disk's.
 
 #include "extract/FileChunks.h"
-#include "extract/SearchFailure.h"
+#include "kernel/ErrorReport.h"
 
 #include <benchmark/benchmark.h>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
-class CountingErrorReport final : public SearchFailures {
+class CountingErrorReport final : public ErrorReport {
 public:
-    void failed(const SearchFailure&) override { ++count; }
+    void report(const QString&, const QString&, int) override { ++count; }
     int count = 0;
 };
 

@@ -121,7 +121,8 @@ bool readQueries(const ExtractArguments& arguments, QStringList& queries, Stderr
     return true;
 }
 
-bool readFiles(const ExtractArguments& arguments, QStringList& files, StderrErrorReport& errors,
+// textOnly: for each file, whether it was found in a folder and so is searched only when it is text.
+bool readFiles(const ExtractArguments& arguments, QStringList& files, QList<bool>& textOnly, StderrErrorReport& errors,
                StderrFailures& failures)
 {
     const FolderFileFilter filter(arguments.extensions, arguments.globs, arguments.searchBinary);
@@ -137,26 +138,33 @@ bool readFiles(const ExtractArguments& arguments, QStringList& files, StderrErro
         } else if (input.path == kStandardInputArgument) {
             files.append(kStandardInputName);
         } else if (isExistingFolder(input.path)) {
+            textOnly.resize(files.size(), false);
             for (const QString& file : filesUnderFolder(input.path, extensionPattern(QStringLiteral("*")), errors, {}))
-                if (filter.keeps(input.path, file))
+                if (filter.keeps(input.path, file)) {
                     files.append(file);
+                    textOnly.append(filter.textOnly());
+                }
         } else {
             files.append(filePathArgument(input.path));
         }
     }
+    textOnly.resize(files.size(), false);
     return true;
 }
 
 // Leaves out, with a failure each, the files that are the standard output too (quarrow extract -e x f >> f):
 // the rows written to such a file would be read again, and the run would fill the disk instead of ending.
-QStringList withoutOutputFile(const QStringList& files, int outFd, StderrFailures& failures)
+// textOnly, one flag per file, loses the flags of the files left out.
+QStringList withoutOutputFile(const QStringList& files, QList<bool>& textOnly, int outFd, StderrFailures& failures)
 {
     struct stat out {};
     if (::fstat(outFd, &out) != 0 || !S_ISREG(out.st_mode))
         return files;
     QStringList kept;
+    QList<bool> keptTextOnly;
     kept.reserve(files.size());
-    for (const QString& path : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& path = files[i];
         struct stat info {};
         if (::stat(encodeFileName(path).constData(), &info) == 0 && info.st_dev == out.st_dev &&
             info.st_ino == out.st_ino) {
@@ -164,7 +172,9 @@ QStringList withoutOutputFile(const QStringList& files, int outFd, StderrFailure
             continue;
         }
         kept.append(path);
+        keptTextOnly.append(textOnly.value(i));
     }
+    textOnly = keptTextOnly;
     return kept;
 }
 } // namespace
@@ -193,7 +203,8 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     if (!rejected.isEmpty())
         return kExitFailure;
     QStringList files;
-    if (!readFiles(arguments, files, errors, failures))
+    QList<bool> textOnly;
+    if (!readFiles(arguments, files, textOnly, errors, failures))
         return kExitFailure;
     if (files.isEmpty()) {
         failures.fail(QStringLiteral("No files added."));
@@ -203,7 +214,7 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         failures.fail(QStringLiteral("Add 'Regex Queries' first."));
         return kExitFailure;
     }
-    files = withoutOutputFile(files, outFd, failures);
+    files = withoutOutputFile(files, textOnly, outFd, failures);
     if (files.isEmpty())
         return kExitFailure;
     // -m 0 asks for no rows: nothing is read, as grep does.
@@ -231,9 +242,13 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     ExtractionEngine engine(engineFactory);
     engine.setThreads(ExtractionEngine::defaultThreads());
     const std::atomic<bool> stop{false};
-    StderrSearchFailures searchFailures(failures);
-    engine.run(FixedTexts(files), FixedTexts(queries), details, policy, searchFailures, {}, stop);
+    const qsizetype fileCount = files.size();
+    const ExtractionOutcome outcome = engine.run(FixedTexts(std::move(files), std::move(textOnly)), FixedTexts(queries),
+                                                 details, policy, errors, {}, stop);
     policy.finish();
+    // Files found in folders are told binary only as they are read: when all were, none was searched.
+    if (outcome.binarySkipped == fileCount)
+        failures.fail(QStringLiteral("No files added."));
     outputs.finish(failures);
 
     if (!printer.flush())

@@ -2,15 +2,10 @@
 
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/Wildcard.h"
-#include "io/InputFile.h"
-#include "text/ByteOrderMark.h"
 
-#include <cstring>
 #include <QDir>
 
 namespace {
-constexpr qsizetype kBinaryTestBytes = 64 * 1024;
-
 // A character class "[...]" from its "[" at text[at]; gives its end past "]", or -1 when it is not closed.
 qsizetype classExpression(const QString& text, qsizetype at, QString& out)
 {
@@ -108,20 +103,6 @@ bool PathGlob::matches(const QString& relativePath) const
     return m_expression.match(m_wholePath ? relativePath : fileName(relativePath)).hasMatch();
 }
 
-bool looksBinary(const QString& path)
-{
-    QByteArray head(kBinaryTestBytes, Qt::Uninitialized);
-    try {
-        InputFile file(path);
-        head.truncate(file.readFully(head.data(), head.size()));
-    } catch (const std::exception&) {
-        return false; // the run reports why it cannot be read
-    }
-    if (byteOrderMarkOf(head.constData(), head.size()) != ByteOrderMark::None)
-        return false;
-    return std::memchr(head.constData(), 0, static_cast<size_t>(head.size())) != nullptr;
-}
-
 FolderFileFilter::FolderFileFilter(const QStringList& extensions, const QStringList& globs, bool searchBinary)
     : m_searchBinary(searchBinary)
 {
@@ -163,7 +144,5 @@ bool FolderFileFilter::keeps(const QString& folder, const QString& file) const
                          [&name](const QString& pattern) { return wildcardMatches(pattern, name); }))
             return false;
     }
-    if (!m_globs.isEmpty() && !globsKeep(QDir(folder).relativeFilePath(file)))
-        return false;
-    return m_searchBinary || !looksBinary(file);
+    return m_globs.isEmpty() || globsKeep(QDir(folder).relativeFilePath(file));
 }

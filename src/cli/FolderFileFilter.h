@@ -1,6 +1,8 @@
 #pragma once
 // Which of the files found in a folder "quarrow extract" searches: --ext, the -g globs (as ripgrep reads
 // them) and, unless --binary, only text files. Files named on the command line or in a list are not filtered.
+// Whether a file is text is told by the reader, from the first block it reads anyway (see FileChunks): a file
+// found binary there is skipped, never opened twice.
 
 #include <QList>
 #include <QRegularExpression>
@@ -21,14 +23,13 @@ private:
     QRegularExpression m_expression;
 };
 
-// True when the file's first 64 KiB hold a NUL byte and it starts with no byte-order mark.
-bool looksBinary(const QString& path);
-
 class FolderFileFilter {
 public:
     FolderFileFilter(const QStringList& extensions, const QStringList& globs, bool searchBinary);
-    // Whether file, found under folder (as given), is searched.
+    // Whether file, found under folder (as given), is searched, by its path alone.
     bool keeps(const QString& folder, const QString& file) const;
+    // Whether the files it keeps are searched only when they are text.
+    bool textOnly() const { return !m_searchBinary; }
 
 private:
     bool globsKeep(const QString& relativePath) const;

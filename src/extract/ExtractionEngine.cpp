@@ -1,49 +1,58 @@
 #include "extract/ExtractionEngine.h"
+#include "kernel/ReportLocations.h"
 
 #include "extract/FileSearch.h"
 #include "extract/MatchLookAhead.h"
 #include "extract/MatchSink.h"
-#include "extract/SearchFailure.h"
+#include "kernel/ErrorReport.h"
 #include "kernel/PlatformError.h"
+#include "kernel/Steps.h"
 
 #include <algorithm>
 #include <memory>
 #include <QSet>
 #include <QThread>
 
+// The run's numbered steps, as the error report names them.
+//   112  check the query texts             116  read the path of file row i
+//   124  take the next piece               126  let the front end process its events
+//   128  a batch of records begins         130  read query row k, spaces trimmed
+//   132  a query gave up on the file       134  give the records of its matches
+//   136  the batch ends
 namespace {
 // How long the run waits for the look-ahead before it lets the front end process its events again.
 constexpr int kWaitMs = 10;
 
-// Counts the failures it passes on.
-class CountingFailures final : public SearchFailures {
+// Counts the reports it passes on.
+class CountingReport final : public ErrorReport {
 public:
-    explicit CountingFailures(SearchFailures& failures)
-        : m_failures(failures)
+    explicit CountingReport(ErrorReport& report)
+        : m_report(report)
     {
     }
-    void failed(const SearchFailure& failure) override
+    void report(const QString& description, const QString& location, int line) override
     {
         ++count;
-        m_failures.failed(failure);
+        m_report.report(description, location, line);
     }
     int count = 0;
 
 private:
-    SearchFailures& m_failures;
+    ErrorReport& m_report;
 };
 
 // One run's state: what it reads, where the rows go and what it has done.
 class Run {
 public:
     Run(const TextSource& files, const TextSource& queries, MatchDetailsWanted details, MatchSink& matches,
-        SearchFailures& failures, const ExtractionHooks& hooks, const std::atomic<bool>& stop,
+        ErrorReport& errors, const ExtractionHooks& hooks, const std::atomic<bool>& stop,
         const RegexEngineFactory& engineFactory, int threads)
         : m_files(files)
         , m_queries(queries)
         , m_details(details)
         , m_matches(matches)
-        , m_failures(failures)
+        , m_report(errors)
+        , m_step(m_report, locationText(ReportLocation::startExtracting))
         , m_hooks(hooks)
         , m_stop(stop)
         , m_engineFactory(engineFactory)
@@ -53,7 +62,7 @@ public:
 
     ExtractionOutcome go()
     {
-        step(SearchStep::CheckQueries, [&] { m_compiled = std::make_unique<CompiledQueries>(m_engineFactory()); });
+        m_step(112, [&] { m_compiled = std::make_unique<CompiledQueries>(m_engineFactory()); });
         const int fileCount = m_files.count();
         const int queryCount = m_queries.count();
         QueryTexts texts = readQueries(queryCount);
@@ -61,7 +70,7 @@ public:
         int filesDone = 0;
         for (int fileIndex = 0; fileIndex < fileCount && !stopped(); ++fileIndex) {
             QString path;
-            if (step(SearchStep::ReadFilePath, [&] { path = m_files.text(fileIndex); })) {
+            if (m_step(116, [&] { path = m_files.text(fileIndex); })) {
                 if (m_hooks.fileStarted)
                     m_hooks.fileStarted(fileIndex, path);
                 if (fileIndex > 0) {
@@ -75,17 +84,12 @@ public:
             progress(filesDone);
         }
         m_lookAhead.reset();
-        m_outcome.failures = m_failures.count;
+        m_outcome.failures = m_report.count;
         m_outcome.stopped = stopped();
         return m_outcome;
     }
 
 private:
-    template <class Step> bool step(SearchStep which, Step&& run)
-    {
-        return attemptStep(m_failures, which, std::forward<Step>(run));
-    }
-
     bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
 
     void progress(int filesDone)
@@ -97,7 +101,7 @@ private:
 
     void yield()
     {
-        step(SearchStep::Yield, [&] {
+        m_step(126, [&] {
             if (m_hooks.yield)
                 m_hooks.yield();
         });
@@ -107,7 +111,7 @@ private:
     {
         QueryTexts texts(static_cast<size_t>(queryCount));
         for (int row = 0; row < queryCount; ++row)
-            step(SearchStep::ReadQuery, [&] { texts[static_cast<size_t>(row)] = trimSpaces(m_queries.text(row)); });
+            m_step(130, [&] { texts[static_cast<size_t>(row)] = trimSpaces(m_queries.text(row)); });
         return texts;
     }
 
@@ -124,7 +128,7 @@ private:
             if (rejection.isEmpty())
                 continue;
             m_outcome.rejectedQueries << rejection;
-            m_failures.failed({SearchStep::CheckQueries, rejection, {}, *text});
+            m_step(112, [&] { throw PlatformError(rejection); });
         }
     }
 
@@ -132,7 +136,7 @@ private:
 
     void searchFile(int fileIndex, const QString& path, const QueryTexts& texts)
     {
-        step(SearchStep::GiveRecord, [&] { m_matches.beginFile(path); });
+        m_step(134, [&] { m_matches.beginFile(path); });
         if (m_threads <= 0) {
             if (!m_compiled)
                 return;
@@ -142,10 +146,12 @@ private:
                 [&](SearchedPiece&& piece) {
                     if (piece.kind != SearchedPiece::Kind::End)
                         take(piece, path, texts);
+                    else if (piece.binary)
+                        ++m_outcome.binarySkipped;
                     spare = std::move(piece);
                     return !stopped() && !fileFull();
                 },
-                [&] { return std::move(spare); }, m_buffers, m_details);
+                [&] { return std::move(spare); }, m_buffers, m_details, 1, m_files.textOnly(fileIndex));
             return;
         }
         // What was read and searched ahead holds only for the same path and query texts; otherwise it is
@@ -153,15 +159,17 @@ private:
         if (!m_lookAhead || !m_lookAhead->covers(fileIndex, path, texts)) {
             m_lookAhead.reset();
             QStringList paths{path};
+            QList<bool> textOnlyFlags{m_files.textOnly(fileIndex)};
             for (int later = fileIndex + 1; later < m_files.count(); ++later) {
                 try {
                     paths << m_files.text(later);
                 } catch (const std::exception&) {
                     paths << QString();
                 }
+                textOnlyFlags << m_files.textOnly(later);
             }
-            m_lookAhead =
-                std::make_unique<MatchLookAhead>(fileIndex, paths, texts, m_threads, m_engineFactory, m_details);
+            m_lookAhead = std::make_unique<MatchLookAhead>(fileIndex, paths, texts, m_threads, m_engineFactory,
+                                                           m_details, textOnlyFlags);
         }
         for (;;) {
             std::optional<SearchedPiece> piece = m_lookAhead->next(fileIndex, kWaitMs);
@@ -171,8 +179,11 @@ private:
                 yield();
                 continue;
             }
-            if (piece->kind == SearchedPiece::Kind::End)
+            if (piece->kind == SearchedPiece::Kind::End) {
+                if (piece->binary)
+                    ++m_outcome.binarySkipped;
                 return;
+            }
             take(*piece, path, texts);
             const bool endsFile = piece->endsFile;
             m_lookAhead->recycle(std::move(*piece));
@@ -185,13 +196,13 @@ private:
     void take(const SearchedPiece& piece, const QString& path, const QueryTexts& texts)
     {
         if (piece.kind == SearchedPiece::Kind::Report) {
-            m_failures.failed(piece.failure);
+            m_report.report(piece.description, piece.location, piece.line);
             return;
         }
         yield();
         if (stopped())
             return;
-        step(SearchStep::BeginBatch, [&] { m_matches.beginBatch(); });
+        m_step(128, [&] { m_matches.beginBatch(); });
         for (size_t index = 0; index < piece.entries.size(); ++index) {
             const SearchedPiece::Entry& entry = piece.entries[index];
             if (fileFull())
@@ -199,12 +210,13 @@ private:
             const QStringView text = QStringView(piece.texts).sliced(entry.start, entry.length);
             if (entry.failure) {
                 const QString query = texts[static_cast<size_t>(entry.query)].value_or(QString());
-                m_failures.failed({SearchStep::QueryGaveUp, text.toString(), path, query});
+                m_step(132,
+                       [&] { throw PlatformError(text.toString() + QStringLiteral("; query: ") + shownQuery(query)); });
                 continue;
             }
-            step(SearchStep::GiveRecord, [&] { giveRecord(piece, index, path); });
+            m_step(134, [&] { giveRecord(piece, index, path); });
         }
-        step(SearchStep::EndBatch, [&] { m_matches.endBatch(); });
+        m_step(136, [&] { m_matches.endBatch(); });
         progress(m_filesDone);
     }
 
@@ -237,7 +249,8 @@ private:
     const TextSource& m_queries;
     MatchDetailsWanted m_details;
     MatchSink& m_matches;
-    CountingFailures m_failures;
+    CountingReport m_report;
+    Steps m_step;
     const ExtractionHooks& m_hooks;
     const std::atomic<bool>& m_stop;
     const RegexEngineFactory& m_engineFactory;
@@ -259,10 +272,10 @@ ExtractionEngine::ExtractionEngine(RegexEngineFactory engineFactory)
 }
 
 ExtractionOutcome ExtractionEngine::run(const TextSource& files, const TextSource& queries, MatchDetailsWanted details,
-                                        MatchSink& matches, SearchFailures& failures, const ExtractionHooks& hooks,
+                                        MatchSink& matches, ErrorReport& errors, const ExtractionHooks& hooks,
                                         const std::atomic<bool>& stop)
 {
-    return Run(files, queries, details, matches, failures, hooks, stop, m_engineFactory, m_threads).go();
+    return Run(files, queries, details, matches, errors, hooks, stop, m_engineFactory, m_threads).go();
 }
 
 int ExtractionEngine::defaultThreads()

@@ -6,7 +6,7 @@
 // read and searched ahead on worker threads; records are given on the calling thread. It gives back what
 // failed.
 //
-// Collaborators: TextSource (files, queries), MatchSink (records out), SearchFailures (each failure once),
+// Collaborators: TextSource (files, queries), MatchSink (records out), ErrorReport (each failure once),
 // ExtractionHooks (what a front end shows and its yield), a stop flag.
 
 #include "extract/CompiledQueries.h"
@@ -18,8 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+class ErrorReport;
 class MatchSink;
-class SearchFailures;
 
 // A list of texts the engine reads by index: the files' paths or the query texts.
 class TextSource {
@@ -32,20 +32,26 @@ public:
     virtual int count() const = 0;
     // The text at index; throws PlatformError when that row is gone.
     virtual QString text(int index) const = 0;
+    // For a file: whether it is searched only when it is text (a file found in a folder), a binary one being
+    // skipped without a report.
+    virtual bool textOnly(int /*index*/) const { return false; }
 };
 
-// Texts that do not change during a run (the command line).
+// Texts that do not change during a run (the command line), each file with its textOnly flag (none: false).
 class FixedTexts final : public TextSource {
 public:
-    explicit FixedTexts(QStringList texts)
+    explicit FixedTexts(QStringList texts, QList<bool> textOnly = {})
         : m_texts(std::move(texts))
+        , m_textOnly(std::move(textOnly))
     {
     }
     int count() const override { return static_cast<int>(m_texts.size()); }
     QString text(int index) const override { return m_texts.value(index); }
+    bool textOnly(int index) const override { return m_textOnly.value(index); }
 
 private:
     QStringList m_texts;
+    QList<bool> m_textOnly;
 };
 
 // What a front end shows during a run; each may be left empty.
@@ -61,6 +67,7 @@ struct ExtractionOutcome {
     qint64 rowsAdded = 0;
     QStringList rejectedQueries; // the engine's reason for each rejected query text, naming it
     int failures = 0;            // error reports made, rejected queries included
+    int binarySkipped = 0;       // files to be searched as text only that were found binary
     bool stopped = false;
 };
 
@@ -78,7 +85,7 @@ public:
     // are read when the run reaches the file (a change applies from the next file on). details says what a
     // record brings beside its text. stop, once raised, ends the run soon; the records given stay given.
     ExtractionOutcome run(const TextSource& files, const TextSource& queries, MatchDetailsWanted details,
-                          MatchSink& matches, SearchFailures& failures, const ExtractionHooks& hooks,
+                          MatchSink& matches, ErrorReport& errors, const ExtractionHooks& hooks,
                           const std::atomic<bool>& stop);
 
     // The engine's reason for rejecting each of these query texts, naming it; empty when all compile.

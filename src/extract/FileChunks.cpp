@@ -1,14 +1,21 @@
 #include "extract/FileChunks.h"
+#include "kernel/ReportLocations.h"
 
-#include "extract/SearchFailure.h"
 #include "io/InputFile.h"
+#include "kernel/Steps.h"
 #include "text/ByteOrderMark.h"
 #include "text/Utf8Decoder.h"
 #include "text/WideDecoder.h"
 
+#include <cstring>
 #include <optional>
 #include <QStringList>
 
+// The reader's numbered steps, as the error report names them.
+//   100  get the file: it must exist and be a regular file
+//   102  open it for reading
+//   104  read the first block and test it for a byte-order mark
+//   106  read and decode the rest, one chunk per call of next()
 namespace {
 constexpr qsizetype kBlockSize = 64 * 1024;
 // The longest byte-order mark.
@@ -18,9 +25,8 @@ constexpr int kStreamWaitMs = 50;
 } // namespace
 
 struct FileChunks::State {
-    State(SearchFailures& failures, const QString& filePath, ReadBuffers* reuse, const std::atomic<bool>* stopFlag)
-        : failures(failures)
-        , path(filePath)
+    State(ErrorReport& errors, ReadBuffers* reuse, const std::atomic<bool>* stopFlag)
+        : steps(errors, locationText(ReportLocation::readFile))
         , stop(stopFlag)
         , buffers(reuse ? *reuse : own)
         , block(buffers.block)
@@ -59,6 +65,8 @@ struct FileChunks::State {
             atEnd = blockSize < kBlockSize;
         }
         const ByteOrderMark mark = byteOrderMarkOf(block.get(), blockSize);
+        binary = textOnly && mark == ByteOrderMark::None &&
+                 std::memchr(block.get(), 0, static_cast<size_t>(blockSize)) != nullptr;
         blockPos = byteOrderMarkLength(mark);
         if (const auto form = wideFormOf(mark))
             wide.emplace(*form);
@@ -131,13 +139,7 @@ struct FileChunks::State {
         buildingUtf8.resize(0);
     }
 
-    template <class Step> bool step(SearchStep which, Step&& run)
-    {
-        return attemptStep(failures, which, std::forward<Step>(run), path);
-    }
-
-    SearchFailures& failures;
-    QString path;
+    Steps steps;
     const std::atomic<bool>* stop;
     ReadBuffers own;
     ReadBuffers& buffers;
@@ -148,6 +150,8 @@ struct FileChunks::State {
     bool atEnd = false;   // the file gave its last byte
     bool decoded = false; // the decoder has been given the end, too
     bool failed = false;
+    bool textOnly = false;
+    bool binary = false; // asked for text only, the first block held a NUL
     Utf8Decoder utf8;
     std::optional<WideDecoder> wide;
     QString& carry; // the few units decoded past the last chunk's end, which begin the next
@@ -156,15 +160,17 @@ struct FileChunks::State {
     qsizetype buildingUnits = 0;
 };
 
-FileChunks::FileChunks(const QString& path, SearchFailures& failures, ReadBuffers* reuse, const std::atomic<bool>* stop)
-    : m_state(std::make_unique<State>(failures, path, reuse, stop))
+FileChunks::FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* reuse, const std::atomic<bool>* stop,
+                       bool textOnly)
+    : m_state(std::make_unique<State>(errors, reuse, stop))
 {
     State& s = *m_state;
-    // The checks of the first two steps run only when the plain open fails, so that they report why.
-    const bool opened = s.file.tryOpen(path) || (s.step(SearchStep::FindFile, [&] { InputFile::checkRegular(path); }) &&
-                                                 s.step(SearchStep::OpenFile, [&] { s.file.open(path); }));
-    const bool ready = opened && s.step(SearchStep::ReadStart, [&] { s.start(); });
-    if (!ready)
+    s.textOnly = textOnly;
+    // The checks of steps 100 and 102 run only when the plain open fails, so that they report why.
+    const bool opened = s.file.tryOpen(path) || (s.steps(100, [&] { InputFile::checkRegular(path); }) &&
+                                                 s.steps(102, [&] { s.file.open(path); }));
+    const bool ready = opened && s.steps(104, [&] { s.start(); });
+    if (!ready || s.binary)
         s.fail();
 }
 
@@ -184,7 +190,7 @@ bool FileChunks::appendNext(QString& text)
     const qsizetype start = text.size();
     text.append(s.carry);
     s.carry.resize(0);
-    if (!s.step(SearchStep::ReadRest, [&] { s.fill(text, start); })) {
+    if (!s.steps(106, [&] { s.fill(text, start); })) {
         text.truncate(start);
         s.fail();
         return false;
@@ -215,7 +221,7 @@ bool FileChunks::nextUtf8(QByteArray& chunk, qsizetype& units)
     State& s = *m_state;
     if (s.failed || s.wide)
         return false;
-    if (!s.step(SearchStep::ReadRest, [&] { s.fillUtf8(); })) {
+    if (!s.steps(106, [&] { s.fillUtf8(); })) {
         s.fail();
         return false;
     }
@@ -257,10 +263,15 @@ bool FileChunks::atEnd() const
     return s.failed || (s.decoded && s.carry.isEmpty() && s.buildingUtf8.isEmpty());
 }
 
-QStringList readFileChunks(const QString& path, SearchFailures& failures)
+bool FileChunks::isBinary() const
+{
+    return m_state->binary;
+}
+
+QStringList readFileChunks(const QString& path, ErrorReport& errors)
 {
     QStringList chunks;
-    FileChunks reader(path, failures);
+    FileChunks reader(path, errors);
     QString chunk;
     while (reader.next(chunk))
         chunks.append(std::move(chunk));

@@ -8,15 +8,18 @@
 // An 8-bit file (no UTF-16 or UTF-32 mark) can be read as valid UTF-8 instead (nextUtf8): the same text, cut
 // at the same places, so a matcher may search its bytes without widening them.
 //
-// Failures are reported once, as a failure of one of the reader's steps (SearchStep::FindFile and after), after
-// which the file gives no more chunks.
+// Failures are reported once, with the common error report at the reader's own location
+// (ReportLocation::readFile), after which the file gives no more chunks.
+//
+// A reader asked for text only tells a binary file by its first block, the bytes it reads anyway: a NUL byte
+// in the first 64 KiB of a file that opens with no byte-order mark. Such a file gives no chunks and no report.
 
 #include <atomic>
 #include <memory>
 #include <QByteArray>
 #include <QString>
 
-class SearchFailures;
+class ErrorReport;
 
 inline constexpr qsizetype kChunkSize = 65536;
 
@@ -31,9 +34,10 @@ struct ReadBuffers {
 class FileChunks {
 public:
     // reuse, when given, lends its buffers for the reader's life; they must not be used elsewhere meanwhile.
-    // stop, when given and raised, ends a wait for a stream's next bytes (the chunks end there).
-    FileChunks(const QString& path, SearchFailures& failures, ReadBuffers* reuse = nullptr,
-               const std::atomic<bool>* stop = nullptr);
+    // stop, when given and raised, ends a wait for a stream's next bytes (the chunks end there). textOnly: a
+    // binary file gives nothing (see isBinary).
+    FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* reuse = nullptr,
+               const std::atomic<bool>* stop = nullptr, bool textOnly = false);
     ~FileChunks();
     FileChunks(const FileChunks&) = delete;
     FileChunks& operator=(const FileChunks&) = delete;
@@ -56,6 +60,8 @@ public:
     // True when the chunk next() gave last is known to be the file's last (not always known: a file that
     // ends right at a chunk's end is found to end only by the next call).
     bool atEnd() const;
+    // True when the reader, asked for text only, found the file binary: it gave no chunks and reported nothing.
+    bool isBinary() const;
 
 private:
     struct State;
@@ -63,4 +69,4 @@ private:
 };
 
 // The whole file as a list of chunks (tests and small callers).
-QStringList readFileChunks(const QString& path, SearchFailures& failures);
+QStringList readFileChunks(const QString& path, ErrorReport& errors);

@@ -2,6 +2,7 @@
 
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
+#include "kernel/ErrorReport.h"
 
 #include <algorithm>
 
@@ -9,18 +10,20 @@ namespace {
 // Searched pieces held together go on once their rows hold this many code units.
 constexpr qsizetype kRowTextHandedOn = 64 * 1024;
 
-// Hands the reader's failures on as pieces of their own, so they come out where the run reaches them.
-class ForwardingFailures final : public SearchFailures {
+// Hands the reader's reports on as pieces of their own, so they come out where the run reaches them.
+class ForwardingErrorReport final : public ErrorReport {
 public:
-    explicit ForwardingFailures(std::function<void(SearchedPiece&&)> forward)
+    explicit ForwardingErrorReport(std::function<void(SearchedPiece&&)> forward)
         : m_forward(std::move(forward))
     {
     }
-    void failed(const SearchFailure& failure) override
+    void report(const QString& description, const QString& location, int line) override
     {
         SearchedPiece piece;
         piece.kind = SearchedPiece::Kind::Report;
-        piece.failure = failure;
+        piece.description = description;
+        piece.location = location;
+        piece.line = line;
         m_forward(std::move(piece));
     }
 
@@ -38,7 +41,7 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
 
 void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
                 const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare,
-                FileSearchBuffers& buffers, MatchDetailsWanted wanted, int piecesTogether)
+                FileSearchBuffers& buffers, MatchDetailsWanted wanted, int piecesTogether, bool textOnly)
 {
     const bool withDetails = wanted.groups || wanted.positions;
     bool goOn = true;
@@ -52,11 +55,18 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
         holding = false;
         piecesHeld = 0;
     };
-    ForwardingFailures failures([&](SearchedPiece&& piece) {
+    ForwardingErrorReport errors([&](SearchedPiece&& piece) {
         handOn(); // the rows found before the report come before it
         goOn = goOn && deliver(std::move(piece));
     });
-    FileChunks reader(path, failures, &buffers.reading, stop);
+    FileChunks reader(path, errors, &buffers.reading, stop, textOnly);
+    // A binary file gives no rows: not even a query that matches the empty text may find one in it.
+    if (reader.isBinary()) {
+        SearchedPiece end;
+        end.binary = true;
+        deliver(std::move(end));
+        return;
+    }
     // A stream's rows go on piece by piece, as its text comes.
     if (reader.isStream())
         piecesTogether = 1;

@@ -5,7 +5,6 @@
 
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
-#include "extract/SearchFailure.h"
 #include "regex/RegexEngine.h"
 
 #include <atomic>
@@ -34,13 +33,16 @@ struct SearchedPiece {
     };
     Kind kind = Kind::End;
     bool endsFile = false; // Piece: the file's last, which no End follows
+    bool binary = false;   // End: the file, to be searched only as text, was found binary and not searched
     // Piece: query by query in list order, each query's matches in text order.
     QString texts;
     std::vector<Entry> entries;
     std::vector<Detail> details;   // empty unless asked for
     std::vector<GroupSlot> groups; // the slots the details point to
-    // Report: a failure of the reader, to be reported when the run reaches this point.
-    SearchFailure failure;
+    // Report: an error report of the reader, to be made when the run reaches this point.
+    QString description;
+    QString location;
+    int line = 0;
 };
 
 // The buffers of searchFile, kept by a thread from one file to the next.
@@ -60,7 +62,8 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
                 const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare);
 // The same with buffers that serve file after file. piecesTogether: the outcomes of up to this many pieces go
 // to deliver as one, while their rows are few; a thread that hands them to another saves the kernel's work of
-// a hand-over for each.
+// a hand-over for each. textOnly: a binary file (see FileChunks) is not searched; its End says so.
 void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
                 const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare,
-                FileSearchBuffers& buffers, MatchDetailsWanted wanted = {}, int piecesTogether = 1);
+                FileSearchBuffers& buffers, MatchDetailsWanted wanted = {}, int piecesTogether = 1,
+                bool textOnly = false);

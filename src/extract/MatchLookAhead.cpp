@@ -1,6 +1,8 @@
 #include "extract/MatchLookAhead.h"
+#include "kernel/ReportLocations.h"
 
 #include "kernel/PlatformError.h"
+#include "kernel/Steps.h"
 #include <algorithm>
 #include <chrono>
 
@@ -26,20 +28,20 @@ constexpr qsizetype kMaxSpareBytes = 4 * 1024 * 1024;
 // The memory a piece holds: its buffers as allocated, which a reused piece keeps.
 qsizetype heldBytes(const SearchedPiece& piece)
 {
-    return static_cast<qsizetype>(sizeof(QChar)) * (piece.texts.capacity() + piece.failure.description.capacity() +
-                                                    piece.failure.file.capacity() + piece.failure.query.capacity()) +
+    return static_cast<qsizetype>(sizeof(QChar)) *
+               (piece.texts.capacity() + piece.description.capacity() + piece.location.capacity()) +
            static_cast<qsizetype>(sizeof(SearchedPiece::Entry) * piece.entries.capacity());
 }
 } // namespace
 
 MatchLookAhead::MatchLookAhead(int first, QStringList paths, QueryTexts patterns, int threads,
-                               RegexEngineFactory engineFactory, MatchDetailsWanted wanted)
+                               RegexEngineFactory engineFactory, MatchDetailsWanted wanted, QList<bool> textOnly)
     : m_first(first)
     , m_paths(std::move(paths))
+    , m_textOnly(std::move(textOnly))
     , m_patterns(std::move(patterns))
     , m_wanted(wanted)
     , m_threadCount(std::max(1, std::min<int>(threads, static_cast<int>(m_paths.size()))))
-    , m_queues(static_cast<size_t>(m_paths.size()))
 {
     for (int i = 0; i < m_threadCount; ++i)
         m_threads.emplace_back([this, engineFactory] { work(engineFactory); });
@@ -73,19 +75,19 @@ std::optional<SearchedPiece> MatchLookAhead::next(int fileIndex, int waitMs)
     std::unique_lock lock(m_mutex);
     if (m_consuming != slot) {
         // The files before are done with (or skipped): their producers stop, and what they queued goes.
-        for (int earlier = m_consuming; earlier < slot; ++earlier) {
-            auto& queue = m_queues[static_cast<size_t>(earlier)];
-            m_queued -= static_cast<int>(queue.size());
-            for (const SearchedPiece& dropped : queue)
+        const auto past = m_queues.lower_bound(slot);
+        for (auto earlier = m_queues.begin(); earlier != past; ++earlier) {
+            m_queued -= static_cast<int>(earlier->second.size());
+            for (const SearchedPiece& dropped : earlier->second)
                 m_queuedBytes -= heldBytes(dropped);
-            queue.clear();
         }
+        m_queues.erase(m_queues.begin(), past);
         m_consuming = slot;
         // A producer of this file or of one before may go on (or give up) now.
         if (std::any_of(m_waitingSlots.begin(), m_waitingSlots.end(), [&](int waiting) { return waiting <= slot; }))
             m_roomFreed.notify_all();
     }
-    auto& queue = m_queues[static_cast<size_t>(slot)];
+    auto& queue = m_queues[slot];
     if (queue.empty()) {
         m_consumerWaiting = true;
         m_itemReady.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return !queue.empty() && batchReady(); });
@@ -114,7 +116,10 @@ bool MatchLookAhead::batchReady() const
 
 void MatchLookAhead::wakeConsumerIfReady()
 {
-    if (m_consumerWaiting && !m_queues[static_cast<size_t>(m_consuming)].empty() && batchReady())
+    if (!m_consumerWaiting)
+        return;
+    const auto queue = m_queues.find(m_consuming);
+    if (queue != m_queues.end() && !queue->second.empty() && batchReady())
         m_itemReady.notify_one();
 }
 
@@ -126,7 +131,7 @@ bool MatchLookAhead::push(int slot, SearchedPiece piece)
         if (m_stop || slot < m_consuming)
             return true;
         if (slot == m_consuming)
-            return m_queues[static_cast<size_t>(slot)].empty() || m_queuedBytes + bytes <= kMaxQueuedBytes;
+            return m_queues[slot].empty() || m_queuedBytes + bytes <= kMaxQueuedBytes;
         return m_queued < kMaxQueued && m_queuedBytes + bytes <= kMaxQueuedBytes / 2;
     };
     if (!mayPush()) {
@@ -137,7 +142,7 @@ bool MatchLookAhead::push(int slot, SearchedPiece piece)
     }
     if (m_stop || slot < m_consuming)
         return false;
-    m_queues[static_cast<size_t>(slot)].push_back(std::move(piece));
+    m_queues[slot].push_back(std::move(piece));
     ++m_queued;
     m_queuedBytes += bytes;
     wakeConsumerIfReady();
@@ -187,11 +192,13 @@ void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
             }
             searchFile(
                 m_paths[slot], matchers, &m_cancel, [&](SearchedPiece&& piece) { return push(slot, std::move(piece)); },
-                [this] { return takeSpare(); }, buffers, m_wanted, kPiecesTogether);
+                [this] { return takeSpare(); }, buffers, m_wanted, kPiecesTogether, m_textOnly.value(slot));
         } catch (const std::exception& error) {
             SearchedPiece report;
             report.kind = SearchedPiece::Kind::Report;
-            report.failure = {SearchStep::TakePiece, describeException(error), m_paths[slot], {}};
+            report.description = describeException(error);
+            report.location = locationText(ReportLocation::startExtracting);
+            report.line = 124;
             if (!push(slot, std::move(report)) || !push(slot, SearchedPiece{}))
                 continue;
         }

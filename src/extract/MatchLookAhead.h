@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <QString>
@@ -23,9 +24,10 @@
 
 class MatchLookAhead {
 public:
-    // paths: the files from index first on; patterns: the query texts as the engine gets them.
+    // paths: the files from index first on; patterns: the query texts as the engine gets them; textOnly: for
+    // each path, whether a binary file there is left unsearched (none when empty).
     MatchLookAhead(int first, QStringList paths, QueryTexts patterns, int threads, RegexEngineFactory engineFactory,
-                   MatchDetailsWanted wanted = {});
+                   MatchDetailsWanted wanted = {}, QList<bool> textOnly = {});
     ~MatchLookAhead();
     MatchLookAhead(const MatchLookAhead&) = delete;
     MatchLookAhead& operator=(const MatchLookAhead&) = delete;
@@ -50,6 +52,7 @@ private:
 
     const int m_first;
     const QStringList m_paths;
+    const QList<bool> m_textOnly;
     const QueryTexts m_patterns;
     const MatchDetailsWanted m_wanted;
     const int m_threadCount;
@@ -60,12 +63,14 @@ private:
     std::condition_variable m_itemReady; // for the run
     std::condition_variable m_roomFreed; // for the workers
     bool m_consumerWaiting = false;
-    std::vector<int> m_waitingSlots;                 // the file (slot) of each producer waiting for room
-    int m_producersIdle = 0;                         // producers that have no file left to search
-    std::vector<std::deque<SearchedPiece>> m_queues; // by slot (file index - first)
-    int m_queued = 0;                                // pieces in all queues
-    qsizetype m_queuedBytes = 0;                     // the memory they hold
-    int m_consuming = 0;                             // the slot the run is taking
+    std::vector<int> m_waitingSlots; // the file (slot) of each producer waiting for room
+    int m_producersIdle = 0;         // producers that have no file left to search
+    // By slot (file index - first), only for the files being searched ahead: a queue for every file of a long
+    // list would hold memory for each.
+    std::map<int, std::deque<SearchedPiece>> m_queues;
+    int m_queued = 0;            // pieces in all queues
+    qsizetype m_queuedBytes = 0; // the memory they hold
+    int m_consuming = 0;         // the slot the run is taking
     bool m_stop = false;
     std::vector<SearchedPiece> m_spare;
     qsizetype m_spareBytes = 0;

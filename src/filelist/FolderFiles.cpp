@@ -9,15 +9,41 @@
 #include <QFile>
 #include <sys/stat.h>
 
+namespace {
+// The kind the listing gave settles whether an entry is a usable file; only a link, or a file system that
+// does not tell, costs a look at the entry.
+bool isUsableEntry(const QString& path, EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::RegularFile:
+        return true;
+    case EntryKind::Other:
+        return false;
+    case EntryKind::Unknown:
+        break;
+    }
+    return isUsableFile(path);
+}
+
+// filterFolderFiles() for names known to be usable.
+bool keptName(const QString& name)
+{
+    return !name.startsWith(QLatin1Char('~')) && !name.startsWith(QLatin1Char('.'));
+}
+} // namespace
+
 QStringList filesInFolder(const QString& folder, const QString& pattern, const DirectoryLister& lister)
 {
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    const FolderListing listing = lister.files(base);
+    EntryKinds kinds;
+    const FolderListing listing = lister.filesAndKinds(base, kinds);
     QStringList kept;
     kept.reserve(listing.names.size());
-    for (const QString& name : listing.names)
-        if (wildcardMatches(pattern, name) && isUsableFile(base + name))
+    for (qsizetype i = 0; i < listing.names.size(); ++i) {
+        const QString& name = listing.names.at(i);
+        if (wildcardMatches(pattern, name) && isUsableEntry(base + name, kindAt(kinds, i)))
             kept.append(name);
+    }
     return kept;
 }
 
@@ -51,7 +77,10 @@ QStringList filesOfFolders(const QStringList& folders, const QString& pattern, c
     QStringList rows;
     for (const QString& entry : folders) {
         const QString folder = entry.isEmpty() ? entry : entry.chopped(1);
-        rows += filterFolderFiles(folder, filesInFolder(folder, pattern, lister));
+        // The names come checked already: only the rest of filterFolderFiles() applies.
+        for (const QString& name : filesInFolder(folder, pattern, lister))
+            if (keptName(name))
+                rows.append(cleanPath(folder + QLatin1Char('/') + name));
     }
     return rows;
 }

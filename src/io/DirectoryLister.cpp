@@ -42,22 +42,36 @@ bool isFolderEntry(DIR* dir, const dirent* entry)
     }
 }
 
-void sortNames(QStringList& names)
+EntryKind kindOf(unsigned char type)
 {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    switch (type) {
+    case DT_REG:
+        return EntryKind::RegularFile;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        return EntryKind::Unknown;
+    default:
+        return EntryKind::Other;
+    }
 }
 
-FolderListing list(const QString& folder, Kind kind)
+struct Entry {
+    QString name;
+    EntryKind kind;
+};
+
+// kinds, when given, gets each name's kind.
+FolderListing list(const QString& folder, Kind kind, EntryKinds* kinds = nullptr)
 {
     FolderListing listing;
+    if (kinds)
+        kinds->clear();
     DIR* dir = ::opendir(encodeFileName(folder).constData());
     if (!dir) {
         listing.failure = failureOf(errno);
         return listing;
     }
+    std::vector<Entry> entries;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -71,10 +85,23 @@ FolderListing list(const QString& folder, Kind kind)
             continue;
         if (isFolderEntry(dir, entry) != (kind == Kind::Folders))
             continue;
-        listing.names.append(decodeFileName(raw));
+        entries.push_back({decodeFileName(raw), kindOf(entry->d_type)});
     }
     ::closedir(dir);
-    sortNames(listing.names);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.name < b.name;
+    });
+    listing.names.reserve(static_cast<qsizetype>(entries.size()));
+    if (kinds) {
+        kinds->clear();
+        kinds->reserve(entries.size());
+    }
+    for (Entry& entry : entries) {
+        listing.names.append(std::move(entry.name));
+        if (kinds)
+            kinds->push_back(entry.kind);
+    }
     return listing;
 }
 } // namespace
@@ -87,6 +114,11 @@ FolderListing SystemDirectoryLister::subFolders(const QString& folder) const
 FolderListing SystemDirectoryLister::files(const QString& folder) const
 {
     return list(folder, Kind::Others);
+}
+
+FolderListing SystemDirectoryLister::filesAndKinds(const QString& folder, EntryKinds& kinds) const
+{
+    return list(folder, Kind::Others, &kinds);
 }
 
 const DirectoryLister& systemDirectoryLister()

@@ -4,6 +4,7 @@
 // does for an ordinary user (a test running as root cannot make one with permissions).
 
 #include <QStringList>
+#include <vector>
 
 enum class ListingFailure {
     None,
@@ -12,10 +13,25 @@ enum class ListingFailure {
     Other,        // anything else; the names read before it stay
 };
 
+// What a listing tells of an entry's kind, as the folder gives it without a look at the entry itself.
+enum class EntryKind : unsigned char {
+    RegularFile, // a regular file (not a link)
+    Other,       // a pipe, a device, a socket: no file to read
+    Unknown,     // a link, or a file system that does not tell: only a look at the entry says
+};
+
 struct FolderListing {
     QStringList names;
     ListingFailure failure = ListingFailure::None;
 };
+
+// The kinds of a listing's entries, one per name, when the lister knows them; otherwise every kind is Unknown.
+using EntryKinds = std::vector<EntryKind>;
+
+inline EntryKind kindAt(const EntryKinds& kinds, qsizetype index)
+{
+    return index < static_cast<qsizetype>(kinds.size()) ? kinds[static_cast<size_t>(index)] : EntryKind::Unknown;
+}
 
 class DirectoryLister {
 public:
@@ -28,6 +44,12 @@ public:
     virtual FolderListing subFolders(const QString& folder) const = 0;
     // The folder's entries that are not folders: files of every kind, links to files, dangling links.
     virtual FolderListing files(const QString& folder) const = 0;
+    // files() with the kinds of the entries, where the listing tells them (none here).
+    virtual FolderListing filesAndKinds(const QString& folder, EntryKinds& kinds) const
+    {
+        kinds.clear();
+        return files(folder);
+    }
 };
 
 // The file system's listing. The raw order of a directory here is arbitrary, so names come sorted without
@@ -37,6 +59,7 @@ class SystemDirectoryLister final : public DirectoryLister {
 public:
     FolderListing subFolders(const QString& folder) const override;
     FolderListing files(const QString& folder) const override;
+    FolderListing filesAndKinds(const QString& folder, EntryKinds& kinds) const override;
 };
 
 const DirectoryLister& systemDirectoryLister();

@@ -181,6 +181,8 @@ private slots:
     void readsAFileThatTellsNoSize();
     void nextAfterTheEndStaysFalse();
     void hasByteOrderMarkFailsLikeTheReader();
+    void textOnlyReaderSkipsABinaryFile_data();
+    void textOnlyReaderSkipsABinaryFile();
 
 private:
     QString write(const QString& name, const QByteArray& contents);
@@ -590,6 +592,45 @@ void TestFileChunks::hasByteOrderMarkFailsLikeTheReader()
         }
     }));
     QCOMPARE(failure, QStringLiteral("Not a regular file: ") + fifo);
+}
+
+void TestFileChunks::textOnlyReaderSkipsABinaryFile_data()
+{
+    // A file found in a folder was left out as binary by a look at its first 64 KiB; the reader now tells it by
+    // the first block it reads anyway, with the same rule.
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("binary");
+    QTest::newRow("a NUL byte") << QByteArray("x\0y", 3) << true;
+    QTest::newRow("a NUL as the last byte of the first 64 KiB") << QByteArray(65535, 'a') + QByteArray(1, '\0') << true;
+    QTest::newRow("a NUL past the first 64 KiB") << QByteArray(65536, 'a') + QByteArray("\0b", 2) << false;
+    QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFEx\0", 4) << false;
+    QTest::newRow("UTF-8 with its mark, then a NUL") << QByteArray("\xEF\xBB\xBFx\0", 5) << false;
+    QTest::newRow("plain text") << QByteArray("x\ny\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestFileChunks::textOnlyReaderSkipsABinaryFile()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, binary);
+    const QString path = write(QStringLiteral("file"), contents);
+
+    RecordingErrorReport errors;
+    const QStringList everything = readFileChunks(path, errors);
+    FileChunks reader(path, errors, nullptr, nullptr, true);
+    QCOMPARE(reader.isBinary(), binary);
+    QStringList chunks;
+    QString chunk;
+    while (reader.next(chunk))
+        chunks.append(chunk);
+    // A binary file gives nothing and reports nothing; any other reads as it would without the check.
+    QCOMPARE(chunks, binary ? QStringList() : everything);
+    QCOMPARE(reader.atEnd(), true);
+    QCOMPARE(errors.reports.size(), 0);
+    // Without the check every file is read.
+    FileChunks unchecked(path, errors);
+    QCOMPARE(unchecked.isBinary(), false);
+    QCOMPARE(unchecked.next(chunk), !contents.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFileChunks)

@@ -5,6 +5,7 @@
 #include "filelist/FolderFixtures.h"
 #include "support/QuarrowProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,8 @@ private slots:
     void extensionOption();
     void folders_data();
     void folders();
+    void binaryFilesFoundByTheReader_data();
+    void binaryFilesFoundByTheReader();
 
 private:
     QTemporaryDir m_dir;
@@ -122,6 +125,49 @@ void TestFolderCommandLine::folders()
     for (const QString& file : files)
         expected += m_dir.path() + u"/"_s + file + u" x\n"_s;
     QCOMPARE(QString::fromUtf8(outcome.out), expected);
+}
+
+void TestFolderCommandLine::binaryFilesFoundByTheReader_data()
+{
+    // The reader tells a binary file by its first block; the file is still left out as if it had never been
+    // listed: no row, not even for a query that matches the empty text, and no failure.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a query matching the empty text finds nothing in a binary file")
+        << QStringList{u"--keep-duplicates"_s, u"--with-filename"_s, u"-e"_s, u"^"_s, u"{dir}/mixed"_s} << 0
+        << u"{dir}/mixed/text.txt \n"_s << QString();
+    QTest::newRow("only binary files: none added")
+        << QStringList{u"-e"_s, u"x"_s, u"{dir}/binary"_s} << 2 << QString() << u"quarrow: No files added.\n"_s;
+    QTest::newRow("only binary files, --binary: searched")
+        << QStringList{u"--binary"_s, u"-e"_s, u"x"_s, u"{dir}/binary"_s} << 0 << u"x\n"_s << QString();
+}
+
+void TestFolderCommandLine::binaryFilesFoundByTheReader()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto writeBytes = [&dir](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(QDir(dir.path()).mkpath(u"mixed"_s) && QDir(dir.path()).mkpath(u"binary"_s));
+    QVERIFY(writeBytes(u"mixed/a.bin"_s, QByteArray("x\0", 2)));
+    QVERIFY(writeBytes(u"mixed/text.txt"_s, QByteArray("y")));
+    QVERIFY(writeBytes(u"binary/a.bin"_s, QByteArray("x\0", 2)));
+    QVERIFY(writeBytes(u"binary/b.bin"_s, QByteArray("\0x", 2)));
+    QStringList command{u"extract"_s};
+    for (const QString& argument : arguments)
+        command << QString(argument).replace(u"{dir}"_s, dir.path());
+    const ProcessOutcome outcome = runQuarrow(command, dir.path(), dir.path());
+    QCOMPARE(QString::fromUtf8(outcome.err), err);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(QString::fromUtf8(outcome.out), QString(out).replace(u"{dir}"_s, dir.path()));
 }
 
 QTEST_GUILESS_MAIN(TestFolderCommandLine)

@@ -6,7 +6,6 @@
 #include "desktop/SettingsStore.h"
 #include "desktop/Shell.h"
 #include "desktop/SpreadsheetApp.h"
-#include "extract/SearchFailure.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/Services.h"
 
@@ -101,11 +100,9 @@ struct ReportedError {
     int line;
 };
 
-// Also takes a search's failures, as the window reports them.
-class RecordingErrorReport final : public ErrorReport, public SearchFailures {
+class RecordingErrorReport final : public ErrorReport {
 public:
     void report(const QString& description, const QString& location, int line) override;
-    void failed(const SearchFailure& failure) override;
     QList<ReportedError> reports;
 };
 
