@@ -24,6 +24,10 @@ QString conflict(const ExtractArguments& a)
 {
     if (a.count && a.format != ExtractArguments::Format::Rows)
         return QStringLiteral("--count cannot be used with --json or --csv");
+    if (a.table && a.count)
+        return QStringLiteral("--table cannot be used with --count");
+    if (a.table && a.saveFile)
+        return QStringLiteral("--table cannot be used with --save (use --csv, --json or --xlsx)");
     if (a.standardInputUses() > 1)
         return QStringLiteral("the standard input can be read only once (-f -, --files-from - or the file -)");
     return {};

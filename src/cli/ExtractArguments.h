@@ -40,6 +40,7 @@ struct ExtractArguments {
     bool searchBinary = false;       // --binary: a folder's binary files are searched too
     std::optional<RowTemplate> replacement; // -r: each row is this template expanded from its match
     bool count = false;                     // -c: each distinct row once, with its number of occurrences
+    bool table = false;                     // --table: one row per file, a column per query
     bool nullEnds = false;                  // -0: rows end with NUL
     Format format = Format::Rows;           // --json, --csv
     bool help = false;

@@ -224,18 +224,29 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     // Only now, with the run about to start, are the output files made; a run refused before this point
     // leaves files of those names as they were. Files are read and searched ahead on every core; the rows
     // still come out in list order.
+    const QList<QStringList> names =
+        arguments.replacement || arguments.table ? groupNames(queries, engineFactory) : QList<QStringList>();
+    if (arguments.table) {
+        QStringList headings;
+        for (qsizetype query = 0; query < queries.size(); ++query)
+            headings << RowPolicy::tableHeading(queries[query], names[query]);
+        printer.setTableHeadings(headings);
+        outputs.setTableHeadings(headings);
+    }
     if (!outputs.begin(failures))
         return kExitFailure;
     // The searcher finds, the row policy makes the rows, the printers write them. Line and column are
     // counted, and groups read back, only for the formats and templates that show them.
     MatchDetailsWanted details;
     details.groups = engineOptions.readGroups;
-    details.positions = arguments.format != ExtractArguments::Format::Rows;
+    details.positions = arguments.format != ExtractArguments::Format::Rows && !arguments.table;
     DistinctRows seen;
     RowPolicy policy(arguments.options, seen, outputs);
     if (arguments.replacement)
-        policy.setTemplate(*arguments.replacement, groupNames(queries, engineFactory));
+        policy.setTemplate(*arguments.replacement, names);
     policy.setCounting(arguments.count);
+    if (arguments.table)
+        policy.setTable(static_cast<int>(queries.size()));
     const QString heading = printer.heading();
     if (!heading.isEmpty())
         printer.printLine(heading);

@@ -111,6 +111,21 @@ const ExtractOption kOptions[] = {
          a.count = true;
          return QString();
      }},
+    {u"table",
+     QChar(),
+     {},
+     V::None,
+     G::Output,
+     false,
+     u"one row per file: its path, then a column per query",
+     u"A column's heading is the name of the query's first named group, else the query. A cell holds the "
+     u"query's rows in that file (after --replace), each once, in text order, joined by \"; \"; a file with no "
+     u"row gives no line. Tab-separated (a tab, line break or backslash in a cell written as \\t, \\n, \\r, "
+     u"\\\\), or with --csv, --json (one object per file) or --xlsx.",
+     [](A& a, const QString&) {
+         a.table = true;
+         return QString();
+     }},
     {u"with-filename",
      QChar(),
      {},

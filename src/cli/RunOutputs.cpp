@@ -43,7 +43,8 @@ bool RunOutputs::begin(StderrFailures& failures)
     if (m_xlsxPath) {
         m_workbook = std::make_unique<WorkbookWriter>(*m_xlsxPath);
         try {
-            m_workbook->start({kHeading});
+            m_workbook->start(m_tableHeadings.isEmpty() ? QStringList{kHeading}
+                                                        : QStringList{QStringLiteral("path")} + m_tableHeadings);
         } catch (const std::exception& error) {
             failures.fail(describeException(error));
             m_workbook.reset();
@@ -85,8 +86,16 @@ void RunOutputs::print(const Row& row)
     m_inner.print(row);
     if (m_spool)
         m_spool->add(row.text);
-    if (m_workbook)
+    if (!m_workbook)
+        return;
+    if (row.cells.empty()) {
         m_workbook->addRow(row.text);
+        return;
+    }
+    QStringList cells{row.path.toString()};
+    for (const QString& cell : row.cells)
+        cells << cell;
+    m_workbook->addRow(cells);
 }
 
 void RunOutputs::beginBatch()

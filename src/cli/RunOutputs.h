@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <QString>
+#include <QStringList>
 
 class OutputFile;
 class PaddedTextSpool;
@@ -26,6 +27,8 @@ public:
     RunOutputs(const RunOutputs&) = delete;
     RunOutputs& operator=(const RunOutputs&) = delete;
 
+    // Table rows go to the workbook under "path" and these headings.
+    void setTableHeadings(const QStringList& headings) { m_tableHeadings = headings; }
     // Opens the outputs asked for: refuses a target that cannot take them (a folder; for the workbook a
     // device, FIFO or socket; a FIFO that no program reads). False after reporting, with nothing changed.
     bool begin(StderrFailures& failures);
@@ -40,6 +43,7 @@ private:
     StdoutPrinter& m_inner;
     std::optional<QString> m_savePath;
     std::optional<QString> m_xlsxPath;
+    QStringList m_tableHeadings;
     std::unique_ptr<OutputFile> m_saveFile;
     std::unique_ptr<PaddedTextSpool> m_spool;
     std::unique_ptr<WorkbookWriter> m_workbook;

@@ -78,6 +78,7 @@ public:
                     checkQueries(texts);
                 }
                 searchFile(fileIndex, path, texts);
+                step(SearchStep::GiveRecord, [&] { m_matches.endFile(); });
             }
             if (!stopped())
                 ++filesDone;

@@ -31,6 +31,8 @@ public:
     virtual void beginFile(const QString& path) { Q_UNUSED(path); }
     // Takes one match; true when it made a row.
     virtual bool match(const MatchRecord& match) = 0;
+    // The file's search has ended (completed, failed or stopped).
+    virtual void endFile() {}
     // True once the current file gave all the rows wanted from it: the searcher reads no more of it.
     virtual bool fileFull() const { return false; }
     // Around the matches of a batch of pieces: a front end holds its view back in between.

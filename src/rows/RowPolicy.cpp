@@ -3,6 +3,8 @@
 #include "rows/RowTemplate.h"
 #include "text/Utf8Encoding.h"
 
+#include <algorithm>
+
 RowPolicy::RowPolicy(const RowOptions& options, SeenRows& seen, RowPrinter& printer)
     : m_options(options)
     , m_seen(seen)
@@ -18,9 +20,39 @@ void RowPolicy::setTemplate(const RowTemplate& rowTemplate, const QList<QStringL
         m_names.push_back(rowTemplate.resolveNames(names));
 }
 
-void RowPolicy::beginFile(const QString&)
+void RowPolicy::setTable(int queryCount)
+{
+    m_table = true;
+    m_cells.assign(static_cast<size_t>(queryCount), QString());
+    m_cellRows.assign(static_cast<size_t>(queryCount), QSet<QString>());
+}
+
+QString RowPolicy::tableHeading(const QString& query, const QStringList& groupNames)
+{
+    for (const QString& name : groupNames)
+        if (!name.isEmpty())
+            return name;
+    return query;
+}
+
+void RowPolicy::beginFile(const QString& path)
 {
     m_fileRows = 0;
+    m_path = path;
+}
+
+void RowPolicy::endFile()
+{
+    if (!m_table)
+        return;
+    if (std::any_of(m_cellRows.begin(), m_cellRows.end(), [](const QSet<QString>& rows) { return !rows.isEmpty(); })) {
+        m_printer.print(Row{{}, {}, nullptr, m_path, m_cells});
+        ++m_rowsPrinted;
+    }
+    for (QString& cell : m_cells)
+        cell.truncate(0);
+    for (QSet<QString>& rows : m_cellRows)
+        rows.clear();
 }
 
 bool RowPolicy::fileFull() const
@@ -33,9 +65,10 @@ bool RowPolicy::match(const MatchRecord& match)
     // The path first when asked, then the match or its template; a plain match is its own row, uncopied.
     QStringView row = match.text;
     qsizetype valueStart = 0;
-    if (m_options.withFileName || m_template) {
+    const bool prefixed = m_options.withFileName && !m_table;
+    if (prefixed || m_template) {
         m_row.truncate(0);
-        if (m_options.withFileName)
+        if (prefixed)
             m_row.append(match.path).append(QLatin1Char(' '));
         valueStart = m_row.size();
         if (m_template) {
@@ -48,6 +81,22 @@ bool RowPolicy::match(const MatchRecord& match)
         row = m_row;
     }
 
+    if (m_table) {
+        const auto query = static_cast<size_t>(match.query);
+        if (query >= m_cells.size())
+            return false;
+        QSet<QString>& given = m_cellRows[query];
+        const QString text = row.toString();
+        if (given.contains(text))
+            return false;
+        given.insert(text);
+        QString& cell = m_cells[query];
+        if (given.size() > 1)
+            cell.append(QStringLiteral("; "));
+        cell.append(text);
+        ++m_fileRows;
+        return true;
+    }
     if (m_counting) {
         m_encoded.clear();
         appendUtf8(row, m_encoded, false);
@@ -61,7 +110,7 @@ bool RowPolicy::match(const MatchRecord& match)
     }
     if (!m_options.keepDuplicates && !m_seen.admit(row))
         return false;
-    m_printer.print(Row{row, row.sliced(valueStart), &match});
+    m_printer.print(Row{row, row.sliced(valueStart), &match, {}, {}});
     ++m_fileRows;
     ++m_rowsPrinted;
     return true;
@@ -74,7 +123,7 @@ void RowPolicy::finish()
         const std::string_view row = m_counted.at(index);
         line = QString::number(m_counts[index]) + QLatin1Char('\t') +
                QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size()));
-        m_printer.print(Row{line, line, nullptr});
+        m_printer.print(Row{line, line, nullptr, {}, {}});
         ++m_rowsPrinted;
     }
     m_counts.clear();

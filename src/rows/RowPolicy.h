@@ -10,6 +10,7 @@
 #include "rows/RowOptions.h"
 #include "rows/RowPrinter.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -26,8 +27,15 @@ public:
     // Each distinct row once, as its number of occurrences, a tab and the row, in the order first found; the
     // rows are given by finish(). Rows are counted as they are printed (half of a surrogate pair as U+FFFD).
     void setCounting(bool counting) { m_counting = counting; }
+    // One row per file with a cell per query: the query's rows in that file, each once, in text order, joined
+    // by "; ". A file none of whose queries gave a row gives no row. The path prefix and duplicates kept do
+    // not apply.
+    void setTable(int queryCount);
+    // A table column's heading: the query's first named group, else its text.
+    static QString tableHeading(const QString& query, const QStringList& groupNames);
 
     void beginFile(const QString& path) override;
+    void endFile() override;
     bool match(const MatchRecord& match) override;
     bool fileFull() const override;
     void beginBatch() override { m_printer.beginBatch(); }
@@ -48,6 +56,10 @@ private:
     ByteStringSet m_counted; // the printed rows, by the order first found
     std::vector<qint64> m_counts;
     std::string m_encoded;
+    bool m_table = false;
+    QString m_path; // the table's current file
+    std::vector<QString> m_cells;
+    std::vector<QSet<QString>> m_cellRows; // each cell's rows, to give each once
     QString m_row;
     qint64 m_fileRows = 0;
     qint64 m_rowsPrinted = 0;

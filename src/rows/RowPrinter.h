@@ -4,13 +4,18 @@
 
 #include "extract/MatchSink.h"
 
+#include <QString>
 #include <QStringView>
+#include <span>
 
 // One row as the policy made it.
 struct Row {
     QStringView text;                   // the row as the list shows it: the path prefix when asked, then the value
     QStringView value;                  // the match, or its template's expansion, without the prefix
-    const MatchRecord* match = nullptr; // the match it came from; none for a counted row
+    const MatchRecord* match = nullptr; // the match it came from; none for a counted row or a table row
+    // A table row (one per file): the file's path and a cell per query.
+    QStringView path;
+    std::span<const QString> cells;
 };
 
 class RowPrinter {

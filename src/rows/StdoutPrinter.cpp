@@ -24,15 +24,93 @@ StdoutPrinter::~StdoutPrinter()
     flush();
 }
 
+namespace {
+// A cell of tab-separated text: what would split the line or the cells, escaped.
+void appendTabField(QStringView text, QString& out)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+} // namespace
+
 QString StdoutPrinter::heading() const
 {
+    const QString lineEnd = m_rowEnd == '\0' ? QString() : QStringLiteral("\r");
+    if (!m_tableHeadings.isEmpty() && m_format != RowFormat::Json) {
+        QString line = QStringLiteral("path");
+        for (const QString& heading : m_tableHeadings) {
+            if (m_format == RowFormat::Csv) {
+                line += QLatin1Char(',');
+                appendCsvField(heading, line);
+            } else {
+                line += QLatin1Char('\t');
+                appendTabField(heading, line);
+            }
+        }
+        return m_format == RowFormat::Csv ? line + lineEnd : line;
+    }
     if (m_format != RowFormat::Csv)
         return {};
-    return QStringLiteral("path,line,column,query,text") + (m_rowEnd == '\0' ? QString() : QStringLiteral("\r"));
+    return QStringLiteral("path,line,column,query,text") + lineEnd;
+}
+
+void StdoutPrinter::printTableRow(const Row& row)
+{
+    m_line.truncate(0);
+    switch (m_format) {
+    case RowFormat::Rows:
+        appendTabField(row.path, m_line);
+        for (const QString& cell : row.cells) {
+            m_line += QLatin1Char('\t');
+            appendTabField(cell, m_line);
+        }
+        break;
+    case RowFormat::Csv:
+        appendCsvField(row.path, m_line);
+        for (const QString& cell : row.cells) {
+            m_line += QLatin1Char(',');
+            appendCsvField(cell, m_line);
+        }
+        if (m_rowEnd != '\0')
+            m_line += QLatin1Char('\r');
+        break;
+    case RowFormat::Json:
+        m_line = QStringLiteral("{\"path\":");
+        appendJsonString(row.path, m_line);
+        for (size_t i = 0; i < row.cells.size(); ++i) {
+            m_line += QLatin1Char(',');
+            appendJsonString(m_tableHeadings.value(static_cast<qsizetype>(i)), m_line);
+            m_line += QLatin1Char(':');
+            appendJsonString(row.cells[i], m_line);
+        }
+        m_line += QLatin1Char('}');
+        break;
+    }
+    printLine(m_line);
 }
 
 void StdoutPrinter::print(const Row& row)
 {
+    if (!row.cells.empty()) {
+        printTableRow(row);
+        return;
+    }
     if (m_format == RowFormat::Rows || !row.match) {
         printLine(row.text);
         return;

@@ -5,6 +5,7 @@
 #include "rows/RowPrinter.h"
 
 #include <QString>
+#include <QStringList>
 #include <string>
 
 enum class RowFormat {
@@ -19,7 +20,10 @@ public:
     explicit StdoutPrinter(int fd, RowFormat format = RowFormat::Rows, char rowEnd = '\n');
     ~StdoutPrinter() override;
 
-    // A row from a match in the format; a counted row as it is.
+    // Table rows (one per file, a cell per query) under these column headings, after "path".
+    void setTableHeadings(const QStringList& headings) { m_tableHeadings = headings; }
+    // A row from a match in the format; a counted row as it is; a table row as tab-separated cells (a tab,
+    // line break or backslash in a cell as \t, \n, \r, \\), a CSV line or a JSON object keyed by the headings.
     void print(const Row& row) override;
     // After each batch: on a terminal the rows so far are shown, elsewhere they wait for the buffer to fill.
     void endBatch() override;
@@ -36,12 +40,14 @@ public:
 
 private:
     void finishRow();
+    void printTableRow(const Row& row);
 
     int m_fd;
     RowFormat m_format;
     bool m_terminal;
     char m_rowEnd;
     QString m_line;
+    QStringList m_tableHeadings;
     std::string m_buffer;
     qint64 m_rows = 0;
     QString m_writeError;
