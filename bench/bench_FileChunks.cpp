@@ -3,16 +3,16 @@
 // figure is the reader's own cost (system calls, decoding, chunk assembly), not the disk's.
 
 #include "extract/FileChunks.h"
-#include "kernel/ErrorReport.h"
+#include "extract/SearchFailure.h"
 
 #include <benchmark/benchmark.h>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
-class CountingErrorReport final : public ErrorReport {
+class CountingErrorReport final : public SearchFailures {
 public:
-    void report(const QString&, const QString&, int) override { ++count; }
+    void failed(const SearchFailure&) override { ++count; }
     int count = 0;
 };
 

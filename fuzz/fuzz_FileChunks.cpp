@@ -3,15 +3,15 @@
 // UTF-8 recoder gives valid UTF-8 of exactly the 8-bit decoder's text, with its length in code units.
 
 #include "extract/FileChunks.h"
+#include "extract/SearchFailure.h"
 #include "FuzzFiles.h"
-#include "kernel/ErrorReport.h"
 #include "text/Utf8Decoder.h"
 #include "text/WideDecoder.h"
 
 namespace {
-class CountingErrorReport final : public ErrorReport {
+class CountingErrorReport final : public SearchFailures {
 public:
-    void report(const QString&, const QString&, int) override { ++count; }
+    void failed(const SearchFailure&) override { ++count; }
     int count = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "app/ExtractionRun.h"
 #include "kernel/ReportLocations.h"
 
+#include "app/SearchFailureReport.h"
 #include "desktop/Dialogs.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/MousePointer.h"
@@ -121,7 +122,8 @@ void ExtractionRun::start()
     hooks.progress = [this](int filesDone, qint64 rows) { showProgress(filesDone, rows); };
     hooks.yield = m_yield;
     RowPolicy policy(m_options, *m_seen, *m_printer);
-    m_engine.run(files, queries, {}, policy, m_errors, hooks, m_stop);
+    SearchFailureReport failures(m_errors);
+    m_engine.run(files, queries, {}, policy, failures, hooks, m_stop);
     finish();
 }
 

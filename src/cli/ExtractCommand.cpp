@@ -254,8 +254,9 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     engine.setThreads(ExtractionEngine::defaultThreads());
     const std::atomic<bool> stop{false};
     const qsizetype fileCount = files.size();
+    StderrSearchFailures searchFailures(failures);
     const ExtractionOutcome outcome = engine.run(FixedTexts(std::move(files), std::move(textOnly)), FixedTexts(queries),
-                                                 details, policy, errors, {}, stop);
+                                                 details, policy, searchFailures, {}, stop);
     policy.finish();
     // Files found in folders are told binary only as they are read: when all were, none was searched.
     if (outcome.binarySkipped == fileCount)

@@ -1,5 +1,7 @@
 #include "cli/StderrReports.h"
 
+#include "extract/CompiledQueries.h"
+
 #include <cstdio>
 
 StderrFailures::StderrFailures(std::function<void()> beforeWrite)
@@ -29,4 +31,19 @@ StderrErrorReport::StderrErrorReport(StderrFailures& failures)
 void StderrErrorReport::report(const QString& description, const QString&, int)
 {
     m_failures.fail(description);
+}
+
+StderrSearchFailures::StderrSearchFailures(StderrFailures& failures)
+    : m_failures(failures)
+{
+}
+
+void StderrSearchFailures::failed(const SearchFailure& failure)
+{
+    // The reader's own descriptions name the file already.
+    if (failure.step == SearchStep::QueryGaveUp)
+        m_failures.fail(failure.file + QStringLiteral(": ") + failure.description + QStringLiteral("; query: ") +
+                        shownQuery(failure.query));
+    else
+        m_failures.fail(failure.description);
 }

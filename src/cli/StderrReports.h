@@ -2,6 +2,7 @@
 // What the window would show in a box, the command line writes to standard error: every error report and
 // every failure as one line "quarrow: <text>", and each counts as a failure for the exit status.
 
+#include "extract/SearchFailure.h"
 #include "kernel/ErrorReport.h"
 
 #include <functional>
@@ -25,6 +26,16 @@ class StderrErrorReport final : public ErrorReport {
 public:
     explicit StderrErrorReport(StderrFailures& failures);
     void report(const QString& description, const QString& location, int line) override;
+
+private:
+    StderrFailures& m_failures;
+};
+
+// A search's failures: one line each, naming the file and the query where the failure is theirs.
+class StderrSearchFailures final : public SearchFailures {
+public:
+    explicit StderrSearchFailures(StderrFailures& failures);
+    void failed(const SearchFailure& failure) override;
 
 private:
     StderrFailures& m_failures;

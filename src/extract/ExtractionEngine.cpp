@@ -1,58 +1,49 @@
 #include "extract/ExtractionEngine.h"
-#include "kernel/ReportLocations.h"
 
 #include "extract/FileSearch.h"
 #include "extract/MatchLookAhead.h"
 #include "extract/MatchSink.h"
-#include "kernel/ErrorReport.h"
+#include "extract/SearchFailure.h"
 #include "kernel/PlatformError.h"
-#include "kernel/Steps.h"
 
 #include <algorithm>
 #include <memory>
 #include <QSet>
 #include <QThread>
 
-// The run's numbered steps, as the error report names them.
-//   112  check the query texts             116  read the path of file row i
-//   124  take the next piece               126  let the front end process its events
-//   128  a batch of records begins         130  read query row k, spaces trimmed
-//   132  a query gave up on the file       134  give the records of its matches
-//   136  the batch ends
 namespace {
 // How long the run waits for the look-ahead before it lets the front end process its events again.
 constexpr int kWaitMs = 10;
 
-// Counts the reports it passes on.
-class CountingReport final : public ErrorReport {
+// Counts the failures it passes on.
+class CountingFailures final : public SearchFailures {
 public:
-    explicit CountingReport(ErrorReport& report)
-        : m_report(report)
+    explicit CountingFailures(SearchFailures& failures)
+        : m_failures(failures)
     {
     }
-    void report(const QString& description, const QString& location, int line) override
+    void failed(const SearchFailure& failure) override
     {
         ++count;
-        m_report.report(description, location, line);
+        m_failures.failed(failure);
     }
     int count = 0;
 
 private:
-    ErrorReport& m_report;
+    SearchFailures& m_failures;
 };
 
 // One run's state: what it reads, where the rows go and what it has done.
 class Run {
 public:
     Run(const TextSource& files, const TextSource& queries, MatchDetailsWanted details, MatchSink& matches,
-        ErrorReport& errors, const ExtractionHooks& hooks, const std::atomic<bool>& stop,
+        SearchFailures& failures, const ExtractionHooks& hooks, const std::atomic<bool>& stop,
         const RegexEngineFactory& engineFactory, int threads)
         : m_files(files)
         , m_queries(queries)
         , m_details(details)
         , m_matches(matches)
-        , m_report(errors)
-        , m_step(m_report, locationText(ReportLocation::startExtracting))
+        , m_failures(failures)
         , m_hooks(hooks)
         , m_stop(stop)
         , m_engineFactory(engineFactory)
@@ -62,7 +53,7 @@ public:
 
     ExtractionOutcome go()
     {
-        m_step(112, [&] { m_compiled = std::make_unique<CompiledQueries>(m_engineFactory()); });
+        step(SearchStep::CheckQueries, [&] { m_compiled = std::make_unique<CompiledQueries>(m_engineFactory()); });
         const int fileCount = m_files.count();
         const int queryCount = m_queries.count();
         QueryTexts texts = readQueries(queryCount);
@@ -70,7 +61,7 @@ public:
         int filesDone = 0;
         for (int fileIndex = 0; fileIndex < fileCount && !stopped(); ++fileIndex) {
             QString path;
-            if (m_step(116, [&] { path = m_files.text(fileIndex); })) {
+            if (step(SearchStep::ReadFilePath, [&] { path = m_files.text(fileIndex); })) {
                 if (m_hooks.fileStarted)
                     m_hooks.fileStarted(fileIndex, path);
                 if (fileIndex > 0) {
@@ -85,12 +76,17 @@ public:
             progress(filesDone);
         }
         m_lookAhead.reset();
-        m_outcome.failures = m_report.count;
+        m_outcome.failures = m_failures.count;
         m_outcome.stopped = stopped();
         return m_outcome;
     }
 
 private:
+    template <class Step> bool step(SearchStep which, Step&& run)
+    {
+        return attemptStep(m_failures, which, std::forward<Step>(run));
+    }
+
     bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
 
     void progress(int filesDone)
@@ -102,7 +98,7 @@ private:
 
     void yield()
     {
-        m_step(126, [&] {
+        step(SearchStep::Yield, [&] {
             if (m_hooks.yield)
                 m_hooks.yield();
         });
@@ -112,7 +108,7 @@ private:
     {
         QueryTexts texts(static_cast<size_t>(queryCount));
         for (int row = 0; row < queryCount; ++row)
-            m_step(130, [&] { texts[static_cast<size_t>(row)] = trimSpaces(m_queries.text(row)); });
+            step(SearchStep::ReadQuery, [&] { texts[static_cast<size_t>(row)] = trimSpaces(m_queries.text(row)); });
         return texts;
     }
 
@@ -129,7 +125,7 @@ private:
             if (rejection.isEmpty())
                 continue;
             m_outcome.rejectedQueries << rejection;
-            m_step(112, [&] { throw PlatformError(rejection); });
+            m_failures.failed({SearchStep::CheckQueries, rejection, {}, *text});
         }
     }
 
@@ -137,7 +133,7 @@ private:
 
     void searchFile(int fileIndex, const QString& path, const QueryTexts& texts)
     {
-        m_step(134, [&] { m_matches.beginFile(path); });
+        step(SearchStep::GiveRecord, [&] { m_matches.beginFile(path); });
         if (m_threads <= 0) {
             if (!m_compiled)
                 return;
@@ -197,13 +193,13 @@ private:
     void take(const SearchedPiece& piece, const QString& path, const QueryTexts& texts)
     {
         if (piece.kind == SearchedPiece::Kind::Report) {
-            m_report.report(piece.description, piece.location, piece.line);
+            m_failures.failed(piece.failure);
             return;
         }
         yield();
         if (stopped())
             return;
-        m_step(128, [&] { m_matches.beginBatch(); });
+        step(SearchStep::BeginBatch, [&] { m_matches.beginBatch(); });
         for (size_t index = 0; index < piece.entries.size(); ++index) {
             const SearchedPiece::Entry& entry = piece.entries[index];
             if (fileFull())
@@ -211,13 +207,12 @@ private:
             const QStringView text = QStringView(piece.texts).sliced(entry.start, entry.length);
             if (entry.failure) {
                 const QString query = texts[static_cast<size_t>(entry.query)].value_or(QString());
-                m_step(132,
-                       [&] { throw PlatformError(text.toString() + QStringLiteral("; query: ") + shownQuery(query)); });
+                m_failures.failed({SearchStep::QueryGaveUp, text.toString(), path, query});
                 continue;
             }
-            m_step(134, [&] { giveRecord(piece, index, path); });
+            step(SearchStep::GiveRecord, [&] { giveRecord(piece, index, path); });
         }
-        m_step(136, [&] { m_matches.endBatch(); });
+        step(SearchStep::EndBatch, [&] { m_matches.endBatch(); });
         progress(m_filesDone);
     }
 
@@ -250,8 +245,7 @@ private:
     const TextSource& m_queries;
     MatchDetailsWanted m_details;
     MatchSink& m_matches;
-    CountingReport m_report;
-    Steps m_step;
+    CountingFailures m_failures;
     const ExtractionHooks& m_hooks;
     const std::atomic<bool>& m_stop;
     const RegexEngineFactory& m_engineFactory;
@@ -273,10 +267,10 @@ ExtractionEngine::ExtractionEngine(RegexEngineFactory engineFactory)
 }
 
 ExtractionOutcome ExtractionEngine::run(const TextSource& files, const TextSource& queries, MatchDetailsWanted details,
-                                        MatchSink& matches, ErrorReport& errors, const ExtractionHooks& hooks,
+                                        MatchSink& matches, SearchFailures& failures, const ExtractionHooks& hooks,
                                         const std::atomic<bool>& stop)
 {
-    return Run(files, queries, details, matches, errors, hooks, stop, m_engineFactory, m_threads).go();
+    return Run(files, queries, details, matches, failures, hooks, stop, m_engineFactory, m_threads).go();
 }
 
 int ExtractionEngine::defaultThreads()

@@ -6,7 +6,7 @@
 // read and searched ahead on worker threads; records are given on the calling thread. It gives back what
 // failed.
 //
-// Collaborators: TextSource (files, queries), MatchSink (records out), ErrorReport (each failure once),
+// Collaborators: TextSource (files, queries), MatchSink (records out), SearchFailures (each failure once),
 // ExtractionHooks (what a front end shows and its yield), a stop flag.
 
 #include "extract/CompiledQueries.h"
@@ -18,8 +18,8 @@
 #include <QString>
 #include <QStringList>
 
-class ErrorReport;
 class MatchSink;
+class SearchFailures;
 
 // A list of texts the engine reads by index: the files' paths or the query texts.
 class TextSource {
@@ -85,7 +85,7 @@ public:
     // are read when the run reaches the file (a change applies from the next file on). details says what a
     // record brings beside its text. stop, once raised, ends the run soon; the records given stay given.
     ExtractionOutcome run(const TextSource& files, const TextSource& queries, MatchDetailsWanted details,
-                          MatchSink& matches, ErrorReport& errors, const ExtractionHooks& hooks,
+                          MatchSink& matches, SearchFailures& failures, const ExtractionHooks& hooks,
                           const std::atomic<bool>& stop);
 
     // The engine's reason for rejecting each of these query texts, naming it; empty when all compile.

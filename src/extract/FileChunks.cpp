@@ -1,8 +1,7 @@
 #include "extract/FileChunks.h"
-#include "kernel/ReportLocations.h"
 
+#include "extract/SearchFailure.h"
 #include "io/InputFile.h"
-#include "kernel/Steps.h"
 #include "text/ByteOrderMark.h"
 #include "text/Utf8Decoder.h"
 #include "text/WideDecoder.h"
@@ -11,11 +10,6 @@
 #include <optional>
 #include <QStringList>
 
-// The reader's numbered steps, as the error report names them.
-//   100  get the file: it must exist and be a regular file
-//   102  open it for reading
-//   104  read the first block and test it for a byte-order mark
-//   106  read and decode the rest, one chunk per call of next()
 namespace {
 constexpr qsizetype kBlockSize = 64 * 1024;
 // The longest byte-order mark.
@@ -25,8 +19,9 @@ constexpr int kStreamWaitMs = 50;
 } // namespace
 
 struct FileChunks::State {
-    State(ErrorReport& errors, ReadBuffers* reuse, const std::atomic<bool>* stopFlag)
-        : steps(errors, locationText(ReportLocation::readFile))
+    State(SearchFailures& failures, const QString& filePath, ReadBuffers* reuse, const std::atomic<bool>* stopFlag)
+        : failures(failures)
+        , path(filePath)
         , stop(stopFlag)
         , buffers(reuse ? *reuse : own)
         , block(buffers.block)
@@ -139,7 +134,13 @@ struct FileChunks::State {
         buildingUtf8.resize(0);
     }
 
-    Steps steps;
+    template <class Step> bool step(SearchStep which, Step&& run)
+    {
+        return attemptStep(failures, which, std::forward<Step>(run), path);
+    }
+
+    SearchFailures& failures;
+    QString path;
     const std::atomic<bool>* stop;
     ReadBuffers own;
     ReadBuffers& buffers;
@@ -160,16 +161,16 @@ struct FileChunks::State {
     qsizetype buildingUnits = 0;
 };
 
-FileChunks::FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* reuse, const std::atomic<bool>* stop,
+FileChunks::FileChunks(const QString& path, SearchFailures& failures, ReadBuffers* reuse, const std::atomic<bool>* stop,
                        bool textOnly)
-    : m_state(std::make_unique<State>(errors, reuse, stop))
+    : m_state(std::make_unique<State>(failures, path, reuse, stop))
 {
     State& s = *m_state;
     s.textOnly = textOnly;
-    // The checks of steps 100 and 102 run only when the plain open fails, so that they report why.
-    const bool opened = s.file.tryOpen(path) || (s.steps(100, [&] { InputFile::checkRegular(path); }) &&
-                                                 s.steps(102, [&] { s.file.open(path); }));
-    const bool ready = opened && s.steps(104, [&] { s.start(); });
+    // The checks of the first two steps run only when the plain open fails, so that they report why.
+    const bool opened = s.file.tryOpen(path) || (s.step(SearchStep::FindFile, [&] { InputFile::checkRegular(path); }) &&
+                                                 s.step(SearchStep::OpenFile, [&] { s.file.open(path); }));
+    const bool ready = opened && s.step(SearchStep::ReadStart, [&] { s.start(); });
     if (!ready || s.binary)
         s.fail();
 }
@@ -190,7 +191,7 @@ bool FileChunks::appendNext(QString& text)
     const qsizetype start = text.size();
     text.append(s.carry);
     s.carry.resize(0);
-    if (!s.steps(106, [&] { s.fill(text, start); })) {
+    if (!s.step(SearchStep::ReadRest, [&] { s.fill(text, start); })) {
         text.truncate(start);
         s.fail();
         return false;
@@ -221,7 +222,7 @@ bool FileChunks::nextUtf8(QByteArray& chunk, qsizetype& units)
     State& s = *m_state;
     if (s.failed || s.wide)
         return false;
-    if (!s.steps(106, [&] { s.fillUtf8(); })) {
+    if (!s.step(SearchStep::ReadRest, [&] { s.fillUtf8(); })) {
         s.fail();
         return false;
     }
@@ -268,10 +269,10 @@ bool FileChunks::isBinary() const
     return m_state->binary;
 }
 
-QStringList readFileChunks(const QString& path, ErrorReport& errors)
+QStringList readFileChunks(const QString& path, SearchFailures& failures)
 {
     QStringList chunks;
-    FileChunks reader(path, errors);
+    FileChunks reader(path, failures);
     QString chunk;
     while (reader.next(chunk))
         chunks.append(std::move(chunk));

@@ -8,8 +8,8 @@
 // An 8-bit file (no UTF-16 or UTF-32 mark) can be read as valid UTF-8 instead (nextUtf8): the same text, cut
 // at the same places, so a matcher may search its bytes without widening them.
 //
-// Failures are reported once, with the common error report at the reader's own location
-// (ReportLocation::readFile), after which the file gives no more chunks.
+// Failures are reported once, as a failure of one of the reader's steps (SearchStep::FindFile and after), after
+// which the file gives no more chunks.
 //
 // A reader asked for text only tells a binary file by its first block, the bytes it reads anyway: a NUL byte
 // in the first 64 KiB of a file that opens with no byte-order mark. Such a file gives no chunks and no report.
@@ -19,7 +19,7 @@
 #include <QByteArray>
 #include <QString>
 
-class ErrorReport;
+class SearchFailures;
 
 inline constexpr qsizetype kChunkSize = 65536;
 
@@ -36,7 +36,7 @@ public:
     // reuse, when given, lends its buffers for the reader's life; they must not be used elsewhere meanwhile.
     // stop, when given and raised, ends a wait for a stream's next bytes (the chunks end there). textOnly: a
     // binary file gives nothing (see isBinary).
-    FileChunks(const QString& path, ErrorReport& errors, ReadBuffers* reuse = nullptr,
+    FileChunks(const QString& path, SearchFailures& failures, ReadBuffers* reuse = nullptr,
                const std::atomic<bool>* stop = nullptr, bool textOnly = false);
     ~FileChunks();
     FileChunks(const FileChunks&) = delete;
@@ -69,4 +69,4 @@ private:
 };
 
 // The whole file as a list of chunks (tests and small callers).
-QStringList readFileChunks(const QString& path, ErrorReport& errors);
+QStringList readFileChunks(const QString& path, SearchFailures& failures);

@@ -2,7 +2,6 @@
 
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
-#include "kernel/ErrorReport.h"
 
 #include <algorithm>
 
@@ -10,20 +9,18 @@ namespace {
 // Searched pieces held together go on once their rows hold this many code units.
 constexpr qsizetype kRowTextHandedOn = 64 * 1024;
 
-// Hands the reader's reports on as pieces of their own, so they come out where the run reaches them.
-class ForwardingErrorReport final : public ErrorReport {
+// Hands the reader's failures on as pieces of their own, so they come out where the run reaches them.
+class ForwardingFailures final : public SearchFailures {
 public:
-    explicit ForwardingErrorReport(std::function<void(SearchedPiece&&)> forward)
+    explicit ForwardingFailures(std::function<void(SearchedPiece&&)> forward)
         : m_forward(std::move(forward))
     {
     }
-    void report(const QString& description, const QString& location, int line) override
+    void failed(const SearchFailure& failure) override
     {
         SearchedPiece piece;
         piece.kind = SearchedPiece::Kind::Report;
-        piece.description = description;
-        piece.location = location;
-        piece.line = line;
+        piece.failure = failure;
         m_forward(std::move(piece));
     }
 
@@ -55,11 +52,11 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
         holding = false;
         piecesHeld = 0;
     };
-    ForwardingErrorReport errors([&](SearchedPiece&& piece) {
+    ForwardingFailures failures([&](SearchedPiece&& piece) {
         handOn(); // the rows found before the report come before it
         goOn = goOn && deliver(std::move(piece));
     });
-    FileChunks reader(path, errors, &buffers.reading, stop, textOnly);
+    FileChunks reader(path, failures, &buffers.reading, stop, textOnly);
     // A binary file gives no rows: not even a query that matches the empty text may find one in it.
     if (reader.isBinary()) {
         SearchedPiece end;

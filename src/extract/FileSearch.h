@@ -5,6 +5,7 @@
 
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
+#include "extract/SearchFailure.h"
 #include "regex/RegexEngine.h"
 
 #include <atomic>
@@ -39,10 +40,8 @@ struct SearchedPiece {
     std::vector<Entry> entries;
     std::vector<Detail> details;   // empty unless asked for
     std::vector<GroupSlot> groups; // the slots the details point to
-    // Report: an error report of the reader, to be made when the run reaches this point.
-    QString description;
-    QString location;
-    int line = 0;
+    // Report: a failure of the reader, to be reported when the run reaches this point.
+    SearchFailure failure;
 };
 
 // The buffers of searchFile, kept by a thread from one file to the next.

@@ -1,8 +1,6 @@
 #include "extract/MatchLookAhead.h"
-#include "kernel/ReportLocations.h"
 
 #include "kernel/PlatformError.h"
-#include "kernel/Steps.h"
 #include <algorithm>
 #include <chrono>
 
@@ -28,8 +26,8 @@ constexpr qsizetype kMaxSpareBytes = 4 * 1024 * 1024;
 // The memory a piece holds: its buffers as allocated, which a reused piece keeps.
 qsizetype heldBytes(const SearchedPiece& piece)
 {
-    return static_cast<qsizetype>(sizeof(QChar)) *
-               (piece.texts.capacity() + piece.description.capacity() + piece.location.capacity()) +
+    return static_cast<qsizetype>(sizeof(QChar)) * (piece.texts.capacity() + piece.failure.description.capacity() +
+                                                    piece.failure.file.capacity() + piece.failure.query.capacity()) +
            static_cast<qsizetype>(sizeof(SearchedPiece::Entry) * piece.entries.capacity());
 }
 } // namespace
@@ -196,9 +194,7 @@ void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
         } catch (const std::exception& error) {
             SearchedPiece report;
             report.kind = SearchedPiece::Kind::Report;
-            report.description = describeException(error);
-            report.location = locationText(ReportLocation::startExtracting);
-            report.line = 124;
+            report.failure = {SearchStep::TakePiece, describeException(error), m_paths[slot], {}};
             if (!push(slot, std::move(report)) || !push(slot, SearchedPiece{}))
                 continue;
         }

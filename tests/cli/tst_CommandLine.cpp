@@ -91,6 +91,11 @@ void TestCommandLine::extract_data()
                               << QByteArray();
     QTest::newRow("empty file only") << strings({"extract", "-e", "x*", "empty.txt"}) << QByteArray() << QByteArray()
                                      << 1 << QByteArray();
+    // A query that gives up on a file is one line naming both; the other files and queries go on.
+    QTest::newRow("a query that gives up names the file and the query")
+        << strings({"extract", "-e", "(a|a)*[cd]", "-e", "H[a-z]+", "-", "a.txt"}) << QByteArray("Hello\nHow\n")
+        << QByteArray("quarrow: (standard input): Matching gave up: match limit exceeded; query: (a|a)*[cd]\n") << 2
+        << QByteArray(40, 'a');
     // Checked before any file is opened: the missing file is never reported.
     QTest::newRow("rejected pattern: one line, no file opened")
         << strings({"extract", "-e", "(ab", "-e", "Fine", "-e", "[b", "a.txt", "nope.txt"}) << QByteArray()

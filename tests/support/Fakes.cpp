@@ -1,5 +1,6 @@
 #include "support/Fakes.h"
 
+#include "app/SearchFailureReport.h"
 #include "kernel/PlatformError.h"
 
 MessageAnswer FakeDialogs::messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
@@ -107,6 +108,11 @@ void FakeSpreadsheetApp::open(const QString& workbookPath)
 void RecordingErrorReport::report(const QString& description, const QString& location, int line)
 {
     reports.append({description, location, line});
+}
+
+void RecordingErrorReport::failed(const SearchFailure& failure)
+{
+    reportSearchFailure(failure, *this);
 }
 
 Services FakeServices::services()

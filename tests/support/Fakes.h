@@ -6,6 +6,7 @@
 #include "desktop/SettingsStore.h"
 #include "desktop/Shell.h"
 #include "desktop/SpreadsheetApp.h"
+#include "extract/SearchFailure.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/Services.h"
 
@@ -100,9 +101,11 @@ struct ReportedError {
     int line;
 };
 
-class RecordingErrorReport final : public ErrorReport {
+// Also takes a search's failures, as the window reports them.
+class RecordingErrorReport final : public ErrorReport, public SearchFailures {
 public:
     void report(const QString& description, const QString& location, int line) override;
+    void failed(const SearchFailure& failure) override;
     QList<ReportedError> reports;
 };
 
