@@ -42,7 +42,8 @@ void TestProgramLaunch::outcome_data()
     QTest::newRow("ends with a failure") << QByteArray("#!/bin/sh\nexit 4\n")
                                          << QStringLiteral("%1 ended at once with exit status 4");
     QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -9 $$\n") << QStringLiteral("%1 was ended by signal 9");
-    QTest::newRow("no such interpreter") << QByteArray("#!/nonexistent/interpreter\n")
+    // "{dir}" is the test's own folder, in which no interpreter is made.
+    QTest::newRow("no such interpreter") << QByteArray("#!{dir}/missing-interpreter\n")
                                          << QStringLiteral("%1 could not be started: No such file or directory");
     QTest::newRow("no such program") << QByteArray()
                                      << QStringLiteral("%1 could not be started: No such file or "
@@ -55,6 +56,7 @@ void TestProgramLaunch::outcome()
 {
     QFETCH(QByteArray, body);
     QFETCH(QString, failure);
+    body.replace("{dir}", QFile::encodeName(m_dir.path()));
     const QString program = body.isEmpty() ? m_dir.filePath(QStringLiteral("missing"))
                                            : script(QString::fromLatin1(QTest::currentDataTag()), body);
     try {

@@ -144,8 +144,9 @@ void TestListFile::failures_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("description");
-    QTest::newRow("missing") << QStringLiteral("/nonexistent/quarrow/list.txt")
-                             << QStringLiteral("Cannot open the list file /nonexistent/quarrow/list.txt: "
+    // "{dir}" is the test's own folder, in which nothing of that name is made.
+    QTest::newRow("missing") << QStringLiteral("{dir}/missing/list.txt")
+                             << QStringLiteral("Cannot open the list file {dir}/missing/list.txt: "
                                                "No such file or directory");
     QTest::newRow("folder") << QStringLiteral("/tmp") << QStringLiteral("/tmp is a folder, not a list file");
     QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("/dev/zero is not a regular file");
@@ -155,6 +156,8 @@ void TestListFile::failures()
 {
     QFETCH(QString, path);
     QFETCH(QString, description);
+    path.replace(QStringLiteral("{dir}"), m_dir.path());
+    description.replace(QStringLiteral("{dir}"), m_dir.path());
     int rows = 0;
     try {
         readListFileLines(path, [&rows](const QString&) { ++rows; });

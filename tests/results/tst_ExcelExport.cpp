@@ -402,7 +402,7 @@ void TestExcelExport::theUserIsToldWhereTheWorkbookWent_data()
     QTest::newRow("the opener and then the program fail")
         << QStringList{QStringLiteral("xdg-open=exit 3"), QStringLiteral("gnumeric=kill -9 $$")} << true;
     QTest::newRow("the program cannot be started")
-        << QStringList{QStringLiteral("localc=#!/nonexistent/interpreter")} << true;
+        << QStringList{QStringLiteral("localc=#!{bin}/missing-interpreter")} << true;
     QTest::newRow("the program hands it on and ends well") << QStringList{QStringLiteral("localc=exit 0")} << false;
     QTest::newRow("the desktop opener takes it")
         << QStringList{defaultHandler, QStringLiteral("xdg-open=exit 0")} << false;
@@ -414,7 +414,7 @@ void TestExcelExport::theUserIsToldWhereTheWorkbookWent()
     QFETCH(bool, told);
     QTemporaryDir bin;
     for (const QString& program : programs) {
-        const QString body = program.section(QLatin1Char('='), 1);
+        const QString body = program.section(QLatin1Char('='), 1).replace(QStringLiteral("{bin}"), bin.path());
         QFile script(bin.filePath(program.section(QLatin1Char('='), 0, 0)));
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write(body.startsWith(QStringLiteral("#!")) ? body.toUtf8() + '\n'
