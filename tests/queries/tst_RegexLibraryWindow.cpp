@@ -42,6 +42,7 @@ private slots:
     void addButtonsAppendToTheQueryListAndStore();
     void closingHidesAndTheNextPressShowsTheSameState();
     void exitHidesToo();
+    void escapeHidesToo();
     void closesForGoodOnceTheMainWindowCloses();
     void buttonsShowTheHandAndTheSurfaceTheArrowUnlessBusy();
     void aBrokenPointerFileIsReportedAndTheWindowStillLoads();
@@ -201,6 +202,15 @@ void TestRegexLibraryWindow::exitHidesToo()
 {
     RegexLibraryWindow* window = open();
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("PushButton2")), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(open(), window);
+    QVERIFY(window->isVisible());
+}
+
+void TestRegexLibraryWindow::escapeHidesToo()
+{
+    RegexLibraryWindow* window = open();
+    QTest::keyClick(window->findChild<IndexedRowListView*>(), Qt::Key_Escape);
     QVERIFY(!window->isVisible());
     QCOMPARE(open(), window);
     QVERIFY(window->isVisible());

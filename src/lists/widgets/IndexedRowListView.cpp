@@ -3,7 +3,9 @@
 #include "lists/IndexedRowList.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 
 IndexedRowListView::IndexedRowListView(IndexedRowList& list, QWidget* parent)
     : QTableView(parent)
@@ -25,7 +27,7 @@ IndexedRowListView::IndexedRowListView(IndexedRowList& list, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Tab leaves the list for the next control, as in any form; the arrow keys walk the rows.
     setTabKeyNavigation(false);
-    setTextElideMode(Qt::ElideNone);
+    setTextElideMode(Qt::ElideRight);
     setMouseTracking(true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
@@ -78,7 +80,34 @@ void IndexedRowListView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A list of one column has nowhere to go sideways: Home and End go to its ends, as Ctrl+Home and Ctrl+End.
+    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && event->modifiers() == Qt::NoModifier &&
+        m_list.rowCount() > 0) {
+        const int row = event->key() == Qt::Key_Home ? 0 : m_list.rowCount() - 1;
+        const QModelIndex index = m_list.index(row, currentIndex().isValid() ? currentIndex().column() : 0);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+bool IndexedRowListView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The whole text of a cell that its column cuts; nothing for one that fits.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.isValid() ? index.data().toString() : QString();
+        const int room = visualRect(index).width() - 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) - 2;
+        if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > room)
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void IndexedRowListView::mouseMoveEvent(QMouseEvent* event)

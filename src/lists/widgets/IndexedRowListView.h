@@ -1,6 +1,7 @@
 #pragma once
 // Shows a IndexedRowList as a report-style list: one line per row, columns with headings and widths in twips,
-// the list's selected row kept in step with the view's current row. A table view with fixed row heights
+// the list's selected row kept in step with the view's current row. A cell wider than its column ends in "…" and
+// shows its whole text as a tooltip; Home and End go to the first and the last row. A table view with fixed row heights
 // rather than a tree view: a tree view lays out every row again whenever rows are added, which made a
 // run that lists millions of rows several times slower.
 
@@ -24,6 +25,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void applyColumnWidth(int column, int twips);

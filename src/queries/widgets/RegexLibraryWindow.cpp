@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 RegexLibraryWindow::RegexLibraryWindow(IndexedRowList& queries, std::function<void()> storeRegexList,
                                        std::function<bool()> appClosing, ErrorReport& errors, DataFolders dataFolders,
@@ -31,6 +32,9 @@ RegexLibraryWindow::~RegexLibraryWindow() = default;
 
 void RegexLibraryWindow::createControls()
 {
+    // Escape closes the window as its close box does: hidden, its state kept for the next opening.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
     // Created in tab order.
     const auto row = [](LibraryControl control) { return libraryWindowControl(control); };
     m_exampleView = new IndexedRowListView(*m_libraryList, this);
