@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,14 @@ QString programFolder()
 int runWindow(int argc, char** argv)
 {
     if (!hasDisplay()) {
+        // A mistyped option is the first thing to say, display or not. Qt's own options (-platform, -style)
+        // take one dash, and only Qt can tell them apart, so only a "--" option is judged here.
+        for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+            if (std::strncmp(argv[i], "--", 2) == 0) {
+                std::fprintf(stderr, "quarrow: unknown option %s\nTry 'quarrow --help' for more.\n", argv[i]);
+                return 2;
+            }
+        }
         // Name the program as it was started, so the suggested commands can be pasted as they stand.
         const char* program = argv[0];
         std::fprintf(stderr,

@@ -4,6 +4,7 @@
 // To add an option, add its field below and one row to the option table in ExtractOptions.cpp; ExtractCommand.cpp
 // then acts on the field.
 
+#include "cli/WalkedFiles.h"
 #include "rows/RowOptions.h"
 #include "rows/RowTemplate.h"
 #include "rows/StdoutPrinter.h"
@@ -38,6 +39,7 @@ struct ExtractArguments {
     QStringList extensions;          // --ext: a folder's files must have one of these extensions; empty: any
     QStringList globs;               // -g: in order, a leading "!" excludes
     bool searchBinary = false;       // --binary: a folder's binary files are searched too
+    WalkRules walk;                  // --hidden, --ignore-files
     std::optional<RowTemplate> replacement; // -r: each row is this template expanded from its match
     bool count = false;                     // -c: each distinct row once, with its number of occurrences
     bool table = false;                     // --table: one row per file, a column per query

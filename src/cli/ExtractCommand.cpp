@@ -3,8 +3,8 @@
 #include "cli/FolderFileFilter.h"
 #include "cli/RunOutputs.h"
 #include "cli/StderrReports.h"
+#include "cli/WalkedFiles.h"
 #include "extract/ExtractionEngine.h"
-#include "filelist/FilesUnderFolder.h"
 #include "filelist/FolderTests.h"
 #include "io/InputFile.h"
 #include "kernel/PlatformError.h"
@@ -98,7 +98,7 @@ QList<QStringList> groupNames(const QStringList& queries, const RegexEngineFacto
     CompiledQueries compiled(engineFactory());
     QList<QStringList> names;
     for (const QString& query : queries) {
-        const std::vector<RegexMatcher*> matchers = compiled.matchersFor({trimSpaces(query)});
+        const std::vector<RegexMatcher*> matchers = compiled.matchersFor({query});
         names << (matchers.front() ? matchers.front()->groupNames() : QStringList());
     }
     return names;
@@ -138,12 +138,10 @@ bool readFiles(const ExtractArguments& arguments, QStringList& files, QList<bool
         } else if (input.path == kStandardInputArgument) {
             files.append(kStandardInputName);
         } else if (isExistingFolder(input.path)) {
-            textOnly.resize(files.size(), false);
-            for (const QString& file : filesUnderFolder(input.path, extensionPattern(QStringLiteral("*")), errors, {}))
-                if (filter.keeps(input.path, file)) {
-                    files.append(file);
-                    textOnly.append(filter.textOnly());
-                }
+            const qsizetype before = files.size();
+            files += walkedFiles(input.path, arguments.walk, filter, errors);
+            textOnly.resize(before, false);
+            textOnly.resize(files.size(), filter.textOnly());
         } else {
             files.append(filePathArgument(input.path));
         }
@@ -182,6 +180,7 @@ QStringList withoutOutputFile(const QStringList& files, QList<bool>& textOnly, i
 int runExtractCommand(const ExtractArguments& arguments, int outFd)
 {
     InputFile::setStandardInputName(kStandardInputName);
+    InputFile::setReadsAnyFile(true);
     StdoutPrinter printer(outFd, arguments.format, arguments.nullEnds ? '\0' : '\n');
     RunOutputs outputs(printer, arguments.saveFile, arguments.xlsxPath);
     StderrFailures failures([&printer] { printer.flush(); });
@@ -189,6 +188,11 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
 
     // A query or list file that cannot be read ends the command before anything runs, as a missing
     // pattern file does for grep; so does a query the engine rejects, before any file is opened.
+    for (const QString& glob : arguments.globs)
+        if (const QString fault = globFault(glob); !fault.isEmpty())
+            failures.fail(fault);
+    if (failures.count() > 0)
+        return kExitFailure;
     QStringList queries;
     if (!readQueries(arguments, queries, failures))
         return kExitFailure;
@@ -197,7 +201,7 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     const RegexEngineFactory engineFactory = [engineOptions] {
         return std::make_unique<Pcre2RegexEngine>(Pcre2Limits{}, engineOptions);
     };
-    const QStringList rejected = ExtractionEngine::rejectedQueries(queries, engineFactory);
+    const QStringList rejected = ExtractionEngine::rejectedQueries(queries, engineFactory, true);
     for (const QString& rejection : rejected)
         failures.fail(rejection);
     if (!rejected.isEmpty())
@@ -206,17 +210,11 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     QList<bool> textOnly;
     if (!readFiles(arguments, files, textOnly, errors, failures))
         return kExitFailure;
-    if (files.isEmpty()) {
-        failures.fail(QStringLiteral("No files added."));
-        return kExitFailure;
-    }
-    if (queries.isEmpty()) {
-        failures.fail(QStringLiteral("Add 'Regex Queries' first."));
-        return kExitFailure;
-    }
+    // No file left after walks, globs and lists, or no query in the query files: nothing is found, as grep
+    // and ripgrep find nothing, unless a failure was reported on the way.
     files = withoutOutputFile(files, textOnly, outFd, failures);
-    if (files.isEmpty())
-        return kExitFailure;
+    if (files.isEmpty() || queries.isEmpty())
+        return failures.count() > 0 ? kExitFailure : kExitNoRows;
     // -m 0 asks for no rows: nothing is read, as grep does.
     if (arguments.maxCountGiven && arguments.options.maxRowsPerFile == 0)
         return kExitNoRows;
@@ -252,15 +250,12 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         printer.printLine(heading);
     ExtractionEngine engine(engineFactory);
     engine.setThreads(ExtractionEngine::defaultThreads());
+    engine.setQueriesAsWritten(true);
     const std::atomic<bool> stop{false};
-    const qsizetype fileCount = files.size();
     StderrSearchFailures searchFailures(failures);
-    const ExtractionOutcome outcome = engine.run(FixedTexts(std::move(files), std::move(textOnly)), FixedTexts(queries),
-                                                 details, policy, searchFailures, {}, stop);
+    engine.run(FixedTexts(std::move(files), std::move(textOnly)), FixedTexts(queries), details, policy, searchFailures,
+               {}, stop);
     policy.finish();
-    // Files found in folders are told binary only as they are read: when all were, none was searched.
-    if (outcome.binarySkipped == fileCount)
-        failures.fail(QStringLiteral("No files added."));
     outputs.finish(failures);
 
     if (!printer.flush())

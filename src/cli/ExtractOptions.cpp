@@ -17,8 +17,8 @@ QString setFormat(A& a, A::Format format)
 
 // In the order --help and the man page list them, group by group.
 const ExtractOption kOptions[] = {
-    {u"regexp", QLatin1Char('e'), u"PATTERN", V::Text, G::Queries, true,
-     u"a query (PCRE2 syntax), its outer spaces removed", u"May be given several times.",
+    {u"regexp", QLatin1Char('e'), u"PATTERN", V::Text, G::Queries, true, u"a query (PCRE2 syntax), exactly as written",
+     u"May be given several times.",
      [](A& a, const QString& v) {
          a.queries.append({false, v});
          return QString();
@@ -88,6 +88,33 @@ const ExtractOption kOptions[] = {
      u"is skipped. Files named on the command line are always searched.",
      [](A& a, const QString&) {
          a.searchBinary = true;
+         return QString();
+     }},
+    {u"hidden",
+     QChar(),
+     {},
+     V::None,
+     G::Files,
+     false,
+     u"in folders, also walk hidden folders and search hidden files",
+     u"A name that starts with a dot is hidden: without --hidden a walk leaves out such files and does not enter "
+     u"such folders (.git among them). A hidden file or folder named on the command line is searched.",
+     [](A& a, const QString&) {
+         a.walk.hidden = true;
+         return QString();
+     }},
+    {u"ignore-files",
+     QChar(),
+     {},
+     V::None,
+     G::Files,
+     false,
+     u"in folders, leave out what .gitignore, .ignore and .git/info/exclude ignore",
+     u"As git and ripgrep read them: the ignore files of each folder walked and of the folders above the one "
+     u"given; a .ignore outranks a .gitignore; .gitignore and .git/info/exclude count only inside a git "
+     u"repository. Files named on the command line are searched whatever the ignore files say.",
+     [](A& a, const QString&) {
+         a.walk.ignoreFiles = true;
          return QString();
      }},
     {u"replace", QLatin1Char('r'), u"TEMPLATE", V::Text, G::Output, false,

@@ -3,8 +3,6 @@
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/Wildcard.h"
 
-#include <QDir>
-
 namespace {
 // A character class "[...]" from its "[" at text[at]; gives its end past "]", or -1 when it is not closed.
 qsizetype classExpression(const QString& text, qsizetype at, QString& out)
@@ -103,6 +101,40 @@ bool PathGlob::matches(const QString& relativePath) const
     return m_expression.match(m_wholePath ? relativePath : fileName(relativePath)).hasMatch();
 }
 
+QString globFault(const QString& glob)
+{
+    const auto fault = [&glob](const QString& what) { return QStringLiteral("glob '%1': %2").arg(glob, what); };
+    const QString text = glob.startsWith(QLatin1Char('!')) ? glob.sliced(1) : glob;
+    int braces = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('{')) {
+            ++braces;
+        } else if (c == QLatin1Char('}') && braces > 0) {
+            --braces;
+        } else if (c == QLatin1Char('[')) {
+            qsizetype j = i + 1;
+            if (j < text.size() && (text[j] == QLatin1Char('!') || text[j] == QLatin1Char('^')))
+                ++j;
+            const qsizetype first = j;
+            for (; j < text.size() && !(text[j] == QLatin1Char(']') && j > first); ++j) {
+                if (text[j] == QLatin1Char('-') && j > first && j + 1 < text.size() &&
+                    text[j + 1] != QLatin1Char(']') && text[j - 1] > text[j + 1])
+                    return fault(QStringLiteral("the range %1-%2 runs backwards").arg(text[j - 1], text[j + 1]));
+            }
+            if (j >= text.size())
+                return fault(QStringLiteral("a [ is not closed"));
+            i = j;
+        }
+    }
+    if (braces > 0)
+        return fault(QStringLiteral("a { is not closed"));
+    const PathGlob made(glob);
+    return made.isValid() ? QString() : fault(made.fault());
+}
+
 FolderFileFilter::FolderFileFilter(const QStringList& extensions, const QStringList& globs, bool searchBinary)
     : m_searchBinary(searchBinary)
 {
@@ -136,13 +168,13 @@ bool FolderFileFilter::globsKeep(const QString& relativePath) const
     return !m_anyInclude;
 }
 
-bool FolderFileFilter::keeps(const QString& folder, const QString& file) const
+bool FolderFileFilter::keeps(const QString& relativePath) const
 {
     if (!m_extensionPatterns.isEmpty()) {
-        const QString name = fileName(file);
+        const QString name = fileName(relativePath);
         if (std::none_of(m_extensionPatterns.begin(), m_extensionPatterns.end(),
                          [&name](const QString& pattern) { return wildcardMatches(pattern, name); }))
             return false;
     }
-    return m_globs.isEmpty() || globsKeep(QDir(folder).relativeFilePath(file));
+    return m_globs.isEmpty() || globsKeep(relativePath);
 }

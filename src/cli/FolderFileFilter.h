@@ -16,6 +16,8 @@ public:
     // The glob matches a file's name when it holds no "/", else its path below the folder given.
     bool matches(const QString& relativePath) const;
     bool excludes() const { return m_exclude; }
+    bool isValid() const { return m_expression.isValid(); }
+    QString fault() const { return m_expression.errorString(); }
 
 private:
     bool m_exclude = false;
@@ -23,11 +25,14 @@ private:
     QRegularExpression m_expression;
 };
 
+// What is wrong with a -g glob, as "glob 'GLOB': what", or an empty text when nothing is.
+QString globFault(const QString& glob);
+
 class FolderFileFilter {
 public:
     FolderFileFilter(const QStringList& extensions, const QStringList& globs, bool searchBinary);
-    // Whether file, found under folder (as given), is searched, by its path alone.
-    bool keeps(const QString& folder, const QString& file) const;
+    // Whether the file found at relativePath below the folder given is searched, by its path alone.
+    bool keeps(const QString& relativePath) const;
     // Whether the files it keeps are searched only when they are text.
     bool textOnly() const { return !m_searchBinary; }
 

@@ -38,7 +38,9 @@ QString usageText()
         "\n"
         "extract runs every query over every file, as \"Start Extracting\" does in the window, and writes the\n"
         "text of each match as one line of standard output (UTF-8). A folder given as DIR is walked with all\n"
-        "its sub-folders. With no FILE, or with -, the text piped in is searched.\n");
+        "its sub-folders; a walk leaves out hidden files and folders (names starting with a dot) unless\n"
+        "--hidden, binary files unless --binary, and with --ignore-files what ignore files ignore. With no\n"
+        "FILE, or with -, the text piped in is searched.\n");
     for (const OptionGroup group : kOptionGroups) {
         text += QLatin1Char('\n') + groupHeading(group).toString() + QStringLiteral(":\n");
         for (const ExtractOption& option : extractOptions())

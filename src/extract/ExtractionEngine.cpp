@@ -38,7 +38,7 @@ class Run {
 public:
     Run(const TextSource& files, const TextSource& queries, MatchDetailsWanted details, MatchSink& matches,
         SearchFailures& failures, const ExtractionHooks& hooks, const std::atomic<bool>& stop,
-        const RegexEngineFactory& engineFactory, int threads)
+        const RegexEngineFactory& engineFactory, int threads, bool queriesAsWritten)
         : m_files(files)
         , m_queries(queries)
         , m_details(details)
@@ -48,6 +48,7 @@ public:
         , m_stop(stop)
         , m_engineFactory(engineFactory)
         , m_threads(threads)
+        , m_queriesAsWritten(queriesAsWritten)
     {
     }
 
@@ -108,7 +109,10 @@ private:
     {
         QueryTexts texts(static_cast<size_t>(queryCount));
         for (int row = 0; row < queryCount; ++row)
-            step(SearchStep::ReadQuery, [&] { texts[static_cast<size_t>(row)] = trimSpaces(m_queries.text(row)); });
+            step(SearchStep::ReadQuery, [&] {
+                const QString text = m_queries.text(row);
+                texts[static_cast<size_t>(row)] = m_queriesAsWritten ? text : trimSpaces(text);
+            });
         return texts;
     }
 
@@ -250,6 +254,7 @@ private:
     const std::atomic<bool>& m_stop;
     const RegexEngineFactory& m_engineFactory;
     int m_threads;
+    bool m_queriesAsWritten;
 
     std::unique_ptr<CompiledQueries> m_compiled;
     QSet<QString> m_checked;
@@ -270,7 +275,8 @@ ExtractionOutcome ExtractionEngine::run(const TextSource& files, const TextSourc
                                         MatchSink& matches, SearchFailures& failures, const ExtractionHooks& hooks,
                                         const std::atomic<bool>& stop)
 {
-    return Run(files, queries, details, matches, failures, hooks, stop, m_engineFactory, m_threads).go();
+    return Run(files, queries, details, matches, failures, hooks, stop, m_engineFactory, m_threads, m_queriesAsWritten)
+        .go();
 }
 
 int ExtractionEngine::defaultThreads()
@@ -278,12 +284,13 @@ int ExtractionEngine::defaultThreads()
     return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
-QStringList ExtractionEngine::rejectedQueries(const QStringList& queries, const RegexEngineFactory& engineFactory)
+QStringList ExtractionEngine::rejectedQueries(const QStringList& queries, const RegexEngineFactory& engineFactory,
+                                              bool asWritten)
 {
     CompiledQueries compiled(engineFactory());
     QStringList rejected;
     for (const QString& query : queries) {
-        const QString rejection = compiled.rejection(trimSpaces(query));
+        const QString rejection = compiled.rejection(asWritten ? query : trimSpaces(query));
         if (!rejection.isEmpty())
             rejected << rejection;
     }

@@ -79,6 +79,9 @@ public:
     void setThreads(int threads) { m_threads = threads; }
     // The threads both front ends search with: one per core, at most eight.
     static int defaultThreads();
+    // The window takes a query without its outer spaces (easily typed by mistake in a list); the command
+    // line takes it exactly as written, as grep does.
+    void setQueriesAsWritten(bool asWritten) { m_queriesAsWritten = asWritten; }
 
     // The file count and the query count are taken at the start. The query texts are read and checked
     // before any file is read, a rejected one reported once; then each file's path and the query texts
@@ -90,9 +93,11 @@ public:
 
     // The engine's reason for rejecting each of these query texts, naming it; empty when all compile.
     static QStringList rejectedQueries(const QStringList& queries,
-                                       const RegexEngineFactory& engineFactory = makeDefaultRegexEngine);
+                                       const RegexEngineFactory& engineFactory = makeDefaultRegexEngine,
+                                       bool asWritten = false);
 
 private:
     RegexEngineFactory m_engineFactory;
     int m_threads = 0;
+    bool m_queriesAsWritten = false;
 };

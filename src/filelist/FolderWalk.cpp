@@ -71,7 +71,9 @@ void FolderWalk::collectSubfolders(QStringList& folders)
             if (tooLong(name) || hasRefusedChar(name) || name.contains(QLatin1Char('?')) ||
                 name == QLatin1String(".") || name == QLatin1String(".."))
                 continue;
-            newFolders.append(folder + name + QLatin1Char('/'));
+            QString found = folder + name + QLatin1Char('/');
+            if (!m_enters || m_enters(found))
+                newFolders.append(std::move(found));
         }
         if (listing.failure == ListingFailure::AccessDenied || listing.failure == ListingFailure::PathNotFound) {
             m_verdicts.remove(folder);

@@ -9,6 +9,7 @@
 #include "kernel/ErrorReport.h"
 #include "kernel/Yield.h"
 
+#include <functional>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -29,6 +30,9 @@ public:
     // stays in the list even then, only its sub-folders are not listed. Names with refused characters are
     // not entered, nor paths of this platform's path limit (PATH_MAX) or longer.
     void collectSubfolders(QStringList& folders);
+    // Whether a sub-folder found (its path ends in "/") is entered; every one is when none is set. The folders
+    // given are entered whatever it says.
+    void setFolderFilter(std::function<bool(const QString& folder)> enters) { m_enters = std::move(enters); }
 
 private:
     struct Verdict {
@@ -40,6 +44,7 @@ private:
     ErrorReport& m_errors;
     YieldFunction m_yield;
     const DirectoryLister& m_lister;
+    std::function<bool(const QString& folder)> m_enters;
     int m_depth = 0;
     // For one walk: the verdict on each folder the walk examined, so that the outer levels of the
     // recursion do not read the attributes of deeper folders again and again, and the folders entered, so

@@ -23,6 +23,18 @@ QString& standardInputName()
     return name;
 }
 
+bool& readsAnyFile()
+{
+    static bool any = false;
+    return any;
+}
+
+// What setReadsAnyFile() lets be read besides regular files: whatever can be opened for reading but a folder.
+bool readableKind(mode_t mode)
+{
+    return readsAnyFile() && !S_ISDIR(mode);
+}
+
 // openRegular()'s result for a path that opened but is no regular file.
 constexpr int kNotRegular = -1;
 // Files from this size on are announced to the kernel as read from start to end.
@@ -50,6 +62,11 @@ void InputFile::setStandardInputName(const QString& name)
     standardInputName() = name;
 }
 
+void InputFile::setReadsAnyFile(bool any)
+{
+    readsAnyFile() = any;
+}
+
 bool InputFile::isStandardInput(const QString& path)
 {
     return !path.isEmpty() && path == standardInputName();
@@ -66,7 +83,7 @@ void InputFile::checkRegular(const QString& path)
             throw PlatformError(QStringLiteral("File not found: ") + path);
         throw PlatformError(QStringLiteral("Cannot get file ") + path + QStringLiteral(": ") + systemError(error));
     }
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) && !readableKind(info.st_mode))
         throwNotRegular(path);
 }
 
@@ -110,7 +127,15 @@ int InputFile::openRegular(const QString& path)
     if (fd < 0)
         return errno;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool known = ::fstat(fd, &info) == 0;
+    if (known && !S_ISREG(info.st_mode) && readableKind(info.st_mode)) {
+        // Read as a stream, its descriptor kept as opened: a pipe's writer may already have written and gone,
+        // and its bytes live only as long as a reader holds the pipe open. Reads wait for bytes (see read()).
+        m_fd = fd;
+        m_stream = true;
+        return 0;
+    }
+    if (!known || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return kNotRegular;
     }
@@ -129,6 +154,10 @@ qsizetype InputFile::read(char* buffer, qsizetype size)
         throw PlatformError(QStringLiteral("Cannot read ") + m_path + QStringLiteral(": the file is not open"));
     if (m_ended)
         return 0;
+    // A named pipe whose writer has not come yet would read as ended: a stream is read only once it has bytes
+    // or has really ended (the system tells a pipe's end only once a writer has been there).
+    if (m_stream)
+        waitReadable(-1);
     for (;;) {
         const ssize_t got = ::read(m_fd, buffer, static_cast<size_t>(size));
         if (got >= 0) {
@@ -138,6 +167,10 @@ qsizetype InputFile::read(char* buffer, qsizetype size)
             // of /proc, which give a page at a time) are read to a read that gives nothing.
             m_ended = got == 0 || (got < size && m_sizeAtOpen > 0 && m_offset >= m_sizeAtOpen);
             return got;
+        }
+        if (errno == EAGAIN) {
+            waitReadable(-1); // a stream opened without waiting that has nothing yet
+            continue;
         }
         if (errno != EINTR)
             throw PlatformError(QStringLiteral("Cannot read ") + m_path + QStringLiteral(": ") + systemError(errno));

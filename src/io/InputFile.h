@@ -1,7 +1,8 @@
 #pragma once
 // Read-only access to one regular file by its descriptor. Anything else (a folder, a FIFO, a device) is
-// refused: it is opened without waiting and checked before any read, so a reader can never block on a pipe
-// that has no writer. Failures throw PlatformError with a description for the common error report.
+// refused unless setReadsAnyFile() says otherwise: it is opened without waiting and checked before any read,
+// so a reader can never block on a pipe that has no writer. Failures throw PlatformError with a description for the
+// common error report.
 
 #include <QString>
 
@@ -19,6 +20,10 @@ public:
     // window never waits on a terminal. Set before any file is opened.
     static void setStandardInputName(const QString& name);
     static bool isStandardInput(const QString& path);
+    // Lets any file that can be read be opened: a named pipe (its reads wait for its writer, as grep's do), a
+    // character device, /dev/stdin or a shell's process substitution, each read as a stream. The command line asks
+    // for it, for the files a user names; the window never does, so that it never waits on a pipe.
+    static void setReadsAnyFile(bool any);
 
     // Throws unless path names an existing regular file ("File not found: <path>", "Not a regular file:
     // <path>").

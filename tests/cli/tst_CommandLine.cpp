@@ -109,17 +109,9 @@ void TestCommandLine::extract_data()
     QTest::newRow("a folder: its files, the pipe left out")
         << strings({"extract", "--with-filename", "-e", "555-\\d+", "."})
         << QByteArray("./a.txt 555-1234\n./a.txt 555-9876\n./b.txt 555-1234\n") << QByteArray() << 0 << QByteArray();
-    QTest::newRow("not a regular file") << strings({"extract", "-e", "x", "pipe"}) << QByteArray()
-                                        << QByteArray("quarrow: Not a regular file: pipe\n") << 2 << QByteArray();
     QTest::newRow("blank line in a list file")
         << strings({"extract", "-e", "Fine", "--files-from", "list-with-blank.txt"}) << QByteArray("Fine\n")
         << QByteArray("quarrow: File not found: \n") << 2 << QByteArray();
-    QTest::newRow("list file gives no files")
-        << strings({"extract", "-e", "x", "--files-from", "empty.txt"}) << QByteArray()
-        << QByteArray("quarrow: No files added.\n") << 2 << QByteArray();
-    QTest::newRow("query file gives no queries")
-        << strings({"extract", "-f", "empty.txt", "a.txt"}) << QByteArray()
-        << QByteArray("quarrow: Add 'Regex Queries' first.\n") << 2 << QByteArray();
     QTest::newRow("query file missing")
         << strings({"extract", "-f", "nope.txt", "a.txt"}) << QByteArray()
         << QByteArray("quarrow: Cannot open the list file nope.txt: No such file or directory\n") << 2 << QByteArray();

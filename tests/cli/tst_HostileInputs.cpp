@@ -98,9 +98,7 @@ void TestHostileInputs::makeSetup(const QString& setup)
     const auto link = [this](const char* target, const QString& name) {
         QCOMPARE(::symlink(target, encodeFileName(path(name)).constData()), 0);
     };
-    if (setup == u"fifo"_s) {
-        QCOMPARE(::mkfifo(encodeFileName(path(u"pipe"_s)).constData(), 0600), 0);
-    } else if (setup == u"loop"_s) {
+    if (setup == u"loop"_s) {
         link("loop", u"loop"_s);
     } else if (setup == u"mixed folder"_s) {
         QVERIFY(QDir().mkdir(path(u"mixed"_s)));
@@ -135,14 +133,10 @@ void TestHostileInputs::hostileInputs_data()
     QTest::addColumn<QByteArray>("saved"); // what prev.txt holds afterwards
     QTest::addColumn<int>("peakLimitMiB"); // > 0: the most memory the run may have held at once
 
-    QTest::newRow("a FIFO named beside a file: refused at once, the file read")
-        << u"fifo"_s << strings({"-e", "\\w+", "--save", "prev.txt", "pipe", "in.txt"}) << QString() << 0 << 2
-        << QByteArray("quarrow: Not a regular file: pipe\n") << QByteArray("alpha\nbeta\n") << qint64(0) << kSavedRows
-        << 0;
-    QTest::newRow("an endless device named")
-        << QString() << strings({"-e", "\\w+", "--save", "prev.txt", "/dev/zero", "in.txt"}) << QString() << 0 << 2
-        << QByteArray("quarrow: Not a regular file: /dev/zero\n") << QByteArray("alpha\nbeta\n") << qint64(0)
-        << kSavedRows << 0;
+    // A device named is read as grep reads it (one that never ends is the user's choice, as with grep).
+    QTest::newRow("a device that ends named beside a file: read")
+        << QString() << strings({"-e", "\\w+", "--save", "prev.txt", "/dev/null", "in.txt"}) << QString() << 0 << 0
+        << QByteArray() << QByteArray("alpha\nbeta\n") << qint64(0) << kSavedRows << 0;
     QTest::newRow("a link loop named") << u"loop"_s << strings({"-e", "\\w+", "--save", "prev.txt", "loop", "in.txt"})
                                        << QString() << 0 << 2
                                        << QByteArray(

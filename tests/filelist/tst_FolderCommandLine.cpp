@@ -138,8 +138,9 @@ void TestFolderCommandLine::binaryFilesFoundByTheReader_data()
     QTest::newRow("a query matching the empty text finds nothing in a binary file")
         << QStringList{u"--keep-duplicates"_s, u"--with-filename"_s, u"-e"_s, u"^"_s, u"{dir}/mixed"_s} << 0
         << u"{dir}/mixed/text.txt \n"_s << QString();
-    QTest::newRow("only binary files: none added")
-        << QStringList{u"-e"_s, u"x"_s, u"{dir}/binary"_s} << 2 << QString() << u"quarrow: No files added.\n"_s;
+    // As grep and ripgrep say it: nothing found, with no message.
+    QTest::newRow("only binary files: nothing found")
+        << QStringList{u"-e"_s, u"x"_s, u"{dir}/binary"_s} << 1 << QString() << QString();
     QTest::newRow("only binary files, --binary: searched")
         << QStringList{u"--binary"_s, u"-e"_s, u"x"_s, u"{dir}/binary"_s} << 0 << u"x\n"_s << QString();
 }

@@ -90,6 +90,18 @@ ProcessOutcome runQuarrow(const QStringList& arguments, const QString& workingDi
     return finish(process);
 }
 
+ProcessOutcome runQuarrowScript(const QString& script, const QString& workingDirectory, const QString& home)
+{
+    QProcess process;
+    QProcessEnvironment environment = quarrowEnvironment(home, {});
+    environment.insert(QStringLiteral("QUARROW"), QStringLiteral(QUARROW_BINARY));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral("/bin/bash"), QStringList{QStringLiteral("-c"), script});
+    process.closeWriteChannel();
+    return finish(process);
+}
+
 ProcessOutcome runQuarrowWithFileSizeLimit(const QStringList& arguments, const QString& workingDirectory,
                                            const QString& home, int fileSizeKiB)
 {

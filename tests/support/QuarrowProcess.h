@@ -18,6 +18,10 @@ struct ProcessOutcome {
 ProcessOutcome runQuarrow(const QStringList& arguments, const QString& workingDirectory, const QString& home,
                           const QString& firstOnPath = {}, const QByteArray& input = {});
 
+// Runs a bash script in which "$QUARROW" is the program, as a user's shell line would run it (process
+// substitution, named pipes, redirections); the environment is runQuarrow's.
+ProcessOutcome runQuarrowScript(const QString& script, const QString& workingDirectory, const QString& home);
+
 // Runs quarrow through the shell with the size of the files it may write limited to fileSizeKiB (writes past
 // it fail with "File too large" instead of ending the program), as a full disk would make them fail.
 ProcessOutcome runQuarrowWithFileSizeLimit(const QStringList& arguments, const QString& workingDirectory,
