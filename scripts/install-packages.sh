@@ -8,7 +8,7 @@ packages=(
     fonts-liberation2 xvfb xauth
     unzip libreoffice-calc-nogui
     clang-format clang libclang-rt-14-dev
-    ripgrep time python3
+    ripgrep time python3 parallel
     dpkg-dev file appstream desktop-file-utils man-db zsh fish
 )
 missing=()
