@@ -48,6 +48,18 @@ install(FILES ${QUARROW_DOCS_DIR}/quarrow.bash DESTINATION ${CMAKE_INSTALL_DATAD
 install(FILES ${QUARROW_DOCS_DIR}/_quarrow DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES ${QUARROW_DOCS_DIR}/quarrow.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
+# Debian's policy asks for the copyright (in its machine-readable form) and the changelog beside every
+# package. The changelog's one entry is this version's, so that it always names the version packaged.
+execute_process(COMMAND date -u -R -d ${QUARROW_RELEASE_DATE} OUTPUT_VARIABLE QUARROW_RELEASE_DATE_RFC2822
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+configure_file(resources/debian/changelog.in ${QUARROW_DOCS_DIR}/changelog @ONLY)
+add_custom_command(OUTPUT ${QUARROW_DOCS_DIR}/changelog.gz
+                   COMMAND ${GZIP_PROGRAM} -9nf -k ${QUARROW_DOCS_DIR}/changelog
+                   DEPENDS ${QUARROW_DOCS_DIR}/changelog
+                   COMMENT "Compressing the changelog")
+add_custom_target(quarrow_changelog ALL DEPENDS ${QUARROW_DOCS_DIR}/changelog.gz)
+install(FILES resources/debian/copyright ${QUARROW_DOCS_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarrow)
+
 # The Debian package: quarrow_<version>_<arch>.deb, its Depends taken from the libraries the program links
 # (dpkg-shlibdeps), the spreadsheet program only suggested since only "Save Results As Excel File" needs it.
 set(CPACK_GENERATOR DEB)

@@ -9,7 +9,7 @@ packages=(
     unzip libreoffice-calc-nogui
     clang-format clang libclang-rt-14-dev
     ripgrep time python3 parallel
-    dpkg-dev file appstream desktop-file-utils man-db zsh fish
+    dpkg-dev file appstream desktop-file-utils man-db zsh fish lintian
 )
 missing=()
 for package in "${packages[@]}"; do

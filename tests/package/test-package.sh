@@ -20,6 +20,14 @@ fi
 deb="$work/out/quarrow_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/out")"
 
+# Debian's checker, pedantic: no error and no warning (information and pedantic tags are shown, not failed).
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-packages.sh installs it)"
+lintian --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+cat "$work/lintian.log" >&2
+if grep -qE '^[EW]: ' "$work/lintian.log"; then
+    fail "lintian reports errors or warnings"
+fi
+
 # Depends come from the libraries the program links; the spreadsheet program is only suggested.
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libpcre2-16-0 libxlsxwriter; do
