@@ -26,10 +26,8 @@ struct FileChunks::State {
         , buffers(reuse ? *reuse : own)
         , block(buffers.block)
         , carry(buffers.carry)
-        , buildingUtf8(buffers.buildingUtf8)
     {
         carry.resize(0);
-        buildingUtf8.resize(0);
     }
 
     void decode(const char* data, qsizetype size, QString& out, bool final)
@@ -73,18 +71,6 @@ struct FileChunks::State {
         readUntil([&] { return out.size() - start >= kChunkSize; },
                   [&](const char* data, qsizetype size, bool final) { decode(data, size, out, final); },
                   [&] { return kChunkSize - (out.size() - start); });
-    }
-
-    // fill() for nextUtf8(): re-encodes until the chunk being built holds a chunk's code units.
-    void fillUtf8()
-    {
-        if (buildingUtf8.capacity() < kChunkSize)
-            buildingUtf8.reserve(4 * kChunkSize);
-        readUntil([&] { return buildingUnits >= kChunkSize; },
-                  [&](const char* data, qsizetype size, bool final) {
-                      recoder.recode(data, size, buildingUtf8, buildingUnits, final);
-                  },
-                  [&] { return kChunkSize - buildingUnits; });
     }
 
     // Feeds the decoder block by block until full() holds or the file has ended. A feed is no longer than
@@ -131,7 +117,6 @@ struct FileChunks::State {
         failed = true;
         file.close();
         carry.resize(0);
-        buildingUtf8.resize(0);
     }
 
     template <class Step> bool step(SearchStep which, Step&& run)
@@ -156,9 +141,6 @@ struct FileChunks::State {
     Utf8Decoder utf8;
     std::optional<WideDecoder> wide;
     QString& carry; // the few units decoded past the last chunk's end, which begin the next
-    Utf8Recoder recoder;
-    QByteArray& buildingUtf8; // the same for nextUtf8(), with its length in UTF-16 code units
-    qsizetype buildingUnits = 0;
 };
 
 FileChunks::FileChunks(const QString& path, SearchFailures& failures, ReadBuffers* reuse, const std::atomic<bool>* stop,
@@ -212,47 +194,6 @@ bool FileChunks::appendNext(QString& text)
     return true;
 }
 
-bool FileChunks::isEightBit() const
-{
-    return !m_state->failed && !m_state->wide;
-}
-
-bool FileChunks::nextUtf8(QByteArray& chunk, qsizetype& units)
-{
-    State& s = *m_state;
-    if (s.failed || s.wide)
-        return false;
-    if (!s.step(SearchStep::ReadRest, [&] { s.fillUtf8(); })) {
-        s.fail();
-        return false;
-    }
-    if (s.buildingUtf8.isEmpty())
-        return false;
-    // Cut where next() cuts: after kChunkSize code units, or one fewer where a character beyond U+FFFF
-    // (a surrogate pair there) would be split. Characters are taken off the end until the rest fits.
-    qsizetype cut = s.buildingUtf8.size();
-    qsizetype cutUnits = s.buildingUnits;
-    const char* bytes = s.buildingUtf8.constData();
-    while (cutUnits > kChunkSize) {
-        qsizetype start = cut - 1;
-        while ((static_cast<unsigned char>(bytes[start]) & 0xC0) == 0x80)
-            --start;
-        cutUnits -= static_cast<unsigned char>(bytes[start]) >= 0xF0 ? 2 : 1;
-        cut = start;
-    }
-    QByteArray excess;
-    if (cut < s.buildingUtf8.size()) {
-        excess = s.buildingUtf8.sliced(cut);
-        s.buildingUtf8.truncate(cut);
-    }
-    chunk.swap(s.buildingUtf8);
-    units = cutUnits;
-    s.buildingUtf8.resize(0);
-    s.buildingUtf8.append(excess);
-    s.buildingUnits -= cutUnits;
-    return true;
-}
-
 bool FileChunks::isStream() const
 {
     return m_state->file.isStream();
@@ -261,7 +202,7 @@ bool FileChunks::isStream() const
 bool FileChunks::atEnd() const
 {
     const State& s = *m_state;
-    return s.failed || (s.decoded && s.carry.isEmpty() && s.buildingUtf8.isEmpty());
+    return s.failed || (s.decoded && s.carry.isEmpty());
 }
 
 bool FileChunks::isBinary() const

@@ -5,9 +5,6 @@
 // part of the text; without one the bytes are decoded as UTF-8 with Windows-1252 for stray bytes. Only
 // regular files are opened: a FIFO, a device or a folder is a failure, never a hang.
 //
-// An 8-bit file (no UTF-16 or UTF-32 mark) can be read as valid UTF-8 instead (nextUtf8): the same text, cut
-// at the same places, so a matcher may search its bytes without widening them.
-//
 // Failures are reported once, as a failure of one of the reader's steps (SearchStep::FindFile and after), after
 // which the file gives no more chunks.
 //
@@ -16,7 +13,6 @@
 
 #include <atomic>
 #include <memory>
-#include <QByteArray>
 #include <QString>
 
 class SearchFailures;
@@ -28,7 +24,6 @@ inline constexpr qsizetype kChunkSize = 65536;
 struct ReadBuffers {
     std::unique_ptr<char[]> block;
     QString carry;
-    QByteArray buildingUtf8;
 };
 
 class FileChunks {
@@ -48,12 +43,6 @@ public:
     // next() appending the chunk to text instead: the bytes are decoded straight into it, without a copy.
     // On false text is as it was.
     bool appendNext(QString& text);
-    // Whether the file is 8-bit text, so that nextUtf8() may be used instead of next() (one or the other for
-    // the whole file). False once the file has failed.
-    bool isEightBit() const;
-    // next() as UTF-8: the chunk next() would give, encoded as valid UTF-8, and its length in UTF-16 code
-    // units.
-    bool nextUtf8(QByteArray& chunk, qsizetype& units);
     // Whether the file is a stream (see InputFile::isStream): its chunks go on as soon as the bytes there
     // are decoded, however few, so that its rows show while the writer still writes.
     bool isStream() const;

@@ -102,66 +102,41 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
         holding = true;
     };
 
-    // Reads each piece with next (false at the end) and hands it to search with feed(search, last, events).
-    const auto searchPieces = [&](auto& search, const auto& next, const auto& feed) {
-        const PieceSearchEvents events{
-            [&](int query, qint64, QStringView match) {
-                current.entries.push_back({query, current.texts.size(), match.size(), false});
-                current.texts.append(match);
-                addDetails(&search.details());
-            },
-            [&](int query, const QString& failure) {
-                current.entries.push_back({query, current.texts.size(), failure.size(), true});
-                current.texts.append(failure);
-                addDetails(nullptr);
-            }};
-        while (!isStopped()) {
-            if (!next()) {
-                if (isStopped())
-                    return;
-                startPiece();
-                search.finish(events);
-                if (search.stopped())
-                    return;
-                // The last rows end the file; without any an End does.
-                if (current.entries.empty())
-                    holding = false;
-                current.endsFile = holding;
-                const bool ended = holding;
-                handOn();
-                if (goOn && !ended)
-                    deliver(SearchedPiece{});
+    // Each piece is decoded straight onto the end of the text the search keeps.
+    PieceSearch search(matchers, stop, kMaxMatchLength, &buffers.text, wanted);
+    const PieceSearchEvents events{[&](int query, qint64, QStringView match) {
+                                       current.entries.push_back({query, current.texts.size(), match.size(), false});
+                                       current.texts.append(match);
+                                       addDetails(&search.details());
+                                   },
+                                   [&](int query, const QString& failure) {
+                                       current.entries.push_back({query, current.texts.size(), failure.size(), true});
+                                       current.texts.append(failure);
+                                       addDetails(nullptr);
+                                   }};
+    while (!isStopped()) {
+        if (!reader.appendNext(search.openTail())) {
+            if (isStopped())
                 return;
-            }
             startPiece();
-            feed(search, reader.atEnd(), events);
+            search.finish(events);
             if (search.stopped())
                 return;
-            if (++piecesHeld >= piecesTogether || current.texts.size() >= kRowTextHandedOn)
-                handOn();
+            // The last rows end the file; without any an End does.
+            if (current.entries.empty())
+                holding = false;
+            current.endsFile = holding;
+            const bool ended = holding;
+            handOn();
+            if (goOn && !ended)
+                deliver(SearchedPiece{});
+            return;
         }
-    };
-
-    // An 8-bit file is searched as UTF-8 where every query can take it: the same rows, without widening the
-    // text. A query without a UTF-8 form keeps the whole file in UTF-16, so that each query's rows of a file
-    // come from one form of its text.
-    const bool utf8 = reader.isEightBit() && std::all_of(matchers.begin(), matchers.end(), [](RegexMatcher* matcher) {
-                          return !matcher || matcher->searchesUtf8();
-                      });
-    if (utf8) {
-        QByteArray& chunk = buffers.chunkUtf8;
-        qsizetype units = 0;
-        Utf8PieceSearch search(matchers, stop, kMaxMatchLength, &buffers.textUtf8, wanted);
-        searchPieces(
-            search, [&] { return reader.nextUtf8(chunk, units); },
-            [&](Utf8PieceSearch& pieces, bool last, const PieceSearchEvents& events) {
-                last ? pieces.addLast(chunk, events, units) : pieces.add(chunk, events, units);
-            });
-    } else {
-        // Each piece is decoded straight onto the end of the text the search keeps.
-        PieceSearch search(matchers, stop, kMaxMatchLength, &buffers.text, wanted);
-        searchPieces(
-            search, [&] { return reader.appendNext(search.openTail()); },
-            [&](PieceSearch& pieces, bool last, const PieceSearchEvents& events) { pieces.addTail(events, last); });
+        startPiece();
+        search.addTail(events, reader.atEnd());
+        if (search.stopped())
+            return;
+        if (++piecesHeld >= piecesTogether || current.texts.size() >= kRowTextHandedOn)
+            handOn();
     }
 }

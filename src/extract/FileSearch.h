@@ -48,8 +48,6 @@ struct SearchedPiece {
 struct FileSearchBuffers {
     ReadBuffers reading;
     QString text;
-    QByteArray chunkUtf8;
-    QByteArray textUtf8;
 };
 
 // Reads the file at path piece by piece and searches it with matchers (one per query, null for a query

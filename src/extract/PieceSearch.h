@@ -7,20 +7,14 @@
 //
 // A match that is still open when the next piece arrives is searched again from its start; one that has
 // grown long is searched again only once the text after it has grown as much, so the work stays linear.
-//
-// The text comes as UTF-16 (PieceSearch) or, for matchers that search it, as valid UTF-8 (Utf8PieceSearch),
-// each piece cut on a character's boundary. Both give the same rows piece by piece for the same text: lengths
-// that decide when a query is searched again or has grown too long are counted in UTF-16 code units in both,
-// and a match's text, groups and place are given in UTF-16.
+// Each search goes on inside the engine's call it stopped in (see RegexEngine.h), so the rows are those of one
+// loop of calls over the whole text however the text is cut.
 
 #include "regex/RegexEngine.h"
-
-#include "text/Utf8Decoder.h"
 
 #include <atomic>
 #include <functional>
 #include <optional>
-#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -40,55 +34,38 @@ struct MatchDetails {
     qint64 column = 0;                              // from 1, in characters (a surrogate pair is one)
 };
 
-// What a search gives: a match of query (its index in matchers) with its start in the whole text (in the
-// text's own code units: UTF-16 code units, or bytes of UTF-8), or the failure that ends the query for
-// this text.
+// What a search gives: a match of query (its index in matchers) with its start in the whole text (in UTF-16
+// code units), or the failure that ends the query for this text.
 struct PieceSearchEvents {
     std::function<void(int query, qint64 start, QStringView match)> match;
     std::function<void(int query, const QString& failure)> failure;
 };
 
-// The two forms of text: QString of UTF-16, QByteArray of valid UTF-8.
-struct Utf16Pieces {
-    using Text = QString;
-    using View = QStringView;
-    static constexpr bool utf8 = false;
-};
-struct Utf8Pieces {
-    using Text = QByteArray;
-    using View = QByteArrayView;
-    static constexpr bool utf8 = true;
-};
-
-template <typename Form> class BasicPieceSearch {
+class PieceSearch {
 public:
     using Events = PieceSearchEvents;
-    using Text = typename Form::Text;
-    using View = typename Form::View;
 
-    // matchers: one per query in list order, null for a query that gives nothing (a rejected one); for UTF-8
-    // text, each must search UTF-8. stop, when raised, ends the search soon; the matches given until then
-    // stay given. textBuffer, when given, holds the text for the search's life, so that a thread searching
-    // file after file keeps one buffer.
-    BasicPieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop,
-                     qsizetype maxMatchLength = kMaxMatchLength, Text* textBuffer = nullptr,
-                     MatchDetailsWanted wanted = {});
+    // matchers: one per query in list order, null for a query that gives nothing (a rejected one). stop, when raised,
+    // ends the search soon; the matches given until then stay given. textBuffer, when given, holds the text for the
+    // search's life, so that a thread searching file after file keeps one buffer.
+    PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop,
+                qsizetype maxMatchLength = kMaxMatchLength, QString* textBuffer = nullptr,
+                MatchDetailsWanted wanted = {});
 
-    // The next piece of the text: gives, query by query in list order, the matches it completes. units: the
-    // piece's length in UTF-16 code units when known (the reader counts them), else -1.
-    void add(View piece, const Events& events, qsizetype units = -1);
+    // The next piece of the text: gives, query by query in list order, the matches it completes.
+    void add(QStringView piece, const Events& events);
     // The end of the text: the matches that were waiting for more.
     void finish(const Events& events);
     // The last piece of the text: add() and finish() in one, without first searching the piece as one that
     // more text may follow (which keeps some of PCRE2's start-up optimisations from working). finish() does
     // nothing after it.
-    void addLast(View piece, const Events& events, qsizetype units = -1);
+    void addLast(QStringView piece, const Events& events);
     // The same without copying the piece: openTail() lets go of the text no query needs any more and gives the
     // buffer, to whose end the caller appends the next piece in place; addTail() then takes what was appended
     // as add() or addLast() takes a piece. A reader that writes straight into the buffer spares a copy of the
     // whole text.
-    Text& openTail();
-    void addTail(const Events& events, bool last, qsizetype units = -1);
+    QString& openTail();
+    void addTail(const Events& events, bool last);
 
     bool stopped() const { return m_stopped; }
     // Inside Events::match: what was asked for of the match being given.
@@ -103,45 +80,34 @@ private:
     };
     struct Query {
         RegexMatcher* matcher = nullptr;
-        Place place;            // the start of its last match, or a place before what the text still holds
-        qint64 resumeAt = 0;    // where its search goes on, in the whole text
-        qint64 resumeUnits = 0; // the same in UTF-16 code units; -1 until counted
-        qint64 searchedTo = 0;  // the end of the text when it was last searched
-        qint64 searchedToUnits = 0;
-        bool done = false; // rejected, failed or stopped: no more searches
+        Place place;           // the start of its last match, or a place before what the text still holds
+        qint64 resumeAt = 0;   // where its search goes on, in the whole text
+        qint64 callStart = 0;  // where the engine's call that search goes on in began
+        bool callKept = false; // the search goes over that whole call again
+        qint64 searchedTo = 0; // the end of the text when it was last searched
+        bool done = false;     // rejected, failed or stopped: no more searches
     };
-    void append(View piece, qsizetype units);
+    void append(QStringView piece);
     void letGo();
     void addedLast(const Events& events);
-    void appended(qsizetype from, qsizetype units);
     void searchDue(const Events& events);
-    bool due(Query& query);
-    bool overlong(Query& query);
-    qint64 resumeUnits(Query& query);
+    bool due(const Query& query) const;
+    bool overlong(const Query& query) const;
     void advance(Place& place, qint64 to) const;
     void fillDetails(Query& query, qsizetype start);
     void searchQuery(int index, bool atEnd, const Events& events);
-    QStringView utf16(View text, QString& buffer);
     qint64 textEnd() const { return m_base + m_text.size(); }
 
     std::vector<Query> m_queries;
     const std::atomic<bool>* m_stop;
     qsizetype m_maxMatchLength;
-    Text m_ownText;
-    Text& m_text;              // the part of the whole text still needed, then the newest piece
+    QString m_ownText;
+    QString& m_text;           // the part of the whole text still needed, then the newest piece
     qint64 m_base = 0;         // where m_text begins in the whole text
-    qint64 m_endUnits = 0;     // the whole text's length so far in UTF-16 code units
     qsizetype m_tailStart = 0; // where openTail() left the text's end
     bool m_anyPiece = false;
     bool m_finished = false;
     MatchDetailsWanted m_wanted;
     MatchDetails m_details;
     bool m_stopped = false;
-    // UTF-8 only: a match's text and its groups' texts in UTF-16, as they are given.
-    Utf8Decoder m_decoder;
-    QString m_matchText;
-    std::vector<QString> m_groupTexts;
 };
-
-using PieceSearch = BasicPieceSearch<Utf16Pieces>;
-using Utf8PieceSearch = BasicPieceSearch<Utf8Pieces>;

@@ -2,6 +2,7 @@
 
 #include <pcre2.h>
 
+#include "regex/CallDependence.h"
 #include "regex/LineLiteral.h"
 
 #include <algorithm>
@@ -11,55 +12,17 @@
 #include <emmintrin.h>
 #endif
 #include <new>
-#include <type_traits>
 
 namespace {
-// The functions and types of PCRE2's library for one code-unit width, so that one code serves both.
-template <int Width> struct Pcre2Api;
-
-#define QUARROW_PCRE2_API(W)                                                                                           \
-    template <> struct Pcre2Api<W> {                                                                                   \
-        using Code = pcre2_code_##W;                                                                                   \
-        using MatchData = pcre2_match_data_##W;                                                                        \
-        using MatchContext = pcre2_match_context_##W;                                                                  \
-        using CompileContext = pcre2_compile_context_##W;                                                              \
-        using JitStack = pcre2_jit_stack_##W;                                                                          \
-        using Subject = PCRE2_SPTR##W;                                                                                 \
-        static constexpr auto compile = pcre2_compile_##W;                                                             \
-        static constexpr auto codeFree = pcre2_code_free_##W;                                                          \
-        static constexpr auto jitCompile = pcre2_jit_compile_##W;                                                      \
-        static constexpr auto patternInfo = pcre2_pattern_info_##W;                                                    \
-        static constexpr auto match = pcre2_match_##W;                                                                 \
-        static constexpr auto jitMatch = pcre2_jit_match_##W;                                                          \
-        static constexpr auto matchDataCreate = pcre2_match_data_create_##W;                                           \
-        static constexpr auto matchDataFromPattern = pcre2_match_data_create_from_pattern_##W;                         \
-        static constexpr auto matchDataFree = pcre2_match_data_free_##W;                                               \
-        static constexpr auto ovector = pcre2_get_ovector_pointer_##W;                                                 \
-        static constexpr auto setOffsetLimit = pcre2_set_offset_limit_##W;                                             \
-        static constexpr auto compileContextCreate = pcre2_compile_context_create_##W;                                 \
-        static constexpr auto compileContextFree = pcre2_compile_context_free_##W;                                     \
-        static constexpr auto matchContextCreate = pcre2_match_context_create_##W;                                     \
-        static constexpr auto matchContextFree = pcre2_match_context_free_##W;                                         \
-        static constexpr auto setNewline = pcre2_set_newline_##W;                                                      \
-        static constexpr auto setMatchLimit = pcre2_set_match_limit_##W;                                               \
-        static constexpr auto setHeapLimit = pcre2_set_heap_limit_##W;                                                 \
-        static constexpr auto jitStackCreate = pcre2_jit_stack_create_##W;                                             \
-        static constexpr auto jitStackAssign = pcre2_jit_stack_assign_##W;                                             \
-        static constexpr auto jitStackFree = pcre2_jit_stack_free_##W;                                                 \
-    };
-QUARROW_PCRE2_API(8)
-QUARROW_PCRE2_API(16)
-#undef QUARROW_PCRE2_API
-
 // Start positions one call may try before the stop flag is looked at again. Stretches begin small and
 // grow while calls stay quick, so a slow search is stopped within a fraction of a second, while the extra
-// calls on ordinary text cost nothing measurable. The clock only sizes the stretches: the matches are the
-// same whatever it reads.
+// calls on ordinary text cost nothing measurable. The clock only sizes the stretches: a new stretch goes on
+// inside the call the last one stood in (see searchWith), so the matches are the same whatever it reads.
 constexpr PCRE2_SIZE kFirstStretch = 64;
 constexpr PCRE2_SIZE kLongestStretch = 4096;
 constexpr int64_t kSlowCallNs = 10'000'000;
-// Lines in a row that hold a pattern's line unit (see Form::searchLines) after which the rest of a text is
-// searched as a whole.
+// Lines in a row that hold a pattern's line unit (see Pcre2Matcher::searchLines) after which the rest of a
+// text is searched as a whole.
 constexpr int kDenseLines = 16;
 
 QString pcre2Message(int code)
@@ -118,36 +81,6 @@ int lookBehindCount(const QString& pattern)
     return count;
 }
 
-// Whether the pattern may turn on caseless matching itself: an option setting such as (?i) or (?xi:, or one
-// that turns it off, which is as rare; an "i" among letters after "(?" in a class or \Q..\E is counted too,
-// which only costs that pattern its UTF-8 form.
-bool setsCaselessInline(const QString& pattern)
-{
-    for (qsizetype at = pattern.indexOf(QLatin1String("(?")); at >= 0;
-         at = pattern.indexOf(QLatin1String("(?"), at + 2)) {
-        for (qsizetype i = at + 2; i < pattern.size(); ++i) {
-            const QChar c = pattern[i];
-            if (c == QLatin1Char('i'))
-                return true;
-            if (!(c.isLetter() && c.unicode() < 0x80) && c != QLatin1Char('^') && c != QLatin1Char('-'))
-                break;
-        }
-    }
-    return false;
-}
-
-// Whether the text holds a surrogate that is not one half of a pair, which UTF-8 cannot carry.
-bool hasLoneSurrogate(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return true;
-    }
-    return false;
-}
-
 // Processor time of the calling thread: a trial is not thrown off when the thread is preempted.
 int64_t threadCpuNs()
 {
@@ -158,33 +91,31 @@ int64_t threadCpuNs()
 
 // JIT-compiles the pattern; false when it has no JIT code afterwards. A pattern that starts with (*NO_JIT)
 // "succeeds" without any, and the JIT's own match call would then refuse every search.
-template <int W> bool jitCompiled(typename Pcre2Api<W>::Code* code)
+bool jitCompiled(pcre2_code_16* code)
 {
-    using Api = Pcre2Api<W>;
-    if (Api::jitCompile(code, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD) != 0)
+    if (pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD) != 0)
         return false;
     size_t jitSize = 0;
-    return Api::patternInfo(code, PCRE2_INFO_JITSIZE, &jitSize) == 0 && jitSize > 0;
+    return pcre2_pattern_info_16(code, PCRE2_INFO_JITSIZE, &jitSize) == 0 && jitSize > 0;
 }
 
 // One compiled form of a pattern, for whole texts and for pieces of one.
-template <int W> struct Code {
-    using Api = Pcre2Api<W>;
-    explicit Code(typename Api::Code* compiled, bool useJit)
+struct Code {
+    explicit Code(pcre2_code_16* compiled, bool useJit)
         : code(compiled)
-        , jitted(useJit && jitCompiled<W>(compiled))
+        , jitted(useJit && jitCompiled(compiled))
     {
         uint32_t options = 0;
-        Api::patternInfo(code, PCRE2_INFO_ALLOPTIONS, &options);
+        pcre2_pattern_info_16(code, PCRE2_INFO_ALLOPTIONS, &options);
         anchored = (options & PCRE2_ANCHORED) != 0;
     }
-    ~Code() { Api::codeFree(code); }
+    ~Code() { pcre2_code_free_16(code); }
     Code(const Code&) = delete;
     Code& operator=(const Code&) = delete;
 
-    typename Api::Code* code;
+    pcre2_code_16* code;
     bool jitted;            // a pattern the JIT cannot take (too large, no JIT here) runs in the interpreter
-    bool anchored;          // one start position per call, so no stretches are needed
+    bool anchored;          // one start position per call: the call's start offset
     int64_t trialNs = 0;    // processor time of its trial searches
     int64_t trialUnits = 0; // code units those searches covered
 };
@@ -193,56 +124,41 @@ template <int W> struct Code {
 // the text through, checking it costs more than it saves (the library's "first word" pattern searches
 // nearly twice as fast without it); elsewhere it saves a lot. Which holds is found by timing both on the
 // first texts; both give the same matches, so the choice changes only the speed. Only patterns are tried
-// whose results cannot differ: no backtracking verbs (the only thing the optimisations can change), and no
-// required character, whose check is what keeps a pattern like (a|b)*c from searching a long text without
-// one at every position.
-template <int W> bool worthTryingWithoutStartOptimisation(const QString& pattern, typename Pcre2Api<W>::Code* code)
+// whose results cannot differ: nothing that depends on where a call began (backtracking verbs are the only
+// thing the optimisations can change), and no required character, whose check is what keeps a pattern like
+// (a|b)*c from searching a long text without one at every position.
+bool worthTryingWithoutStartOptimisation(const QString& pattern, pcre2_code_16* code)
 {
-    using Api = Pcre2Api<W>;
     uint32_t firstType = 0;
     uint32_t lastType = 0;
     const uint8_t* bitmap = nullptr;
-    Api::patternInfo(code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
-    Api::patternInfo(code, PCRE2_INFO_LASTCODETYPE, &lastType);
-    Api::patternInfo(code, PCRE2_INFO_FIRSTBITMAP, &bitmap);
+    pcre2_pattern_info_16(code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
+    pcre2_pattern_info_16(code, PCRE2_INFO_LASTCODETYPE, &lastType);
+    pcre2_pattern_info_16(code, PCRE2_INFO_FIRSTBITMAP, &bitmap);
     return firstType == 0 && lastType == 0 && bitmap && !pattern.contains(QStringLiteral("(*"));
-}
-
-// The first position at or after at where a character starts: in UTF-8 the bytes that go on a character
-// are skipped, in UTF-16 code-unit mode every unit is a start.
-template <typename Unit> PCRE2_SIZE characterStart(const Unit* subject, PCRE2_SIZE length, PCRE2_SIZE at)
-{
-    if constexpr (sizeof(Unit) == 1) {
-        while (at < length && (static_cast<unsigned char>(subject[at]) & 0xC0) == 0x80)
-            ++at;
-    }
-    Q_UNUSED(subject);
-    Q_UNUSED(length);
-    return at;
 }
 } // namespace
 
-// The working memory of one library: compile and match contexts, the match data of the whole match and a
-// JIT stack, all shared by the matchers of one engine (which search one at a time).
-template <int W> struct Pcre2RegexEngine::Workspace {
-    using Api = Pcre2Api<W>;
-    Workspace(const Pcre2Limits& limits)
-        : compileContext(Api::compileContextCreate(nullptr))
-        , matchContext(Api::matchContextCreate(nullptr))
+// The working memory: compile and match contexts, the match data of the whole match and a JIT stack, all
+// shared by the matchers of one engine (which search one at a time).
+struct Pcre2RegexEngine::Workspace {
+    explicit Workspace(const Pcre2Limits& limits)
+        : compileContext(pcre2_compile_context_create_16(nullptr))
+        , matchContext(pcre2_match_context_create_16(nullptr))
         // Only the whole match is read back; captures and back-references still work inside the search.
-        , matchData(Api::matchDataCreate(1, nullptr))
+        , matchData(pcre2_match_data_create_16(1, nullptr))
     {
         if (!compileContext || !matchContext || !matchData) {
             release();
             throw std::bad_alloc();
         }
-        Api::setNewline(compileContext, PCRE2_NEWLINE_LF);
-        Api::setMatchLimit(matchContext, limits.matchLimit);
-        Api::setHeapLimit(matchContext, limits.heapLimitKiB);
+        pcre2_set_newline_16(compileContext, PCRE2_NEWLINE_LF);
+        pcre2_set_match_limit_16(matchContext, limits.matchLimit);
+        pcre2_set_heap_limit_16(matchContext, limits.heapLimitKiB);
         if (limits.useJit && jitSupported()) {
-            jitStack = Api::jitStackCreate(32 * 1024, limits.jitStackMaxBytes, nullptr);
+            jitStack = pcre2_jit_stack_create_16(32 * 1024, limits.jitStackMaxBytes, nullptr);
             if (jitStack)
-                Api::jitStackAssign(matchContext, nullptr, jitStack);
+                pcre2_jit_stack_assign_16(matchContext, nullptr, jitStack);
         }
     }
     ~Workspace() { release(); }
@@ -251,55 +167,69 @@ template <int W> struct Pcre2RegexEngine::Workspace {
 
     void release()
     {
-        Api::jitStackFree(jitStack);
-        Api::matchDataFree(matchData);
-        Api::matchContextFree(matchContext);
-        Api::compileContextFree(compileContext);
+        pcre2_jit_stack_free_16(jitStack);
+        pcre2_match_data_free_16(matchData);
+        pcre2_match_context_free_16(matchContext);
+        pcre2_compile_context_free_16(compileContext);
     }
 
-    typename Api::CompileContext* compileContext;
-    typename Api::MatchContext* matchContext;
-    typename Api::MatchData* matchData;
-    typename Api::JitStack* jitStack = nullptr;
+    pcre2_compile_context_16* compileContext;
+    pcre2_match_context_16* matchContext;
+    pcre2_match_data_16* matchData;
+    pcre2_jit_stack_16* jitStack = nullptr;
 };
 
 namespace {
-// A pattern compiled for one library: its form with start-up optimisations and, where it may be quicker,
-// the one without, and how to search a text with them.
-template <int W> class Form {
-public:
-    using Api = Pcre2Api<W>;
-    using Unit = std::conditional_t<W == 8, char, char16_t>;
+// How freely a pattern's search may be cut into calls of the engine (see CallDependence.h).
+struct CallCuts {
+    // Stretches of start positions may each be a call: nothing moves a call on past the stretch's end.
+    bool stretches = true;
+    // The whole call is searched again with more text, from its start: what makes it end may lie anywhere in it.
+    bool keepCall = false;
+    // The form for a call's later start positions, where \G never holds.
+    std::unique_ptr<Code> offStart;
+};
 
-    Form(std::unique_ptr<Code<W>> code, std::unique_ptr<Code<W>> alternative, Pcre2RegexEngine::Workspace<W>& workspace,
-         qsizetype lookBehindReach, std::optional<char16_t> lineUnit)
+// A compiled pattern: its form with PCRE2's start-up optimisations and, where it may be quicker, the one
+// without, and how to search a text with them.
+class Pcre2Matcher final : public RegexMatcher {
+public:
+    Pcre2Matcher(std::unique_ptr<Code> code, std::unique_ptr<Code> alternative, CallCuts cuts,
+                 Pcre2RegexEngine::Workspace& workspace, qsizetype lookBehindReach, std::optional<char16_t> lineUnit,
+                 size_t fixedStretch)
         : m_optimised(std::move(code))
         , m_plain(std::move(alternative))
+        , m_cuts(std::move(cuts))
         , m_matchData(workspace.matchData)
         , m_context(workspace.matchContext)
         , m_lookBehindReach(lookBehindReach)
         , m_lineUnit(lineUnit)
+        , m_fixedStretch(fixedStretch)
     {
     }
-    ~Form() { Api::matchDataFree(m_ownMatchData); }
-    Form(const Form&) = delete;
-    Form& operator=(const Form&) = delete;
+    ~Pcre2Matcher() override { pcre2_match_data_free_16(m_ownMatchData); }
 
-    typename Api::Code* code() const { return m_optimised->code; }
-    qsizetype lookBehindReach() const { return m_lookBehindReach; }
-
-    // Gives the form match data of its own, with room for every group of the pattern.
+    // Lets the groups of each match be read back: the matcher gets match data of its own, with room for every
+    // group of the pattern.
     void readGroups()
     {
-        m_ownMatchData = Api::matchDataFromPattern(m_optimised->code, nullptr);
+        m_ownMatchData = pcre2_match_data_create_from_pattern_16(m_optimised->code, nullptr);
         if (!m_ownMatchData)
             throw std::bad_alloc();
         m_matchData = m_ownMatchData;
+        uint32_t captures = 0;
+        pcre2_pattern_info_16(m_optimised->code, PCRE2_INFO_CAPTURECOUNT, &captures);
+        m_groupCount = static_cast<int>(captures);
+        m_readsGroups = true;
     }
 
-    std::pair<qsizetype, qsizetype> group(int number) const
+    int groupCount() const override { return m_groupCount; }
+
+    std::pair<qsizetype, qsizetype> group(int number) const override
     {
-        const PCRE2_SIZE* ovector = Api::ovector(m_matchData);
+        if (!m_readsGroups || number < 0 || number > m_groupCount)
+            return {-1, 0};
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(m_matchData);
         const PCRE2_SIZE start = ovector[2 * number];
         const PCRE2_SIZE end = ovector[2 * number + 1];
         if (start == PCRE2_UNSET || end < start)
@@ -307,10 +237,42 @@ public:
         return {static_cast<qsizetype>(start), static_cast<qsizetype>(end - start)};
     }
 
-    template <typename View>
-    SegmentSearch search(const BasicTextSegment<View>& segment, const MatchCallback& onMatch,
-                         const std::atomic<bool>* stop)
+    QStringList groupNames() const override
     {
+        pcre2_code_16* code = m_optimised->code;
+        uint32_t captures = 0;
+        uint32_t count = 0;
+        uint32_t entrySize = 0;
+        PCRE2_SPTR16 table = nullptr;
+        pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &captures);
+        pcre2_pattern_info_16(code, PCRE2_INFO_NAMECOUNT, &count);
+        pcre2_pattern_info_16(code, PCRE2_INFO_NAMEENTRYSIZE, &entrySize);
+        pcre2_pattern_info_16(code, PCRE2_INFO_NAMETABLE, &table);
+        QStringList names(static_cast<qsizetype>(captures) + 1);
+        for (uint32_t i = 0; i < count && table; ++i) {
+            // Each entry: the group's number, then its name ended by a zero.
+            const PCRE2_SPTR16 entry = table + static_cast<size_t>(i) * entrySize;
+            const auto* name = reinterpret_cast<const char16_t*>(entry + 1);
+            if (entry[0] < names.size())
+                names[entry[0]] = QString::fromUtf16(name);
+        }
+        return names;
+    }
+
+    qsizetype lookBehindReach() const override { return m_lookBehindReach; }
+
+    void holdFinalLineFeed() { m_holdsFinalLineFeed = true; }
+
+    SegmentSearch search(const TextSegment& given, const MatchCallback& onMatch, const std::atomic<bool>* stop) override
+    {
+        // A line feed that ends the text so far is held back until more text follows, for a pattern that may
+        // have a multiline ^: PCRE2's (?m)^ does not match after a line feed that ends its subject, and does not
+        // take that for a place where more text could change the match. A match that looks at the line feed then
+        // waits for more text.
+        TextSegment segment = given;
+        if (m_holdsFinalLineFeed && !segment.atTextEnd && segment.text.endsWith(u'\n') &&
+            segment.from < segment.text.size())
+            segment.text.chop(1);
         if (!m_plain)
             return searchLines(*m_optimised, segment, onMatch, stop);
         if (m_chosen)
@@ -318,7 +280,7 @@ public:
         // Trial: the two forms take turns, then the one that took less processor time per code unit searched
         // stays. Only the text a search covered counts (from where it started to the end): a search that goes
         // on near the end of a long text takes little time and must not make its form look quick.
-        Code<W>& code = m_trials % 2 == 0 ? *m_optimised : *m_plain;
+        Code& code = m_trials % 2 == 0 ? *m_optimised : *m_plain;
         const int64_t before = threadCpuNs();
         SegmentSearch outcome = searchLines(code, segment, onMatch, stop);
         code.trialNs += threadCpuNs() - before;
@@ -349,72 +311,83 @@ private:
     // LineLiteral.h): a line without it holds no match, and no match goes past a line's end. Each such line (with
     // the lines right after it that hold the unit too) is searched as a text that ends with its line feed: no match can
     // take that, so none can reach the end, and the text before the line is still there for \b. Only the last line may
-    // hold a match that the text to come completes, and it is searched as before.
-    template <typename View>
-    SegmentSearch searchLines(const Code<W>& code, const BasicTextSegment<View>& segment, const MatchCallback& onMatch,
+    // hold a match that the text to come completes, and it is searched as before. Only patterns that give the same
+    // matches however their search is cut into calls have a line unit.
+    SegmentSearch searchLines(const Code& code, const TextSegment& segment, const MatchCallback& onMatch,
                               const std::atomic<bool>* stop)
     {
-        if constexpr (W == 16) {
-            if (m_lineUnit) {
-                const char16_t* text = segment.text.utf16();
-                const qsizetype length = segment.text.size();
-                qsizetype offset = std::max<qsizetype>(segment.from, 0);
-                while (offset < length) {
-                    if (stop && stop->load(std::memory_order_relaxed))
-                        return {offset, true, {}};
-                    const qsizetype unitAt = findUnit(text, offset, length, *m_lineUnit);
-                    if (unitAt < 0) {
-                        // No match from offset on; one the text to come may complete starts on the last line.
-                        if (segment.atTextEnd)
-                            return {length, false, {}};
-                        const qsizetype lastBreak = findUnitBackward(text, offset, length, u'\n');
-                        return searchWith(code, View(text, length), lastBreak < 0 ? offset : lastBreak + 1, segment,
-                                          onMatch, stop);
-                    }
-                    const qsizetype breakBefore = findUnitBackward(text, offset, unitAt, u'\n');
-                    const qsizetype lineStart = breakBefore < 0 ? offset : breakBefore + 1;
-                    qsizetype lineEnd = findUnit(text, unitAt, length, u'\n');
-                    // The lines after that hold the unit too join this one. Where most lines do (a list of
-                    // comma-separated values) looking for the lines costs more than it spares: the rest of the
-                    // text is searched as a whole then.
-                    int lines = 1;
-                    while (lineEnd >= 0 && lines < kDenseLines) {
-                        const qsizetype nextUnit = findUnit(text, lineEnd + 1, length, *m_lineUnit);
-                        if (nextUnit < 0 || findUnit(text, lineEnd + 1, nextUnit, u'\n') >= 0)
-                            break;
-                        lineEnd = findUnit(text, nextUnit, length, u'\n');
-                        ++lines;
-                    }
-                    if (lineEnd < 0 || lines >= kDenseLines)
-                        return searchWith(code, View(text, length), lineStart, segment, onMatch, stop);
-                    BasicTextSegment<View> line{View(text, lineEnd + 1), lineStart, segment.atTextStart, true};
-                    SegmentSearch outcome = searchWith(code, line.text, lineStart, line, onMatch, stop);
-                    if (outcome.stopped || !outcome.failure.isEmpty())
-                        return outcome;
-                    offset = lineEnd + 1;
+        if (m_lineUnit) {
+            const char16_t* text = segment.text.utf16();
+            const qsizetype length = segment.text.size();
+            qsizetype offset = std::max<qsizetype>(segment.from, 0);
+            while (offset < length) {
+                if (stop && stop->load(std::memory_order_relaxed))
+                    return {offset, true, {}, offset};
+                const qsizetype unitAt = findUnit(text, offset, length, *m_lineUnit);
+                if (unitAt < 0) {
+                    // No match from offset on; one the text to come may complete starts on the last line.
+                    if (segment.atTextEnd)
+                        return {length, false, {}, length};
+                    const qsizetype lastBreak = findUnitBackward(text, offset, length, u'\n');
+                    return searchWith(code, QStringView(text, length), lastBreak < 0 ? offset : lastBreak + 1, segment,
+                                      onMatch, stop);
                 }
-                return {std::max(offset, length), false, {}};
+                const qsizetype breakBefore = findUnitBackward(text, offset, unitAt, u'\n');
+                const qsizetype lineStart = breakBefore < 0 ? offset : breakBefore + 1;
+                qsizetype lineEnd = findUnit(text, unitAt, length, u'\n');
+                // The lines after that hold the unit too join this one. Where most lines do (a list of
+                // comma-separated values) looking for the lines costs more than it spares: the rest of the
+                // text is searched as a whole then.
+                int lines = 1;
+                while (lineEnd >= 0 && lines < kDenseLines) {
+                    const qsizetype nextUnit = findUnit(text, lineEnd + 1, length, *m_lineUnit);
+                    if (nextUnit < 0 || findUnit(text, lineEnd + 1, nextUnit, u'\n') >= 0)
+                        break;
+                    lineEnd = findUnit(text, nextUnit, length, u'\n');
+                    ++lines;
+                }
+                if (lineEnd < 0 || lines >= kDenseLines)
+                    return searchWith(code, QStringView(text, length), lineStart, segment, onMatch, stop);
+                const TextSegment line{QStringView(text, lineEnd + 1), lineStart, segment.atTextStart, true};
+                SegmentSearch outcome = searchWith(code, line.text, lineStart, line, onMatch, stop);
+                if (outcome.stopped || !outcome.failure.isEmpty())
+                    return outcome;
+                offset = lineEnd + 1;
             }
+            const qsizetype end = std::max(offset, length);
+            return {end, false, {}, end};
         }
         return searchWith(code, segment.text, std::max<qsizetype>(segment.from, 0), segment, onMatch, stop);
     }
 
-    // Searches text from from on, with the flags segment gives (its text and from are not read).
-    template <typename View>
-    SegmentSearch searchWith(const Code<W>& code, View searched, qsizetype from, const BasicTextSegment<View>& segment,
+    int match(const Code& form, PCRE2_SPTR16 subject, PCRE2_SIZE length, PCRE2_SIZE startAt, uint32_t options)
+    {
+        return form.jitted ? pcre2_jit_match_16(form.code, subject, length, startAt, options, m_matchData, m_context)
+                           : pcre2_match_16(form.code, subject, length, startAt, options, m_matchData, m_context);
+    }
+
+    // Searches text from from on, with the flags and the call's start that segment gives (its text and from are
+    // not read). A search that starts after its call's start goes on inside that call: the call is searched
+    // again from its start where that may matter (a \G a look-behind could reach, or a call that must be kept
+    // whole), or, further on, with the form in which \G never holds.
+    SegmentSearch searchWith(const Code& code, QStringView searched, qsizetype from, const TextSegment& segment,
                              const MatchCallback& onMatch, const std::atomic<bool>* stop)
     {
-        const auto* text = reinterpret_cast<const Unit*>(searched.data());
-        const auto subject = reinterpret_cast<typename Api::Subject>(text);
+        const auto subject = reinterpret_cast<PCRE2_SPTR16>(searched.utf16());
         const auto length = static_cast<PCRE2_SIZE>(searched.size());
         // Hard partial matching reports a match that more text could change (a longer repetition, a $ or \b
-        // at the end) as partial, so that it is searched again once the text that follows is there. UTF-8
-        // text is known to be valid, so PCRE2 need not check it again at every call.
-        const uint32_t options = (segment.atTextStart ? 0 : PCRE2_NOTBOL) |
-                                 (segment.atTextEnd ? 0 : PCRE2_PARTIAL_HARD) | (W == 8 ? PCRE2_NO_UTF_CHECK : 0);
-        const PCRE2_SIZE* ovector = Api::ovector(m_matchData);
-        PCRE2_SIZE stretch = kFirstStretch;
+        // at the end) as partial, so that it is searched again once the text that follows is there.
+        const uint32_t options =
+            (segment.atTextStart ? 0 : PCRE2_NOTBOL) | (segment.atTextEnd ? 0 : PCRE2_PARTIAL_HARD);
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(m_matchData);
+        const bool callMatters = m_cuts.keepCall || m_cuts.offStart || code.anchored;
+        PCRE2_SIZE stretch = m_fixedStretch > 0 ? m_fixedStretch : kFirstStretch;
         PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(from);
+        qsizetype callStart = std::min(segment.callStart, from);
+        const auto outcome = [&](qsizetype resumeAt, bool stopped, QString failure) {
+            return SegmentSearch{m_cuts.keepCall ? callStart : resumeAt, stopped, std::move(failure), callStart,
+                                 m_cuts.keepCall};
+        };
         // The clock is read once per stretch that ends without a match, not around every call: a text with
         // a match every few characters would otherwise spend a good part of its time reading the clock. So
         // the time taken also counts the matches found since the last reading, which can only make the next
@@ -422,184 +395,82 @@ private:
         int64_t since = coarseNowNs();
         while (offset <= length) {
             if (stop && stop->load(std::memory_order_relaxed))
-                return {static_cast<qsizetype>(offset), true, {}};
-            PCRE2_SIZE lastStart = code.anchored ? length : std::min(length, offset + stretch);
-            // In UTF-8 the limit is put on the last byte of a character: PCRE2's JIT (10.42) also tries to
-            // start one byte past the limit, which must then be the start of a character, not the inside of one.
-            if (W == 8 && lastStart < length)
-                lastStart = characterStart(text, length, lastStart + 1) - 1;
-            Api::setOffsetLimit(m_context, lastStart);
-            const auto matchWith = [&](const Code<W>& form) {
-                return form.jitted ? Api::jitMatch(form.code, subject, length, offset, options, m_matchData, m_context)
-                                   : Api::match(form.code, subject, length, offset, options, m_matchData, m_context);
-            };
-            int rc = matchWith(code);
+                return outcome(static_cast<qsizetype>(offset), true, {});
+            const Code* form = &code;
+            PCRE2_SIZE startAt = offset;
+            if (callMatters && static_cast<qsizetype>(offset) != callStart) {
+                // Near the call's start a \G there may be seen from a later start position (by a look-behind), so
+                // the call is searched again from there, which needs the text a look-behind reaches before it.
+                const bool nearCallStart = callStart >= (segment.atTextStart ? 0 : m_lookBehindReach) &&
+                                           static_cast<qsizetype>(offset) - callStart <= m_lookBehindReach;
+                if (m_cuts.keepCall || nearCallStart) {
+                    startAt = static_cast<PCRE2_SIZE>(callStart);
+                } else if (code.anchored) {
+                    // The call tried its one start position and found nothing: the loop of calls has ended.
+                    return outcome(static_cast<qsizetype>(length), false, {});
+                } else {
+                    form = m_cuts.offStart.get();
+                }
+            }
+            const PCRE2_SIZE lastStart =
+                form->anchored || !m_cuts.stretches ? length : std::min(length, offset + stretch);
+            pcre2_set_offset_limit_16(m_context, lastStart);
+            int rc = match(*form, subject, length, startAt, options);
             // The two forms find the same matches, but the plain one also sees possible matches where the
             // optimised one has ruled a start out (a look-ahead that needs more text at a character no match
             // can begin with). So the optimised form settles them: where a search resumes, and with it the
             // order of rows and the match-length limit, never depends on which form the trial chose.
-            if (rc == PCRE2_ERROR_PARTIAL && &code != m_optimised.get())
-                rc = matchWith(*m_optimised);
+            if (rc == PCRE2_ERROR_PARTIAL && form == m_plain.get())
+                rc = match(*m_optimised, subject, length, startAt, options);
             if (rc == PCRE2_ERROR_PARTIAL)
-                return {static_cast<qsizetype>(std::max(ovector[0], offset)), false, {}};
+                return outcome(static_cast<qsizetype>(std::max(ovector[0], offset)), false, {});
             if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
-                return {static_cast<qsizetype>(offset), false, QStringLiteral("Matching gave up: ") + pcre2Message(rc)};
+                return outcome(static_cast<qsizetype>(offset), false,
+                               QStringLiteral("Matching gave up: ") + pcre2Message(rc));
             if (rc == PCRE2_ERROR_NOMATCH) {
                 if (lastStart >= length)
-                    return {static_cast<qsizetype>(length), false, {}};
-                const int64_t now = coarseNowNs();
-                stretch = now - since > kSlowCallNs ? kFirstStretch : std::min(stretch * 4, kLongestStretch);
-                since = now;
-                offset = characterStart(text, length, lastStart + 1);
+                    return outcome(static_cast<qsizetype>(length), false, {});
+                if (m_fixedStretch == 0) {
+                    const int64_t now = coarseNowNs();
+                    stretch = now - since > kSlowCallNs ? kFirstStretch : std::min(stretch * 4, kLongestStretch);
+                    since = now;
+                }
+                offset = lastStart + 1;
                 continue;
             }
             const PCRE2_SIZE end = ovector[1];
             // \K could put the start after the end; such a match is given as empty.
             const PCRE2_SIZE start = std::min(ovector[0], end);
             onMatch(static_cast<qsizetype>(start), static_cast<qsizetype>(end - start));
-            // ECMAScript global matching: go on at the end of the match, one character further after an
-            // empty one. The guard keeps the search moving whatever the engine gives back.
-            offset = end == start || end <= offset ? characterStart(text, length, std::max(end, offset) + 1) : end;
+            // The next call starts at the end of the match, one code unit further after an empty one. The guard
+            // keeps the search moving whatever the engine gives back.
+            offset = end == start || end <= offset ? std::max(end, offset) + 1 : end;
+            callStart = static_cast<qsizetype>(offset);
         }
-        return {static_cast<qsizetype>(offset), false, {}};
+        return outcome(static_cast<qsizetype>(offset), false, {});
     }
 
-    std::unique_ptr<Code<W>> m_optimised; // the form with PCRE2's start-up optimisations
-    std::unique_ptr<Code<W>> m_plain;     // the form without them, while on trial or once chosen
-    Code<W>* m_chosen = nullptr;          // the form the trial chose; none while it goes on
+    std::unique_ptr<Code> m_optimised; // the form with PCRE2's start-up optimisations
+    std::unique_ptr<Code> m_plain;     // the form without them, while on trial or once chosen
+    Code* m_chosen = nullptr;          // the form the trial chose; none while it goes on
     int m_trials = 0;
-    typename Api::MatchData* m_matchData;
-    typename Api::MatchData* m_ownMatchData = nullptr;
-    typename Api::MatchContext* m_context;
+    CallCuts m_cuts;
+    pcre2_match_data_16* m_matchData;
+    pcre2_match_data_16* m_ownMatchData = nullptr;
+    pcre2_match_context_16* m_context;
     qsizetype m_lookBehindReach;
-    std::optional<char16_t> m_lineUnit; // UTF-16 only
-};
-
-class Pcre2Matcher final : public RegexMatcher {
-public:
-    Pcre2Matcher(std::unique_ptr<Form<16>> wide, std::unique_ptr<Form<8>> narrow)
-        : m_wide(std::move(wide))
-        , m_narrow(std::move(narrow))
-    {
-    }
-
-    // Lets the groups of each match be read back.
-    void readGroups()
-    {
-        m_wide->readGroups();
-        if (m_narrow)
-            m_narrow->readGroups();
-        uint32_t captures = 0;
-        pcre2_pattern_info_16(m_wide->code(), PCRE2_INFO_CAPTURECOUNT, &captures);
-        m_groupCount = static_cast<int>(captures);
-        m_readsGroups = true;
-    }
-
-    int groupCount() const override { return m_groupCount; }
-
-    std::pair<qsizetype, qsizetype> group(int number) const override
-    {
-        if (!m_readsGroups || number < 0 || number > m_groupCount)
-            return {-1, 0};
-        return m_lastSearchUtf8 ? m_narrow->group(number) : m_wide->group(number);
-    }
-
-    QStringList groupNames() const override
-    {
-        uint32_t captures = 0;
-        uint32_t count = 0;
-        uint32_t entrySize = 0;
-        PCRE2_SPTR16 table = nullptr;
-        pcre2_pattern_info_16(m_wide->code(), PCRE2_INFO_CAPTURECOUNT, &captures);
-        pcre2_pattern_info_16(m_wide->code(), PCRE2_INFO_NAMECOUNT, &count);
-        pcre2_pattern_info_16(m_wide->code(), PCRE2_INFO_NAMEENTRYSIZE, &entrySize);
-        pcre2_pattern_info_16(m_wide->code(), PCRE2_INFO_NAMETABLE, &table);
-        QStringList names(static_cast<qsizetype>(captures) + 1);
-        for (uint32_t i = 0; i < count && table; ++i) {
-            // Each entry: the group's number, then its name ended by a zero.
-            const PCRE2_SPTR16 entry = table + static_cast<size_t>(i) * entrySize;
-            const auto* name = reinterpret_cast<const char16_t*>(entry + 1);
-            if (entry[0] < names.size())
-                names[entry[0]] = QString::fromUtf16(name);
-        }
-        return names;
-    }
-
-    qsizetype lookBehindReach() const override { return m_wide->lookBehindReach(); }
-    qsizetype lookBehindReachUtf8() const override { return m_narrow ? m_narrow->lookBehindReach() : 0; }
-    bool searchesUtf8() const override { return m_narrow != nullptr; }
-
-    SegmentSearch search(const TextSegment& segment, const MatchCallback& onMatch,
-                         const std::atomic<bool>* stop) override
-    {
-        m_lastSearchUtf8 = false;
-        return m_wide->search(segment, onMatch, stop);
-    }
-
-    SegmentSearch searchUtf8(const Utf8Segment& segment, const MatchCallback& onMatch,
-                             const std::atomic<bool>* stop) override
-    {
-        if (!m_narrow)
-            return RegexMatcher::searchUtf8(segment, onMatch, stop);
-        m_lastSearchUtf8 = true;
-        return m_narrow->search(segment, onMatch, stop);
-    }
-
-private:
-    std::unique_ptr<Form<16>> m_wide;
-    std::unique_ptr<Form<8>> m_narrow; // none where the pattern has no UTF-8 form
-    bool m_lastSearchUtf8 = false;
+    std::optional<char16_t> m_lineUnit;
+    size_t m_fixedStretch;
+    bool m_holdsFinalLineFeed = false;
     bool m_readsGroups = false;
     int m_groupCount = 0;
 };
-
-// Compiles the pattern's text (in the library's own code units) with the engine's options and makes its
-// form, with the form without start-up optimisations beside it where that is worth a trial; null when the
-// pattern does not compile, with the error's code and place.
-template <int W>
-std::unique_ptr<Form<W>> compileForm(const QString& pattern, const void* text, size_t length, uint32_t options,
-                                     Pcre2RegexEngine::Workspace<W>& workspace, bool tryWithoutStartOptimisation,
-                                     bool skipLines, int unitsPerCharacter, int& errorCode, PCRE2_SIZE& errorOffset)
-{
-    using Api = Pcre2Api<W>;
-    const auto compileWith = [&](uint32_t extra) {
-        return Api::compile(static_cast<typename Api::Subject>(text), length, options | extra, &errorCode, &errorOffset,
-                            workspace.compileContext);
-    };
-    typename Api::Code* code = compileWith(0);
-    if (!code)
-        return nullptr;
-    // Each look-behind moves back at most the longest one's length, and nested ones add up; one more
-    // character for a \b or ^ at its far end and one so that the kept text never begins where a look-behind
-    // could take it for the start of the whole text.
-    uint32_t maxLookBehind = 0;
-    Api::patternInfo(code, PCRE2_INFO_MAXLOOKBEHIND, &maxLookBehind);
-    const qsizetype reach = (static_cast<qsizetype>(lookBehindCount(pattern)) * maxLookBehind + 2) * unitsPerCharacter;
-    const bool useJit = workspace.jitStack != nullptr;
-    auto main = std::make_unique<Code<W>>(code, useJit);
-    std::unique_ptr<Code<W>> alternative;
-    if (tryWithoutStartOptimisation && worthTryingWithoutStartOptimisation<W>(pattern, code)) {
-        if (typename Api::Code* plain = compileWith(PCRE2_NO_START_OPTIMIZE))
-            alternative = std::make_unique<Code<W>>(plain, useJit);
-    }
-    std::optional<char16_t> lineUnit;
-    if (W == 16 && skipLines) {
-        // . takes a line feed only where a line feed is not a newline.
-        uint32_t newline = 0;
-        Api::patternInfo(code, PCRE2_INFO_NEWLINE, &newline);
-        const bool dotTakesLineFeed =
-            newline != PCRE2_NEWLINE_LF && newline != PCRE2_NEWLINE_ANYCRLF && newline != PCRE2_NEWLINE_ANY;
-        lineUnit = lineLiteral(pattern, dotTakesLineFeed);
-    }
-    return std::make_unique<Form<W>>(std::move(main), std::move(alternative), workspace, reach, lineUnit);
-}
 } // namespace
 
 Pcre2RegexEngine::Pcre2RegexEngine(const Pcre2Limits& limits, const Pcre2Options& options)
     : m_limits(limits)
     , m_options(options)
-    , m_wide(std::make_unique<Workspace<16>>(limits))
-    , m_narrow(limits.searchUtf8 ? std::make_unique<Workspace<8>>(limits) : nullptr)
+    , m_workspace(std::make_unique<Workspace>(limits))
 {
 }
 
@@ -616,32 +487,70 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
     // Caseless matching folds only ASCII letters unless Unicode properties are on; with them every letter
     // folds, and \w, \d and \b take Unicode letters and digits too.
     // Code-unit mode: a (*UTF) at the start of a pattern is refused, since a text may hold half a pair.
-    // The offset limit lets a search be cut into stretches of start positions (see Form::search()).
-    const uint32_t options =
-        PCRE2_DOLLAR_ENDONLY | PCRE2_USE_OFFSET_LIMIT | (m_options.caseless ? PCRE2_CASELESS | PCRE2_UCP : 0);
+    // The offset limit lets a search be cut into stretches of start positions (see searchWith()).
+    const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_USE_OFFSET_LIMIT | PCRE2_NEVER_UTF |
+                             (m_options.caseless ? PCRE2_CASELESS | PCRE2_UCP : 0);
+    const auto compileText = [&](const QString& text, uint32_t extra, int& errorCode, PCRE2_SIZE& errorOffset) {
+        // constData(), not utf16(): utf16() reallocates a literal's text to end it with a null, which would
+        // change a QString that the look-ahead threads share.
+        return pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(text.constData()), static_cast<size_t>(text.size()),
+                                options | extra, &errorCode, &errorOffset, m_workspace->compileContext);
+    };
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    // constData(), not utf16(): utf16() reallocates a literal's text to end it with a null, which would
-    // change a QString that the look-ahead threads share.
-    std::unique_ptr<Form<16>> wide =
-        compileForm<16>(pattern, pattern.constData(), static_cast<size_t>(pattern.size()), options | PCRE2_NEVER_UTF,
-                        *m_wide, m_limits.tryWithoutStartOptimisation, m_limits.skipLines, 1, errorCode, errorOffset);
-    if (!wide) {
+    pcre2_code_16* compiled = compileText(pattern, 0, errorCode, errorOffset);
+    if (!compiled) {
         return {nullptr, QStringLiteral("Syntax error in regular expression at position %1: %2")
                              .arg(errorOffset)
                              .arg(pcre2Message(errorCode))};
     }
-    // The UTF-8 form, where it gives the same matches (see the header); \C would match one byte of a
-    // character. A character may take four bytes, so the look-behind reach is four times as many.
-    std::unique_ptr<Form<8>> narrow;
-    if (m_narrow && !hasLoneSurrogate(pattern) && (m_options.caseless || !setsCaselessInline(pattern))) {
-        const QByteArray utf8 = pattern.toUtf8();
-        narrow = compileForm<8>(pattern, utf8.constData(), static_cast<size_t>(utf8.size()),
-                                options | PCRE2_UTF | PCRE2_NEVER_BACKSLASH_C, *m_narrow,
-                                m_limits.tryWithoutStartOptimisation, false, 4, errorCode, errorOffset);
+    // What depends on where a call began keeps the search from being cut where that could change a match. The
+    // backtracking verbs run in the interpreter, PCRE2's own definition of them: its JIT (10.42) may stop a
+    // search with (*SKIP) early where the interpreter goes on, and differently with and without partial matching.
+    const CallDependence dependence = callDependence(pattern);
+    const bool useJit = m_workspace->jitStack != nullptr && !dependence.movesOn && !dependence.commits;
+    auto main = std::make_unique<Code>(compiled, useJit);
+    // Each look-behind moves back at most the longest one's length, and nested ones add up; one more
+    // character for a \b or ^ at its far end and one so that the kept text never begins where a look-behind
+    // could take it for the start of the whole text.
+    uint32_t maxLookBehind = 0;
+    pcre2_pattern_info_16(compiled, PCRE2_INFO_MAXLOOKBEHIND, &maxLookBehind);
+    const qsizetype reach = static_cast<qsizetype>(lookBehindCount(pattern)) * maxLookBehind + 2;
+
+    CallCuts cuts;
+    if (dependence.startAssertion && dependence.withoutStartAssertion && !dependence.commits) {
+        int ignoredCode = 0;
+        PCRE2_SIZE ignoredOffset = 0;
+        if (pcre2_code_16* offStart = compileText(*dependence.withoutStartAssertion, 0, ignoredCode, ignoredOffset))
+            cuts.offStart = std::make_unique<Code>(offStart, useJit);
     }
-    auto matcher = std::make_unique<Pcre2Matcher>(std::move(wide), std::move(narrow));
+    cuts.keepCall = dependence.commits || (dependence.startAssertion && !cuts.offStart);
+    cuts.stretches = !dependence.movesOn && !cuts.keepCall;
+
+    std::unique_ptr<Code> alternative;
+    std::optional<char16_t> lineUnit;
+    if (!dependence.any() && !main->anchored) {
+        if (m_limits.tryWithoutStartOptimisation && worthTryingWithoutStartOptimisation(pattern, compiled)) {
+            if (pcre2_code_16* plain = compileText(pattern, PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset))
+                alternative = std::make_unique<Code>(plain, useJit);
+        }
+        if (m_limits.skipLines) {
+            // . takes a line feed only where a line feed is not a newline.
+            uint32_t newline = 0;
+            pcre2_pattern_info_16(compiled, PCRE2_INFO_NEWLINE, &newline);
+            const bool dotTakesLineFeed =
+                newline != PCRE2_NEWLINE_LF && newline != PCRE2_NEWLINE_ANYCRLF && newline != PCRE2_NEWLINE_ANY;
+            lineUnit = lineLiteral(pattern, dotTakesLineFeed);
+        }
+    }
+    auto matcher = std::make_unique<Pcre2Matcher>(std::move(main), std::move(alternative), std::move(cuts),
+                                                  *m_workspace, reach, lineUnit, m_limits.fixedStretch);
     if (m_options.readGroups)
         matcher->readGroups();
+    uint32_t allOptions = 0;
+    pcre2_pattern_info_16(compiled, PCRE2_INFO_ALLOPTIONS, &allOptions);
+    if (pattern.contains(QLatin1Char('^')) &&
+        ((allOptions & PCRE2_MULTILINE) != 0 || maySetOption(pattern, QLatin1Char('m'))))
+        matcher->holdFinalLineFeed();
     return {std::move(matcher), {}};
 }

@@ -3,13 +3,6 @@
 // interpreter otherwise), in code-unit mode so that a text cut between the halves of a surrogate pair is
 // still searched. One match-data block and one JIT stack serve every matcher of the engine.
 //
-// On request (Pcre2Limits::searchUtf8) a pattern is also compiled with the 8-bit library in UTF mode, where
-// that gives the same matches on text without surrogate pairs; UTF-8 text is then searched as it is,
-// without widening it to UTF-16. Only the 16-bit compilation decides whether a pattern is
-// rejected. A pattern has no UTF-8 form when it does not compile there (a lone surrogate, \C), or when it
-// may turn on caseless matching by itself, as (?i) does: in UTF mode that folds letters beyond ASCII (the
-// Kelvin sign is a K), in code-unit mode only ASCII letters.
-//
 // PCRE2's own limits keep a runaway pattern from freezing the program: the match limit stops a search
 // that backtracks too much from one start position (exponential patterns), the heap and JIT stack limits
 // one that needs too much memory. They count work, not time, so the matches never depend on the machine's
@@ -34,10 +27,9 @@ struct Pcre2Limits {
     bool useJit = true;
     // Off: patterns always run with PCRE2's start-up optimisations (tests compare the two).
     bool tryWithoutStartOptimisation = true;
-    // On: patterns also get a UTF-8 form where it matches as the UTF-16 one does (see above). Off by default:
-    // on the extraction benchmark it searched no faster, and mostly up to a tenth slower, than UTF-16, as
-    // PCRE2's JIT in UTF mode decodes each character where code-unit mode reads one unit.
-    bool searchUtf8 = false;
+    // Start positions each call of a search may try before the stop flag is looked at again: 0 lets the clock
+    // size them (see Pcre2RegexEngine.cpp); tests fix each size the clock may pick, which gives the same rows.
+    size_t fixedStretch = 0;
     // On: a pattern whose matches never hold a line feed and always hold a certain punctuation mark is searched
     // only on the lines that hold the mark (tests compare the two).
     bool skipLines = true;
@@ -59,12 +51,11 @@ public:
     // True when this build of PCRE2 can JIT-compile on this machine.
     static bool jitSupported();
 
-    template <int Width> struct Workspace;
+    struct Workspace;
 
 private:
     Pcre2Limits m_limits;
     Pcre2Options m_options;
-    // The contexts, match data and JIT stack of each library, shared by the engine's matchers.
-    std::unique_ptr<Workspace<16>> m_wide;
-    std::unique_ptr<Workspace<8>> m_narrow;
+    // The contexts, match data and JIT stack, shared by the engine's matchers.
+    std::unique_ptr<Workspace> m_workspace;
 };

@@ -3,42 +3,46 @@
 // matcher reports every non-overlapping match of a text in text order, the way global matching does in the
 // ECMAScript dialect. A long text may be searched piece by piece (see TextSegment) with the same matches as
 // one search of the whole text. A runaway search ends in a failure text, never in a hang.
-//
-// A text comes as UTF-16 code units, or, where the matcher can search it, as valid UTF-8 (Utf8Segment): the
-// same pattern then matches characters, so a character outside the Basic Multilingual Plane is one
-// character, not the two code units of a surrogate pair.
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <utility>
 
-// Gives each match as its start offset and length in code units of the searched text (UTF-16 code units,
-// or bytes of UTF-8).
+// Gives each match as its start offset and length in UTF-16 code units of the searched text.
 using MatchCallback = std::function<void(qsizetype start, qsizetype length)>;
+
+// The matches are those of one loop of search calls over the whole text: each call starts where the last
+// match ended (one code unit further after an empty match) and gives the first match from there. A search
+// that goes on after a piece of text, or cut into stretches, goes on inside the same call: \G holds only where
+// the call began, and (*COMMIT) and (*SKIP) act as in one uninterrupted call.
+inline constexpr qsizetype kCallStartsAtFrom = std::numeric_limits<qsizetype>::max();
 
 // One stretch of a longer text: the end of what came before (kept for look-behind and for a match that
 // is still open), then new text.
-template <typename View> struct BasicTextSegment {
-    View text;
+struct TextSegment {
+    QStringView text;
     qsizetype from = 0;      // where the search goes on, an offset in text
     bool atTextStart = true; // text[0] is the start of the whole text (^ and \A may match there)
     bool atTextEnd = true;   // nothing follows text; otherwise a match that may need what follows waits for it
+    // Where the call the search goes on in began: from (kCallStartsAtFrom), or an offset before it that the
+    // last search gave back; a negative one lies before the text held, further back than a look-behind reaches.
+    qsizetype callStart = kCallStartsAtFrom;
 };
-using TextSegment = BasicTextSegment<QStringView>;
-// Valid UTF-8 that starts on a character's first byte, with from on one too.
-using Utf8Segment = BasicTextSegment<QByteArrayView>;
 
 struct SegmentSearch {
     // Where the search goes on once more text follows: the start of a match that may reach into the text
-    // to come, else the end of text (or past it).
+    // to come, else the end of text (or past it); for a pattern whose call must be searched again whole
+    // (callKept), the start of that call.
     qsizetype resumeAt = 0;
-    bool stopped = false; // the stop flag was raised; resumeAt is where the search stood
-    QString failure;      // the engine gave up (match limit, stack limit); empty otherwise
+    bool stopped = false;    // the stop flag was raised; resumeAt is where the search stood
+    QString failure;         // the engine gave up (match limit, stack limit); empty otherwise
+    qsizetype callStart = 0; // where the call the search stands in began (at or before resumeAt)
+    bool callKept = false;   // the next search goes over the whole call again, from callStart
 };
 
 class RegexMatcher {
@@ -58,22 +62,6 @@ public:
     // How many code units before a search's start position a match may look at (look-behind, \b), with
     // one to spare: a piece-by-piece search keeps at least this much of the text before it.
     virtual qsizetype lookBehindReach() const = 0;
-
-    // Whether the matcher searches UTF-8 text too (searchUtf8), with the same matches as in the same text's
-    // UTF-16 wherever that holds no surrogate pair.
-    virtual bool searchesUtf8() const { return false; }
-    // search() for UTF-8 text: offsets in bytes, each match starting and ending on a character's boundary,
-    // and after an empty match the next search starts one character further on.
-    virtual SegmentSearch searchUtf8(const Utf8Segment& segment, const MatchCallback& onMatch,
-                                     const std::atomic<bool>* stop = nullptr)
-    {
-        Q_UNUSED(segment);
-        Q_UNUSED(onMatch);
-        Q_UNUSED(stop);
-        return {0, false, QStringLiteral("This engine does not search UTF-8 text")};
-    }
-    // lookBehindReach() in bytes of UTF-8.
-    virtual qsizetype lookBehindReachUtf8() const { return 0; }
 
     // The capture groups of the match being given to onMatch, for an engine made to read them back (others
     // have none): group n's start in the searched text and its length, the start -1 when it is unset.

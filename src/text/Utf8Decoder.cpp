@@ -62,10 +62,10 @@ char16_t* putCodePoint(char16_t* out, char32_t code)
     return out;
 }
 
-// Copies the ASCII bytes at the start of [p, p + size) to out, widened to UTF-16 code units or as bytes; gives
-// how many there were. Sixteen bytes at a time where the processor allows: runs of ASCII are the common case,
+// Copies the ASCII bytes at the start of [p, p + size) to out, widened to UTF-16 code units; gives how many
+// there were. Sixteen bytes at a time where the processor allows: runs of ASCII are the common case,
 // and this is most of the reading's work.
-template <typename Unit> qsizetype copyAscii(const unsigned char* p, qsizetype size, Unit* out)
+qsizetype copyAscii(const unsigned char* p, qsizetype size, char16_t* out)
 {
     qsizetype i = 0;
 #if defined(__SSE2__)
@@ -74,43 +74,21 @@ template <typename Unit> qsizetype copyAscii(const unsigned char* p, qsizetype s
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         if (_mm_movemask_epi8(bytes) != 0)
             break;
-        if constexpr (sizeof(Unit) == 1) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
-        } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
-        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
         i += 16;
     }
 #endif
     while (i < size && p[i] < 0x80) {
-        out[i] = static_cast<Unit>(p[i]);
+        out[i] = p[i];
         ++i;
     }
     return i;
 }
 
-// Writes one character of up to U+FFFF as UTF-8 at out; gives the position after it.
-unsigned char* putUtf8(unsigned char* out, char16_t code)
-{
-    if (code < 0x80) {
-        *out++ = static_cast<unsigned char>(code);
-    } else if (code < 0x800) {
-        *out++ = static_cast<unsigned char>(0xC0 | (code >> 6));
-        *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    } else {
-        *out++ = static_cast<unsigned char>(0xE0 | (code >> 12));
-        *out++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
-
-// Decodes as much of [p, p + size) as is complete into out, as UTF-16 (room for size code units: no byte gives
-// more than one) or as valid UTF-8 (room for three bytes a byte: a stray byte may become three); gives the
-// number of bytes consumed, leaves out past the last unit written and adds the UTF-16 code units to units.
-template <typename Unit>
-qsizetype decodeSpan(const unsigned char* p, qsizetype size, Unit*& out, qsizetype& units, bool final)
+// Decodes as much of [p, p + size) as is complete into out (room for size code units: no byte gives more than
+// one); gives the number of bytes consumed and leaves out past the last unit written.
+qsizetype decodeSpan(const unsigned char* p, qsizetype size, char16_t*& out, bool final)
 {
     qsizetype i = 0;
     while (i < size) {
@@ -119,64 +97,25 @@ qsizetype decodeSpan(const unsigned char* p, qsizetype size, Unit*& out, qsizety
             const qsizetype run = copyAscii(p + i, size - i, out);
             out += run;
             i += run;
-            units += run;
             continue;
         }
         const int length = sequenceLength(p + i, size - i);
         if (length < 0 && !final)
             return i; // wait for the rest of the sequence
         if (length <= 0) {
-            if constexpr (sizeof(Unit) == 1)
-                out = putUtf8(out, windows1252Char(byte));
-            else
-                *out++ = windows1252Char(byte);
+            *out++ = windows1252Char(byte);
             ++i;
-            ++units;
             continue;
         }
-        if constexpr (sizeof(Unit) == 1) {
-            std::memcpy(out, p + i, static_cast<size_t>(length));
-            out += length;
-            units += length == 4 ? 2 : 1; // a character beyond U+FFFF is a surrogate pair in UTF-16
-        } else {
-            char32_t code = byte & (0xFF >> (length + 1));
-            for (int k = 1; k < length; ++k)
-                code = (code << 6) | (p[i + k] & 0x3F);
-            char16_t* const before = out;
-            out = putCodePoint(out, code);
-            units += out - before;
-        }
+        char32_t code = byte & (0xFF >> (length + 1));
+        for (int k = 1; k < length; ++k)
+            code = (code << 6) | (p[i + k] & 0x3F);
+        out = putCodePoint(out, code);
         i += length;
     }
     return i;
 }
 
-// The feeds of either decoder: a sequence held back from the previous feed is decoded together with this one,
-// and the bytes of one cut off at the end are held for the next. out gets room for unitsPerByte units a byte.
-template <typename Out, typename Unit>
-void decodeFeed(const char* data, qsizetype size, Out& out, qsizetype& units, bool final, char (&pending)[4],
-                int& pendingSize, qsizetype unitsPerByte)
-{
-    QByteArray joined;
-    if (pendingSize > 0) {
-        joined.reserve(pendingSize + size);
-        joined.append(pending, pendingSize);
-        joined.append(data, size);
-        data = joined.constData();
-        size = joined.size();
-    }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    // Room for the most the bytes can give, written in place and cut back to what they gave.
-    const qsizetype before = out.size();
-    out.resize(before + unitsPerByte * size);
-    Unit* const begin = reinterpret_cast<Unit*>(out.data()) + before;
-    Unit* end = begin;
-    const qsizetype used = decodeSpan(bytes, size, end, units, final);
-    out.resize(before + (end - begin));
-    pendingSize = static_cast<int>(size - used);
-    if (pendingSize > 0) // data may be null for the closing empty feed
-        std::memcpy(pending, bytes + used, static_cast<size_t>(pendingSize));
-}
 } // namespace
 
 char16_t windows1252Char(unsigned char byte)
@@ -186,10 +125,29 @@ char16_t windows1252Char(unsigned char byte)
     return byte;
 }
 
+// A sequence held back from the previous feed is decoded together with this one, and the bytes of one cut off
+// at the end are held for the next.
 void Utf8Decoder::decode(const char* data, qsizetype size, QString& out, bool final)
 {
-    qsizetype units = 0;
-    decodeFeed<QString, char16_t>(data, size, out, units, final, m_pending, m_pendingSize, 1);
+    QByteArray joined;
+    if (m_pendingSize > 0) {
+        joined.reserve(m_pendingSize + size);
+        joined.append(m_pending, m_pendingSize);
+        joined.append(data, size);
+        data = joined.constData();
+        size = joined.size();
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    // Room for the most the bytes can give, written in place and cut back to what they gave.
+    const qsizetype before = out.size();
+    out.resize(before + size);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data()) + before;
+    char16_t* end = begin;
+    const qsizetype used = decodeSpan(bytes, size, end, final);
+    out.resize(before + (end - begin));
+    m_pendingSize = static_cast<int>(size - used);
+    if (m_pendingSize > 0) // data may be null for the closing empty feed
+        std::memcpy(m_pending, bytes + used, static_cast<size_t>(m_pendingSize));
 }
 
 QString Utf8Decoder::decodeAll(const QByteArray& bytes)
@@ -199,9 +157,4 @@ QString Utf8Decoder::decodeAll(const QByteArray& bytes)
     Utf8Decoder decoder;
     decoder.decode(bytes.constData(), bytes.size(), out, true);
     return out;
-}
-
-void Utf8Recoder::recode(const char* data, qsizetype size, QByteArray& out, qsizetype& units, bool final)
-{
-    decodeFeed<QByteArray, unsigned char>(data, size, out, units, final, m_pending, m_pendingSize, 3);
 }

@@ -18,19 +18,5 @@ private:
     int m_pendingSize = 0;
 };
 
-// Re-encodes 8-bit text as valid UTF-8: exactly the text Utf8Decoder gives, in UTF-8 instead of UTF-16. Valid
-// sequences are copied as they are, every other byte becomes the UTF-8 of its Windows-1252 character, so a
-// matcher may take the result without checking it. Feeds may split a sequence anywhere.
-class Utf8Recoder {
-public:
-    // Appends the text of data to out and adds its length in UTF-16 code units to units. Without final, the
-    // bytes of a sequence cut off at the end are held for the next call; with final they are taken byte by byte.
-    void recode(const char* data, qsizetype size, QByteArray& out, qsizetype& units, bool final);
-
-private:
-    char m_pending[4] = {};
-    int m_pendingSize = 0;
-};
-
 // The character Windows-1252 gives a byte (bytes it leaves undefined map to the same code point).
 char16_t windows1252Char(unsigned char byte);

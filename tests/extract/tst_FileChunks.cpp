@@ -112,26 +112,6 @@ QList<qsizetype> sizesOf(const QStringList& chunks)
     return sizes;
 }
 
-// Reads the file again as UTF-8 and compares with its chunks as next() gave them: an 8-bit file gives each
-// chunk's text in UTF-8 with its length in UTF-16 code units, a file with a wide mark none.
-void compareUtf8Chunks(const QString& path, const QStringList& chunks, bool eightBit)
-{
-    RecordingErrorReport errors;
-    FileChunks reader(path, errors);
-    QCOMPARE(reader.isEightBit(), eightBit);
-    QByteArray chunk;
-    qsizetype units = 0;
-    QList<QByteArray> utf8Chunks;
-    while (reader.nextUtf8(chunk, units)) {
-        QCOMPARE(units, chunks.value(utf8Chunks.size()).size());
-        utf8Chunks << chunk;
-    }
-    QCOMPARE(errors.reports.size(), 0);
-    QCOMPARE(utf8Chunks.size(), eightBit ? chunks.size() : 0);
-    for (qsizetype i = 0; i < utf8Chunks.size(); ++i)
-        QCOMPARE(utf8Chunks[i], chunks[i].toUtf8());
-}
-
 // Runs work on this thread; should it still be running after a while (blocked opening a FIFO that has no
 // writer), opens the FIFO for writing so that it returns, and gives false.
 bool finishesWithoutWaitingOn(const QString& fifo, const std::function<void()>& work)
@@ -262,7 +242,6 @@ void TestFileChunks::decodes()
     QCOMPARE(errors.reports.size(), 0);
     QCOMPARE(chunks.size(), expected.isEmpty() ? 0 : 1);
     QCOMPARE(chunks.join(QString()), expected);
-    compareUtf8Chunks(path, chunks, mark == ByteOrderMark::None || mark == ByteOrderMark::Utf8);
 }
 
 void TestFileChunks::chunks_data()
@@ -347,9 +326,6 @@ void TestFileChunks::chunks()
     QCOMPARE(errors.reports.size(), 0);
     QCOMPARE(sizesOf(chunks), sizes);
     QCOMPARE(chunks.join(QString()), expected);
-    compareUtf8Chunks(path, chunks,
-                      byteOrderMarkOfFile(path) == ByteOrderMark::None ||
-                          byteOrderMarkOfFile(path) == ByteOrderMark::Utf8);
 
     // Decoded onto the end of a text that holds something already (as a search keeps the text it still
     // needs), the same chunks follow it, and what was there stays.
@@ -403,7 +379,6 @@ void TestFileChunks::roundTripsEveryEncoding()
     QStringList chunks;
     for (qsizetype start = 0, i = 0; i < sizes.size(); start += sizes[i++])
         chunks << text.sliced(start, sizes[i]);
-    compareUtf8Chunks(path, chunks, mark == ByteOrderMark::None || mark == ByteOrderMark::Utf8);
     // Full chunks, one unit short where a pair would be split, and the rest.
     qsizetype start = 0;
     for (qsizetype i = 0; i < sizes.size(); ++i) {

@@ -67,6 +67,8 @@ private slots:
     void sameAsTheWholeText();
     void overLongMatchIsOneFailure();
     void queriesKeepTheirOwnPlaces();
+    void rowsOfOneLoopOfCalls_data();
+    void rowsOfOneLoopOfCalls();
 };
 
 // Each case runs with the text cut where the name says and cut after every code unit, under the JIT and
@@ -98,6 +100,11 @@ void TestPieceSearch::sameAsTheWholeText_data()
         {"^ only at the start", QStringLiteral("^\\w+"), lines, {1, 4, 8, 9}, 1},
         {"$ only at the end", QStringLiteral("\\w+$"), lines, {3, 7, 8, 17}, 1},
         {"(?m)^ after every line break", QStringLiteral("(?m)^\\w+"), lines, {8, 16, 17}, 3},
+        {"(?m)^ after a line feed that ends a piece",
+         QStringLiteral("(?m)x(?:\n^y)?"),
+         QStringLiteral("x\ny x"),
+         {2},
+         2},
         {"(?m)$ before every line break", QStringLiteral("(?m)\\w+$"), lines, {7, 15, 16}, 3},
         {"\\A and \\z", QStringLiteral("\\A.|.\\z"), lines, {1, 20}, 2},
         {"look-behind across a boundary", QStringLiteral("(?<=@)[a-z]+"), address, {8}, 2},
@@ -190,6 +197,87 @@ void TestPieceSearch::queriesKeepTheirOwnPlaces()
     QCOMPARE(found, (QStringList{QStringLiteral("0 0:ab"), QStringLiteral("0 6:cd"), QStringLiteral("2 3:12"),
                                  QStringLiteral("|"), QStringLiteral("0 12:ef"), QStringLiteral("2 9:34"),
                                  QStringLiteral("|"), QStringLiteral("2 14:5")}));
+}
+
+// What depends on where PCRE2's search call began (\G, the backtracking verbs) acts as in one loop of calls over
+// the whole text, wherever the text is cut into pieces and the search into stretches, under every stretch size
+// the clock may pick (0 lets it pick). The expected rows are those of PCRE2's own loop (pcre2test's /g gives
+// the same on these texts).
+void TestPieceSearch::rowsOfOneLoopOfCalls_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("cuts");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString see = QStringLiteral("See also, foo, bar. See x, y z, w");
+    const QString tailOfA = QString(65534, QLatin1Char('c'));
+    struct Case {
+        const char* name;
+        QString pattern;
+        QString text;
+        QList<int> cuts;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"\\G in an alternative after a stretch",
+         QStringLiteral("x|\\Gy"),
+         QString(65, QLatin1Char('a')) + QLatin1Char('y'),
+         {},
+         {}},
+        {"\\G after a piece", QStringLiteral("\\Gy"), QString(65536, QLatin1Char('a')) + QLatin1Char('y'), {65536}, {}},
+        {"\\G where the last match ended, across a piece",
+         QStringLiteral("\\Ga"),
+         QStringLiteral("aaaa"),
+         {2},
+         {QStringLiteral("0:a"), QStringLiteral("1:a"), QStringLiteral("2:a"), QStringLiteral("3:a")}},
+        {"\\G and \\A at the start only",
+         QStringLiteral("(?m)x?\\A\\G"),
+         QStringLiteral("y\r\nbA"),
+         {1, 2, 3},
+         {QStringLiteral("0:")}},
+        {"(*COMMIT) after a stretch",
+         QStringLiteral("a(*COMMIT)b"),
+         QStringLiteral("ax") + QString(70, QLatin1Char(' ')) + QStringLiteral("ab\n"),
+         {},
+         {}},
+        {"(*COMMIT) across a piece",
+         QStringLiteral("a(*COMMIT)b"),
+         QStringLiteral("ax") + tailOfA + QStringLiteral("ab"),
+         {65536},
+         {}},
+        {"(*SKIP) past a stretch's end",
+         QStringLiteral("(?<= )x+(*SKIP)y|x"),
+         QString(63, QLatin1Char(' ')) + QStringLiteral("xxxx\n"),
+         {},
+         {}},
+        {"\\G on prose",
+         QStringLiteral("(?:\\bSee\\b|\\G,) ?(\\w+)"),
+         see,
+         {5, 9, 20},
+         {QStringLiteral("0:See also"), QStringLiteral("8:, foo"), QStringLiteral("13:, bar"),
+          QStringLiteral("20:See x"), QStringLiteral("25:, y")}},
+    };
+    for (const Case& c : cases)
+        for (size_t stretch : {0, 64, 256, 1024, 4096})
+            QTest::addRow("%s, stretch %zu", c.name, stretch) << c.pattern << c.text << c.cuts << c.expected;
+}
+
+void TestPieceSearch::rowsOfOneLoopOfCalls()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, cuts);
+    QFETCH(QStringList, expected);
+
+    Pcre2Limits limits;
+    limits.fixedStretch = static_cast<size_t>(QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1).toInt());
+    Pcre2RegexEngine engine(limits);
+    RegexEngine::Compiled compiled = engine.compile(pattern);
+    QVERIFY2(compiled.matcher, qPrintable(compiled.error));
+    QCOMPARE(wholeTextMatches(*compiled.matcher, text), expected);
+    QCOMPARE(pieceMatches(*compiled.matcher, text, cuts), expected);
+    QCOMPARE(pieceMatches(*compiled.matcher, text, cuts, kMaxMatchLength, LastPiece::AsLast), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPieceSearch)

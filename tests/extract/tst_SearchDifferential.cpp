@@ -3,14 +3,18 @@
 #include "regex/LineLiteral.h"
 #include "regex/Pcre2RegexEngine.h"
 
+#include <pcre2.h>
+
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
-// The search's other ways must give the rows of its plain one: a text without surrogate pairs searched as UTF-8
-// as searched as UTF-16, and a pattern searched only on the lines that hold its mark as searched over the whole
-// text. Generated patterns over generated texts, each cut into the same pieces both ways, two queries at a time
-// (so the order of rows within a piece counts too), with each match's groups and place. Every difference fails
-// the test and prints the pattern and the text.
+// The search must give the rows of one PCRE2 match loop over the whole text, however the text is cut into pieces
+// and the search into stretches, and whichever of its ways (the form without start-up optimisations, only the
+// lines that hold a pattern's mark) it takes. Generated patterns over generated texts and over real ones, each
+// searched two queries at a time (so the order of rows within a piece counts too), with each match's groups and
+// place. Every difference fails the test and prints the pattern and the text.
 namespace {
 // Fixed, so that a failure comes back the same way every run.
 constexpr quint32 kSeed = 20261213;
@@ -116,6 +120,79 @@ public:
         return text;
     }
 
+    // A pattern of the words and signs of a real text: words as they stand, their starts with \w repeats,
+    // classes, anchors, look-around, \G and the backtracking verbs, in sequences and alternations.
+    QString wordPattern(const QString& text)
+    {
+        QStringList words;
+        QString word;
+        for (const QChar c : text) {
+            if (c.isLetter() && c.unicode() < 0x80) {
+                word += c;
+            } else if (!word.isEmpty()) {
+                words << word;
+                word.clear();
+            }
+        }
+        if (words.isEmpty())
+            words << QStringLiteral("the");
+        const auto someWord = [&] { return words[below(static_cast<int>(words.size()))]; };
+        QString pattern;
+        if (chance(10))
+            pattern += QStringLiteral("(?m)");
+        if (chance(10))
+            pattern += QStringLiteral("(?i)");
+        const int branches = chance(30) ? 2 : 1;
+        for (int branch = 0; branch < branches; ++branch) {
+            if (branch > 0)
+                pattern += QLatin1Char('|');
+            const int items = 1 + below(4);
+            for (int i = 0; i < items; ++i) {
+                switch (below(12)) {
+                case 0:
+                case 1:
+                    pattern += someWord();
+                    break;
+                case 2:
+                    pattern += QStringLiteral("\\b") + someWord().left(1 + below(3)) + QStringLiteral("\\w*");
+                    break;
+                case 3:
+                    pattern +=
+                        QStringList{QStringLiteral("\\w+"), QStringLiteral("[A-Z][a-z]+"), QStringLiteral("\\d+"),
+                                    QStringLiteral("[a-z]{4,}"), QStringLiteral("(\\w+)")}[below(5)];
+                    break;
+                case 4:
+                    pattern += QStringLiteral("(?:") + someWord() + QLatin1Char('|') + someWord() + QLatin1Char(')');
+                    break;
+                case 5:
+                    pattern += QStringList{QStringLiteral(" "),    QStringLiteral(", ?"), QStringLiteral("\\."),
+                                           QStringLiteral("\\s+"), QStringLiteral("\\n"), QStringLiteral("$"),
+                                           QStringLiteral("^")}[below(7)];
+                    break;
+                case 6:
+                case 7:
+                    pattern += QStringLiteral("\\G");
+                    break;
+                case 8:
+                    pattern += QStringList{QStringLiteral("(*COMMIT)"), QStringLiteral("(*SKIP)"),
+                                           QStringLiteral("(*PRUNE)"), QStringLiteral("(*THEN)")}[below(4)];
+                    break;
+                case 9:
+                    pattern += QStringLiteral("(?<=") + someWord().right(2) + QStringLiteral(" )");
+                    break;
+                case 10:
+                    pattern += QStringList{QStringLiteral("(?=\\s)"), QStringLiteral("(?!\\w)"),
+                                           QStringLiteral("\\b")}[below(3)];
+                    break;
+                default:
+                    pattern += QStringLiteral("\\w") + QStringList{QStringLiteral("*"), QStringLiteral("+?"),
+                                                                   QStringLiteral("{2,5}")}[below(3)];
+                }
+            }
+        }
+        return pattern;
+    }
+
 private:
     QString mark() { return QStringList{QStringLiteral("@"), QStringLiteral("\\."), QStringLiteral("-")}[below(3)]; }
 
@@ -152,8 +229,8 @@ private:
 
     QString anchor()
     {
-        return QStringList{QStringLiteral("^"),   QStringLiteral("$"),   QStringLiteral("\\A"),
-                           QStringLiteral("\\z"), QStringLiteral("\\b"), QStringLiteral("\\B")}[below(6)];
+        return QStringList{QStringLiteral("^"),   QStringLiteral("$"),   QStringLiteral("\\A"), QStringLiteral("\\z"),
+                           QStringLiteral("\\b"), QStringLiteral("\\B"), QStringLiteral("\\G")}[below(7)];
     }
 
     // One item without a quantifier that a look-behind can take: a fixed width.
@@ -229,6 +306,10 @@ private:
             sequence += atom(depth);
             if (m_repeatable && chance(35))
                 sequence += quantifier();
+            // A backtracking verb now and then: what it does depends on where the engine's call began.
+            if (chance(4))
+                sequence += QStringList{QStringLiteral("(*COMMIT)"), QStringLiteral("(*SKIP)"),
+                                        QStringLiteral("(*PRUNE)"), QStringLiteral("(*THEN)")}[below(4)];
         }
         return sequence;
     }
@@ -302,7 +383,6 @@ QString shown(const QString& text)
 struct Outcome {
     int compared = 0;
     int limited = 0;
-    int withoutUtf8Form = 0;
     int rows = 0;
     QString firstDifference;
 };
@@ -313,68 +393,142 @@ bool failed(const QStringList& rows)
 }
 
 // Whether the rows of one query agree. A query that gave up (PCRE2's match limit, the longest match allowed)
-// must have given the same rows as the other form until then: PCRE2 counts its work differently in its two
-// libraries (as under its JIT and its interpreter), and where its start-up optimisations differ it may see a
-// possible match at the end of a piece in one and not in the other, which the match-length limit counts.
-// For the same reason the order of two queries' rows within a piece is not compared.
-bool agree(QStringList wide, QStringList narrow, bool& limited)
+// must have given the same rows as the other until then: PCRE2 counts its work per call, and a search cut into
+// calls counts it differently.
+bool agree(QStringList expected, QStringList actual, bool& limited)
 {
-    const bool wideFailed = failed(wide);
-    const bool narrowFailed = failed(narrow);
-    limited = wideFailed || narrowFailed;
+    const bool expectedFailed = failed(expected);
+    const bool actualFailed = failed(actual);
+    limited = expectedFailed || actualFailed;
     if (!limited)
-        return wide == narrow;
-    if (wideFailed)
-        wide.removeLast();
-    if (narrowFailed)
-        narrow.removeLast();
-    const qsizetype common = std::min(wide.size(), narrow.size());
-    if (wide.mid(0, common) != narrow.mid(0, common))
+        return expected == actual;
+    if (expectedFailed)
+        expected.removeLast();
+    if (actualFailed)
+        actual.removeLast();
+    const qsizetype common = std::min(expected.size(), actual.size());
+    if (expected.mid(0, common) != actual.mid(0, common))
         return false;
-    // The form that went on may have more rows; the one that did not give up must not have fewer.
-    return (wideFailed || wide.size() >= narrow.size()) && (narrowFailed || narrow.size() >= wide.size());
+    // The one that went on may have more rows; the one that did not give up must not have fewer.
+    return (expectedFailed || expected.size() >= actual.size()) && (actualFailed || actual.size() >= expected.size());
 }
 
-// Searches text with both queries in both forms, cut into the same pieces; records the first difference.
-void compareForms(const std::vector<RegexMatcher*>& matchers, const QStringList& patterns, const QString& text,
-                  const QList<QStringView>& pieces, qsizetype maxMatchLength, bool lastAsLast, Outcome& outcome,
-                  bool strict = false)
+// The rows of PCRE2's own loop of calls over the whole text, as rowsOf() writes them: each call starts where the
+// last match ended, one code unit further after an empty match. The engine's options and limits, nothing else.
+// An empty text gives no rows, as an empty file never has.
+QStringList referenceRows(const QString& pattern, const QString& text, bool caseless, bool jit)
 {
-    const MatchDetailsWanted wanted{true, true};
+    if (text.isEmpty())
+        return {};
+    pcre2_compile_context_16* compileContext = pcre2_compile_context_create_16(nullptr);
+    pcre2_set_newline_16(compileContext, PCRE2_NEWLINE_LF);
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | (caseless ? PCRE2_CASELESS | PCRE2_UCP : 0);
+    pcre2_code_16* code =
+        pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.constData()), static_cast<size_t>(pattern.size()),
+                         options, &error, &errorOffset, compileContext);
+    pcre2_compile_context_free_16(compileContext);
+    if (!code)
+        return {QStringLiteral("failed: rejected")};
+    // The backtracking verbs are the interpreter's: PCRE2's JIT does not always agree with it on them.
+    if (jit && !pattern.contains(QLatin1String("(*")))
+        pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE);
+    pcre2_match_data_16* data = pcre2_match_data_create_from_pattern_16(code, nullptr);
+    pcre2_match_context_16* context = pcre2_match_context_create_16(nullptr);
+    pcre2_set_match_limit_16(context, Pcre2Limits().matchLimit);
+    pcre2_set_heap_limit_16(context, Pcre2Limits().heapLimitKiB);
+    pcre2_jit_stack_16* stack = pcre2_jit_stack_create_16(32 * 1024, Pcre2Limits().jitStackMaxBytes, nullptr);
+    pcre2_jit_stack_assign_16(context, nullptr, stack);
+    uint32_t groups = 0;
+    pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+
+    QStringList rows;
+    const auto subject = reinterpret_cast<PCRE2_SPTR16>(text.constData());
+    const auto length = static_cast<PCRE2_SIZE>(text.size());
+    qint64 line = 1;
+    qint64 column = 1;
+    PCRE2_SIZE counted = 0; // line and column are those of this place
+    PCRE2_SIZE offset = 0;
+    while (offset <= length) {
+        const int rc = pcre2_match_16(code, subject, length, offset, 0, data, context);
+        if (rc == PCRE2_ERROR_NOMATCH)
+            break;
+        if (rc < 0) {
+            rows << QStringLiteral("failed: error %1").arg(rc);
+            break;
+        }
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(data);
+        const PCRE2_SIZE end = ovector[1];
+        const PCRE2_SIZE start = std::min(ovector[0], end);
+        for (; counted < start; ++counted) {
+            if (text[counted] == QLatin1Char('\n')) {
+                ++line;
+                column = 1;
+            } else if (!text[counted].isLowSurrogate() || counted == 0 || !text[counted - 1].isHighSurrogate()) {
+                ++column;
+            }
+        }
+        QString row = QStringLiteral("%1:%2 ").arg(line).arg(column) + text.mid(start, end - start);
+        for (uint32_t group = 1; group <= groups; ++group) {
+            const PCRE2_SIZE from = ovector[2 * group];
+            const PCRE2_SIZE to = ovector[2 * group + 1];
+            row += from == PCRE2_UNSET || to < from
+                       ? QStringLiteral(" unset")
+                       : QLatin1String(" [") + text.mid(from, to - from) + QLatin1Char(']');
+        }
+        rows << row;
+        offset = end == start || end <= offset ? std::max(end, offset) + 1 : end;
+    }
+    pcre2_jit_stack_free_16(stack);
+    pcre2_match_context_free_16(context);
+    pcre2_match_data_free_16(data);
+    pcre2_code_free_16(code);
+    return rows;
+}
+
+// Searches text piece by piece with both queries and compares each query's rows with the reference loop's;
+// records the first difference.
+void compareWithReference(const std::vector<RegexMatcher*>& matchers, const QStringList& patterns, const QString& text,
+                          const QList<QStringView>& pieces, qsizetype maxMatchLength, bool lastAsLast, bool caseless,
+                          bool jit, const QString& setting, Outcome& outcome)
+{
     const int queries = static_cast<int>(matchers.size());
-    PieceSearch wide(matchers, nullptr, maxMatchLength, nullptr, wanted);
-    Utf8PieceSearch narrow(matchers, nullptr, maxMatchLength, nullptr, wanted);
-    QList<QByteArray> utf8Pieces;
-    const QList<QStringList> expected = rowsOf(
-        wide, queries, pieces, [](QStringView piece) { return piece; }, lastAsLast);
+    PieceSearch search(matchers, nullptr, maxMatchLength, nullptr, MatchDetailsWanted{true, true});
     const QList<QStringList> actual = rowsOf(
-        narrow, queries, pieces,
-        [&](QStringView piece) {
-            utf8Pieces << piece.toUtf8();
-            return QByteArrayView(utf8Pieces.last());
-        },
-        lastAsLast);
+        search, queries, pieces, [](QStringView piece) { return piece; }, lastAsLast);
     ++outcome.compared;
     for (int query = 0; query < queries; ++query) {
+        const QStringList expected = referenceRows(patterns[query], text, caseless, jit);
         bool limited = false;
-        const bool same = strict ? expected[query] == actual[query] : agree(expected[query], actual[query], limited);
+        const bool same = agree(expected, actual[query], limited);
         outcome.limited += limited;
-        outcome.rows += static_cast<int>(expected[query].size());
+        outcome.rows += static_cast<int>(expected.size());
         if (same || !outcome.firstDifference.isEmpty())
             continue;
         QStringList cut;
         for (QStringView piece : pieces)
-            cut << shown(piece.toString());
+            cut << QString::number(piece.size());
         outcome.firstDifference =
-            QStringLiteral("pattern: %1\ntext (%2 code units): %3\npieces: %4\nlongest match: %5\nUTF-16 rows: "
-                           "%6\nUTF-8 rows:  %7")
-                .arg(patterns[query])
+            QStringLiteral("pattern: %1\n%2\ntext (%3 code units): %4\npieces: %5\nlongest match: %6\nPCRE2's loop: "
+                           "%7\nthe search:   %8")
+                .arg(patterns[query], setting)
                 .arg(text.size())
-                .arg(shown(text.left(400)), cut.join(QLatin1Char('|')))
+                .arg(shown(text.left(400)), cut.join(QLatin1Char(' ')))
                 .arg(maxMatchLength)
-                .arg(shown(expected[query].join(QStringLiteral(" / "))),
-                     shown(actual[query].join(QStringLiteral(" / "))));
+                .arg(shown(expected.join(QStringLiteral(" / "))), shown(actual[query].join(QStringLiteral(" / "))));
     }
+}
+
+// Each stretch size the clock may pick, and a few tiny ones that cut short texts into many calls.
+const QList<size_t> kStretches{0, 1, 2, 3, 7, 64, 256, 1024, 4096};
+
+quint32 seedOr(quint32 fixed)
+{
+    // QUARROW_DIFFERENTIAL_SEED tries other cases by hand; the suite always runs the fixed ones.
+    return qEnvironmentVariableIsSet("QUARROW_DIFFERENTIAL_SEED")
+               ? static_cast<quint32>(qEnvironmentVariableIntValue("QUARROW_DIFFERENTIAL_SEED"))
+               : fixed;
 }
 } // namespace
 
@@ -383,14 +537,14 @@ class TestSearchDifferential : public QObject {
 private slots:
     void generatedPatternsAndTexts_data();
     void generatedPatternsAndTexts();
+    void generatedPatternsOverRealText_data();
+    void generatedPatternsOverRealText();
     void longMatchesOfWideCharacters_data();
     void longMatchesOfWideCharacters();
     void skippedLinesGiveTheSameRows_data();
     void skippedLinesGiveTheSameRows();
 };
 
-// Short texts in short pieces under each engine setting. Caseless patterns ((?i)) have no UTF-8 form unless
-// the engine folds case by Unicode anyway, so the caseless engine compares them.
 void TestSearchDifferential::generatedPatternsAndTexts_data()
 {
     QTest::addColumn<bool>("jit");
@@ -400,22 +554,24 @@ void TestSearchDifferential::generatedPatternsAndTexts_data()
     QTest::newRow("jit, caseless engine") << true << true;
 }
 
+// Short texts in short pieces, each case under a stretch size of its own.
 void TestSearchDifferential::generatedPatternsAndTexts()
 {
     QFETCH(bool, jit);
     QFETCH(bool, caseless);
-    Pcre2Limits limits;
-    limits.useJit = jit;
-    limits.searchUtf8 = true;
-    Pcre2RegexEngine engine(limits, Pcre2Options{true, caseless});
-    // QUARROW_DIFFERENTIAL_SEED tries other cases by hand; the suite always runs the fixed ones.
-    const quint32 seed = qEnvironmentVariableIsSet("QUARROW_DIFFERENTIAL_SEED")
-                             ? static_cast<quint32>(qEnvironmentVariableIntValue("QUARROW_DIFFERENTIAL_SEED"))
-                             : kSeed;
-    Generator generator(seed + (jit ? 0 : 1) + (caseless ? 2 : 0));
+    std::vector<std::unique_ptr<Pcre2RegexEngine>> engines;
+    for (size_t stretch : kStretches) {
+        Pcre2Limits limits;
+        limits.useJit = jit;
+        limits.fixedStretch = stretch;
+        engines.push_back(std::make_unique<Pcre2RegexEngine>(limits, Pcre2Options{true, caseless}));
+    }
+    Generator generator(seedOr(kSeed) + (jit ? 0 : 1) + (caseless ? 2 : 0));
     Outcome outcome;
     int rejected = 0;
     for (int i = 0; i < kCases && outcome.firstDifference.isEmpty(); ++i) {
+        const int setting = generator.below(static_cast<int>(engines.size()));
+        Pcre2RegexEngine& engine = *engines[static_cast<size_t>(setting)];
         const QStringList patterns{generator.pattern(), generator.pattern()};
         RegexEngine::Compiled first = engine.compile(patterns[0]);
         RegexEngine::Compiled second = engine.compile(patterns[1]);
@@ -423,25 +579,16 @@ void TestSearchDifferential::generatedPatternsAndTexts()
             ++rejected;
             continue;
         }
-        for (const RegexEngine::Compiled* compiled : {&first, &second}) {
-            // Without Unicode case folding in the engine, a pattern that may turn caseless has no UTF-8 form.
-            const bool mayTurnCaseless = patterns[compiled == &first ? 0 : 1].contains(QStringLiteral("(?i)"));
-            if (!caseless && mayTurnCaseless)
-                QVERIFY2(!compiled->matcher->searchesUtf8(), qPrintable(patterns[compiled == &first ? 0 : 1]));
-        }
-        if (!first.matcher->searchesUtf8() || !second.matcher->searchesUtf8()) {
-            ++outcome.withoutUtf8Form;
-            continue;
-        }
         const QString text = generator.text(120);
         const QList<QStringView> pieces = cutIntoPieces(text, generator, 1 + generator.below(30));
-        // A small match-length limit now and then, so that its failure comes at the same place in both.
+        // A small match-length limit now and then: the rows until it fails are the loop's.
         const qsizetype maxMatchLength = generator.chance(20) ? 8 + generator.below(20) : kMaxMatchLength;
-        compareForms({first.matcher.get(), second.matcher.get()}, patterns, text, pieces, maxMatchLength,
-                     generator.chance(50), outcome);
+        compareWithReference({first.matcher.get(), second.matcher.get()}, patterns, text, pieces, maxMatchLength,
+                             generator.chance(50), caseless, jit,
+                             QStringLiteral("stretch: %1").arg(kStretches[setting]), outcome);
     }
-    qInfo("%d cases compared, %d rows; %d without a UTF-8 form, %d rejected, %d queries reached a limit",
-          outcome.compared, outcome.rows, outcome.withoutUtf8Form, rejected, outcome.limited);
+    qInfo("%d cases compared, %d rows; %d rejected, %d queries reached a limit", outcome.compared, outcome.rows,
+          rejected, outcome.limited);
     QVERIFY2(outcome.firstDifference.isEmpty(), qPrintable(outcome.firstDifference));
     // The grammar makes mostly good patterns, and they find things: a generator gone wrong cannot pass.
     QVERIFY2(rejected < kCases / 4, qPrintable(QStringLiteral("%1 patterns rejected").arg(rejected)));
@@ -450,9 +597,67 @@ void TestSearchDifferential::generatedPatternsAndTexts()
     QVERIFY2(outcome.rows > outcome.compared, qPrintable(QStringLiteral("%1 rows").arg(outcome.rows)));
 }
 
-// Texts longer than the reader's pieces, of characters that take two and three bytes, with matches and
-// open matches longer than a piece: when a query is searched again and when its match is too long is
-// decided in UTF-16 code units in both forms, so the rows are the same to the failure.
+void TestSearchDifferential::generatedPatternsOverRealText_data()
+{
+    generatedPatternsAndTexts_data();
+}
+
+// Patterns made of the words and signs of real texts (the licences every Debian system has), over those texts
+// cut into pieces of up to a few thousand code units and searched in stretches of every size the clock may pick.
+void TestSearchDifferential::generatedPatternsOverRealText()
+{
+    QFETCH(bool, jit);
+    QFETCH(bool, caseless);
+    QStringList texts;
+    for (const QString& name : {QStringLiteral("GPL-3"), QStringLiteral("Apache-2.0"), QStringLiteral("Artistic")}) {
+        QFile file(QStringLiteral("/usr/share/common-licenses/") + name);
+        if (file.open(QIODevice::ReadOnly))
+            texts << QString::fromUtf8(file.readAll());
+    }
+    if (texts.isEmpty())
+        QSKIP("No licence texts in /usr/share/common-licenses");
+    std::vector<std::unique_ptr<Pcre2RegexEngine>> engines;
+    for (size_t stretch : kStretches) {
+        Pcre2Limits limits;
+        limits.useJit = jit;
+        limits.fixedStretch = stretch;
+        engines.push_back(std::make_unique<Pcre2RegexEngine>(limits, Pcre2Options{true, caseless}));
+    }
+    Generator generator(seedOr(kSeed) + 20 + (jit ? 0 : 1) + (caseless ? 2 : 0));
+#ifdef QUARROW_SANITIZED
+    constexpr int kRealCases = 40;
+#else
+    constexpr int kRealCases = 200;
+#endif
+    Outcome outcome;
+    int rejected = 0;
+    for (int i = 0; i < kRealCases && outcome.firstDifference.isEmpty(); ++i) {
+        const QString& whole = texts[generator.below(static_cast<int>(texts.size()))];
+        const qsizetype length = std::min<qsizetype>(whole.size(), 2000 + generator.below(12000));
+        const QString text = whole.mid(generator.below(static_cast<int>(whole.size() - length + 1)), length);
+        const int setting = generator.below(static_cast<int>(engines.size()));
+        Pcre2RegexEngine& engine = *engines[static_cast<size_t>(setting)];
+        const QStringList patterns{generator.wordPattern(text), generator.wordPattern(text)};
+        RegexEngine::Compiled first = engine.compile(patterns[0]);
+        RegexEngine::Compiled second = engine.compile(patterns[1]);
+        if (!first.matcher || !second.matcher) {
+            ++rejected;
+            continue;
+        }
+        const QList<QStringView> pieces = cutIntoPieces(text, generator, 1 + generator.below(4000));
+        compareWithReference({first.matcher.get(), second.matcher.get()}, patterns, text, pieces, kMaxMatchLength,
+                             generator.chance(50), caseless, jit,
+                             QStringLiteral("stretch: %1").arg(kStretches[setting]), outcome);
+    }
+    qInfo("%d cases compared, %d rows; %d rejected, %d queries reached a limit", outcome.compared, outcome.rows,
+          rejected, outcome.limited);
+    QVERIFY2(outcome.firstDifference.isEmpty(), qPrintable(outcome.firstDifference));
+    QVERIFY2(rejected < kRealCases / 4, qPrintable(QStringLiteral("%1 patterns rejected").arg(rejected)));
+    QVERIFY2(outcome.rows > 10 * outcome.compared, qPrintable(QStringLiteral("%1 rows").arg(outcome.rows)));
+}
+
+// Texts longer than the reader's pieces, of characters beyond ASCII, with matches and open matches longer than
+// a piece, and the match-length limit reached and just not.
 void TestSearchDifferential::longMatchesOfWideCharacters_data()
 {
     QTest::addColumn<QString>("pattern");
@@ -465,9 +670,10 @@ void TestSearchDifferential::longMatchesOfWideCharacters_data()
                           cyrillic + QStringLiteral("x b");
     QTest::newRow("open match over pieces") << QStringLiteral("b|a[^x]*x") << mixed << kMaxMatchLength;
     QTest::newRow("long match then short ones") << QStringLiteral("\u0436+|\\w") << mixed << kMaxMatchLength;
-    QTest::newRow("match length limit in code units") << QStringLiteral("b|a[^x]*x") << mixed << qsizetype(60000);
+    QTest::newRow("match length limit") << QStringLiteral("b|a[^x]*x") << mixed << qsizetype(60000);
     QTest::newRow("limit just reached") << QStringLiteral("c\u0436*x|b") << mixed << qsizetype(50002);
     QTest::newRow("limit just passed") << QStringLiteral("c\u0436*x|b") << mixed << qsizetype(50001);
+    QTest::newRow("\\G over pieces") << QStringLiteral("\\G[\u0436a]{1000}|b") << mixed << kMaxMatchLength;
 }
 
 void TestSearchDifferential::longMatchesOfWideCharacters()
@@ -475,22 +681,19 @@ void TestSearchDifferential::longMatchesOfWideCharacters()
     QFETCH(QString, pattern);
     QFETCH(QString, text);
     QFETCH(qsizetype, maxMatchLength);
-    Pcre2Limits limits;
-    limits.searchUtf8 = true;
-    Pcre2RegexEngine engine(limits);
+    Pcre2RegexEngine engine(Pcre2Limits{}, Pcre2Options{true, false});
     RegexEngine::Compiled compiled = engine.compile(pattern);
     RegexEngine::Compiled other = engine.compile(QStringLiteral("[bc]"));
-    QVERIFY(compiled.matcher && compiled.matcher->searchesUtf8());
+    QVERIFY(compiled.matcher);
     QList<QStringView> pieces;
     for (qsizetype at = 0; at < text.size(); at += kChunkSize)
         pieces << QStringView(text).sliced(at, std::min(kChunkSize, text.size() - at));
     Outcome outcome;
-    compareForms({compiled.matcher.get(), other.matcher.get()}, {pattern, QStringLiteral("[bc]")}, text, pieces,
-                 maxMatchLength, false, outcome, true);
+    compareWithReference({compiled.matcher.get(), other.matcher.get()}, {pattern, QStringLiteral("[bc]")}, text, pieces,
+                         maxMatchLength, false, false, true, QString(), outcome);
     QVERIFY2(outcome.firstDifference.isEmpty(), qPrintable(outcome.firstDifference));
     QVERIFY(outcome.rows > 0);
 }
-
 // Patterns that may be searched line by line against the same patterns searched over the whole text, over texts
 // of many short lines cut into short pieces; the rows of a query that reached a limit are compared until then,
 // as PCRE2 counts its work per call and lines are searched in calls of their own.
@@ -509,10 +712,7 @@ void TestSearchDifferential::skippedLinesGiveTheSameRows()
     whole.skipLines = false;
     Pcre2RegexEngine skippingEngine(skipping, Pcre2Options{true, caseless});
     Pcre2RegexEngine wholeEngine(whole, Pcre2Options{true, caseless});
-    const quint32 seed = qEnvironmentVariableIsSet("QUARROW_DIFFERENTIAL_SEED")
-                             ? static_cast<quint32>(qEnvironmentVariableIntValue("QUARROW_DIFFERENTIAL_SEED"))
-                             : kSeed;
-    Generator generator(seed + 10 + (jit ? 0 : 1) + (caseless ? 2 : 0));
+    Generator generator(seedOr(kSeed) + 10 + (jit ? 0 : 1) + (caseless ? 2 : 0));
     int compared = 0;
     int skipped = 0; // queries searched line by line
     int rows = 0;

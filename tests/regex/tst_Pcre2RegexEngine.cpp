@@ -25,22 +25,6 @@ QString units(std::initializer_list<char16_t> codes)
     return text;
 }
 
-// matchesOf() for the UTF-8 form: starts and lengths in bytes, the text decoded.
-QStringList utf8MatchesOf(RegexMatcher& matcher, const QString& text, QString* failure = nullptr)
-{
-    const QByteArray bytes = text.toUtf8();
-    QStringList found;
-    const SegmentSearch outcome =
-        matcher.searchUtf8(Utf8Segment{bytes, 0, true, true}, [&](qsizetype start, qsizetype length) {
-            found << QStringLiteral("%1:%2:").arg(start).arg(length) + QString::fromUtf8(bytes.mid(start, length));
-        });
-    if (failure)
-        *failure = outcome.failure;
-    else if (!outcome.failure.isEmpty())
-        found << QStringLiteral("failed: ") + outcome.failure;
-    return found;
-}
-
 // The texts of matches given as "start:length:text".
 QStringList textsOf(const QStringList& matches)
 {
@@ -54,7 +38,6 @@ Pcre2Limits limitsFor(bool jit)
 {
     Pcre2Limits limits;
     limits.useJit = jit;
-    limits.searchUtf8 = true;
     return limits;
 }
 } // namespace
@@ -72,8 +55,6 @@ private slots:
     void raisedStopEndsASlowSearch();
     void possibleMatchesDoNotDependOnTheForm_data();
     void possibleMatchesDoNotDependOnTheForm();
-    void utf8Form_data();
-    void utf8Form();
     void charactersBeyondU_FFFF_data();
     void charactersBeyondU_FFFF();
 };
@@ -285,10 +266,6 @@ void TestPcre2RegexEngine::runawaySearchesEnd()
         const QStringList found = matchesOf(*compiled.matcher, QString(60000, QLatin1Char('a')), &error);
         QCOMPARE(found, QStringList());
         QCOMPARE(error, failure);
-        // The same text in UTF-8 ends the same way.
-        QVERIFY(compiled.matcher->searchesUtf8());
-        QCOMPARE(utf8MatchesOf(*compiled.matcher, QString(60000, QLatin1Char('a')), &error), QStringList());
-        QCOMPARE(error, failure);
     }
 
     // The engine is usable again after a failure.
@@ -361,76 +338,25 @@ void TestPcre2RegexEngine::possibleMatchesDoNotDependOnTheForm()
     }
 }
 
-// Which patterns get a UTF-8 form: those that compile in UTF mode and match there as in code-unit mode.
-void TestPcre2RegexEngine::utf8Form_data()
-{
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<bool>("caseless");
-    QTest::addColumn<bool>("expected");
-
-    QTest::newRow("ASCII") << QStringLiteral("[a-z]+@\\w+") << false << true;
-    QTest::newRow("letters beyond ASCII") << QStringLiteral("\u00E9+[\u0430-\u044F]") << false << true;
-    QTest::newRow("escaped code point") << QStringLiteral("\\x{e9}|\\xe9") << false << true;
-    QTest::newRow("look-behind") << QStringLiteral("(?<=ab|c)d") << false << true;
-    // \C would match one byte of a character.
-    QTest::newRow("\\C") << QStringLiteral("a\\Cb") << false << false;
-    // UTF-8 cannot hold half a surrogate pair, neither as text nor as a code point.
-    QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xD800) << false << false;
-    QTest::newRow("surrogate code point") << QStringLiteral("\\x{d83d}") << false << false;
-    // (?i) folds letters beyond ASCII in UTF mode only (the Kelvin sign is a K); an engine that folds by
-    // Unicode anyway folds the same in both.
-    QTest::newRow("(?i)") << QStringLiteral("(?i)k") << false << false;
-    QTest::newRow("(?x-i:)") << QStringLiteral("(?x-i:k)") << false << false;
-    QTest::newRow("(?i) in a caseless engine") << QStringLiteral("(?i)k") << true << true;
-    QTest::newRow("caseless engine") << QStringLiteral("k") << true << true;
-}
-
-void TestPcre2RegexEngine::utf8Form()
-{
-    QFETCH(QString, pattern);
-    QFETCH(bool, caseless);
-    QFETCH(bool, expected);
-
-    Pcre2RegexEngine engine(limitsFor(true), Pcre2Options{false, caseless});
-    const RegexEngine::Compiled compiled = engine.compile(pattern);
-    QVERIFY2(compiled.matcher, qPrintable(compiled.error));
-    QCOMPARE(compiled.matcher->searchesUtf8(), expected);
-    QCOMPARE(compiled.matcher->lookBehindReachUtf8() > 0, expected);
-    if (expected) {
-        // The UTF-8 form finds what the UTF-16 one finds, in bytes.
-        const QString text = QStringLiteral("x k \u212A \u00E9\u0431 ab@cd abd \u00E9") + QChar(0xE9);
-        QCOMPARE(textsOf(utf8MatchesOf(*compiled.matcher, text)), textsOf(matchesOf(*compiled.matcher, text)));
-    }
-    // Unless asked for, no pattern has one.
-    Pcre2RegexEngine wideOnly;
-    QVERIFY(!wideOnly.compile(pattern).matcher->searchesUtf8());
-}
-
-// What differs between a text searched as UTF-16 code units and as UTF-8 characters: only characters beyond
-// U+FFFF, a surrogate pair in UTF-16 and one character in UTF-8.
+// The text is searched as UTF-16 code units: a character beyond U+FFFF is the two halves of a surrogate pair.
 void TestPcre2RegexEngine::charactersBeyondU_FFFF_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("utf16");
-    QTest::addColumn<QStringList>("utf8");
 
     const QString smile = units({0xD83D, 0xDE00});
     const QString high(QChar(0xD83D));
     const QString low(QChar(0xDE00));
-    QTest::newRow("any character") << QStringLiteral(".") << smile << QStringList{high, low} << QStringList{smile};
+    QTest::newRow("any character") << QStringLiteral(".") << smile << QStringList{high, low};
     QTest::newRow("any character between two")
-        << QStringLiteral("a.b") << QStringLiteral("a") + smile + QStringLiteral("b") << QStringList{}
-        << QStringList{QStringLiteral("a") + smile + QStringLiteral("b")};
-    QTest::newRow("negated class") << QStringLiteral("[^a]") << smile << QStringList{high, low} << QStringList{smile};
-    QTest::newRow("counted repetition") << QStringLiteral(".{2}") << smile + smile << QStringList{smile, smile}
-                                        << QStringList{smile + smile};
-    QTest::newRow("grapheme cluster") << QStringLiteral("\\X") << smile << QStringList{high, low} << QStringList{smile};
-    QTest::newRow("empty matches") << QString() << smile << QStringList{{}, {}, {}} << QStringList{{}, {}};
-    QTest::newRow("no difference without such characters")
-        << QStringLiteral(".") << QStringLiteral("\u00E9\u4E2D")
-        << QStringList{QStringLiteral("\u00E9"), QStringLiteral("\u4E2D")}
-        << QStringList{QStringLiteral("\u00E9"), QStringLiteral("\u4E2D")};
+        << QStringLiteral("a.b") << QStringLiteral("a") + smile + QStringLiteral("b") << QStringList{};
+    QTest::newRow("negated class") << QStringLiteral("[^a]") << smile << QStringList{high, low};
+    QTest::newRow("counted repetition") << QStringLiteral(".{2}") << smile + smile << QStringList{smile, smile};
+    QTest::newRow("grapheme cluster") << QStringLiteral("\\X") << smile << QStringList{high, low};
+    QTest::newRow("empty matches") << QString() << smile << QStringList{{}, {}, {}};
+    QTest::newRow("other characters") << QStringLiteral(".") << QStringLiteral("\u00E9\u4E2D")
+                                      << QStringList{QStringLiteral("\u00E9"), QStringLiteral("\u4E2D")};
 }
 
 void TestPcre2RegexEngine::charactersBeyondU_FFFF()
@@ -438,13 +364,11 @@ void TestPcre2RegexEngine::charactersBeyondU_FFFF()
     QFETCH(QString, pattern);
     QFETCH(QString, text);
     QFETCH(QStringList, utf16);
-    QFETCH(QStringList, utf8);
 
     Pcre2RegexEngine engine(limitsFor(true));
     const RegexEngine::Compiled compiled = engine.compile(pattern);
-    QVERIFY(compiled.matcher && compiled.matcher->searchesUtf8());
+    QVERIFY(compiled.matcher);
     QCOMPARE(textsOf(matchesOf(*compiled.matcher, text)), utf16);
-    QCOMPARE(textsOf(utf8MatchesOf(*compiled.matcher, text)), utf8);
 }
 
 QTEST_GUILESS_MAIN(TestPcre2RegexEngine)
