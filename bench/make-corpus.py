@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the extraction benchmark's corpus: English-like sentences with e-mail addresses, dates, numbers
-and HTML tags sprinkled in, as UTF-8 text files of long paragraph lines. The same arguments always give the
-same bytes (a fixed seed, no clock, no locale).
+and HTML tags sprinkled in, as UTF-8 text files of long paragraph lines; with --ascii the words are of ASCII
+letters only (plain ASCII prose). The same arguments always give the same bytes (a fixed seed, no clock, no
+locale).
 
-usage: make-corpus.py OUTPUT_FOLDER [--files 2000] [--megabytes 200] [--seed 2021]
+usage: make-corpus.py OUTPUT_FOLDER [--files 2000] [--megabytes 200] [--seed 2021] [--ascii]
 """
 import argparse
 import os
@@ -74,7 +75,11 @@ def main():
     parser.add_argument("--files", type=int, default=2000)
     parser.add_argument("--megabytes", type=float, default=200)
     parser.add_argument("--seed", type=int, default=2021)
+    parser.add_argument("--ascii", action="store_true", help="words of ASCII letters only")
     args = parser.parse_args()
+    if args.ascii:
+        global WORDS
+        WORDS = [word for word in WORDS if word.isascii()]
 
     os.makedirs(args.output, exist_ok=True)
     per_file = int(args.megabytes * 1_000_000 / args.files)

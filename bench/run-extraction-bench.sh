@@ -1,32 +1,38 @@
 #!/usr/bin/env bash
-# The extraction benchmark: on one generated corpus (by default about 100 MB in 1,000 files) it times, for
-# each of four patterns and in turn,
+# The extraction benchmark, on two generated corpora (by default about 100 MB in 1,000 files each): plain ASCII
+# prose (words of ASCII letters in sentences, with e-mails, dates and numbers) and the same with some words of
+# Latin letters beyond ASCII (where rg's Unicode \b leaves its fast engine). On each it times, in turn,
 #   quarrow extract --keep-duplicates -e P FILES...   against   rg -o P FILES...   and   rg -o -P P FILES...
-# and prints the processor time (user + system) and the wall time of each side, their sum over the four
-# patterns, the ratios (quarrow / rg; goal: the sum at most 1.0 times rg -o, no pattern above 1.3) and the
-# peak memory of each side (goal: at most twice rg's). Then the same without --keep-duplicates against
-# rg -o -P P FILES... | awk '!seen[$0]++' (the same work with de-duplication, rg and awk added).
+# for each of four patterns, and prints per pattern the processor time (user + system) and the wall time of each
+# side as the median of the runs, each run's processor time, the ratio quarrow / rg (goal: at most 1.0 on every
+# pattern) and the peak memory of each side (goal: at most twice rg's). Then the same without --keep-duplicates
+# against rg -o -P P FILES... | awk '!seen[$0]++' (the same work with de-duplication, rg and awk added), and the
+# library's eight queries in one run of quarrow against rg once per query (its default engine where it takes
+# the pattern, -P where it needs PCRE2; goal: at most 0.5).
 #
-# Then it times the window's run of the same work (bench_extraction_window: the code "Start Extracting"
-# runs, offscreen) against the command line's (goal: at most 1.3 times), and the time a run takes to end
-# after Escape (goal: at most 100 ms). Every timed run must end with success and give the rows of an
-# untimed run first: a run that failed or came out short stops the script, as its time would mean nothing.
+# Then, on the first corpus, it times the window's run of the same work (bench_extraction_window: the code
+# "Start Extracting" runs, offscreen) against the command line's (goal: at most 1.3 times), and the time a run
+# takes to end after Escape (goal: at most 100 ms). Every timed run must end with success and give the rows of
+# an untimed run first: a run that failed or came out short stops the script, as its time would mean nothing.
 #
 # usage: bench/run-extraction-bench.sh [CORPUS_FOLDER]
+#   CORPUS_FOLDER      one corpus of your own instead of the two generated ones
 #   QUARROW_BUILD_DIR  the build folder (default: build/ beside bench/)
 #   REPEAT             runs per figure, the median is shown (default 3)
-#   FILES, MEGABYTES   the size of a corpus to be written (default 1000 files, 100 MB)
+#   FILES, MEGABYTES   the size of each corpus to be written (default 1000 files, 100 MB)
+#   CORPORA            the generated corpora to run, of "ascii" and "mixed" (default: both)
 #   WINDOW             0 leaves out the window's runs (default 1)
 #   PEERS              0 leaves out the comparison with rg (default 1)
+#   LIBRARY            0 leaves out the library's queries (default 1)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARROW_BUILD_DIR:-$top/build}
 corpus_files=${FILES:-1000}
 corpus_megabytes=${MEGABYTES:-100}
-corpus=${1:-${TMPDIR:-/tmp}/quarrow-bench-corpus-${corpus_files}-${corpus_megabytes}}
 repeat=${REPEAT:-3}
 window=${WINDOW:-1}
 peers=${PEERS:-1}
+library=${LIBRARY:-1}
 quarrow=$build/quarrow
 measure=$top/bench/measure.py
 window_bench=$build/bench/bench_extraction_window
@@ -42,12 +48,23 @@ if [ ! -x "$quarrow" ]; then
     exit 1
 fi
 
-if [ ! -f "$corpus/files.list" ]; then
-    echo "writing the corpus to $corpus ..."
-    python3 "$top/bench/make-corpus.py" "$corpus" --files "$corpus_files" --megabytes "$corpus_megabytes"
+# The corpora as "name folder" pairs; each is written once and kept for later runs.
+corpora=()
+if [ $# -ge 1 ]; then
+    corpora+=("given $1")
+else
+    for name in ${CORPORA:-ascii mixed}; do
+        folder=${TMPDIR:-/tmp}/quarrow-bench-corpus-$name-${corpus_files}-${corpus_megabytes}
+        if [ ! -f "$folder/files.list" ]; then
+            echo "writing the $name corpus to $folder ..."
+            ascii=()
+            [ "$name" = ascii ] && ascii=(--ascii)
+            python3 "$top/bench/make-corpus.py" "$folder" --files "$corpus_files" --megabytes "$corpus_megabytes" \
+                "${ascii[@]}"
+        fi
+        corpora+=("$name $folder")
+    done
 fi
-mapfile -t files < "$corpus/files.list"
-cat "${files[@]}" > /dev/null # into the page cache: both sides read from memory
 
 patterns=(
     '[\.!\?] +[A-Z][a-z]+'
@@ -56,6 +73,19 @@ patterns=(
     '\b[a-z]{12,}\b'
 )
 names=("sentence start" "date" "e-mail" "long word")
+# The library's eight queries (src/queries/RegexLibrary.cpp), each with the engine rg needs for it: its own
+# where it takes the pattern, PCRE2 (-P) for look-around and back-references.
+library_patterns=(
+    '(^|([\.!\?] +))([a-zA-Z]+)'
+    '[a-z]+(?=[\.!\?])'
+    '(?m)^\s*([a-zA-Z0-9]+)'
+    '<([A-Z][A-Z0-9]*)\b[^>]*>(.*?)</\1>'
+    '\b(0[1-9]|1[012])[- /.](0[1-9]|[12][0-9]|3[01])[- /.](19|20)\d\d\b'
+    '(?i)\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,}\b'
+    '\b([0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])\b'
+    '(?<![\w.])[-+]?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?\b'
+)
+library_engines=(rg rgP rg rgP rg rg rg rgP)
 # The window's run is timed on the library's "first word of sentence".
 window_pattern='(^|([\.!\?] +))([a-zA-Z]+)'
 
@@ -79,12 +109,18 @@ check_run() { # what exit-status rows expected-rows
 # Each runs one side once, checks it, and leaves "seconds peak-KB cpu-seconds" in $scratch/result (measured by
 # bench/measure.py, to the microsecond). The processor time (user and system, rg and awk added) is printed too:
 # on a busy machine it varies less than the wall time.
-quarrow_side() { # keep(0|1) pattern expected-rows
-    local keep=() status=0
+queries() { # pattern... -> -e pattern ... in $scratch/queries
+    : > "$scratch/queries"
+    for pattern in "$@"; do printf '%s\n' "$pattern" >> "$scratch/queries"; done
+}
+quarrow_side() { # keep(0|1) expected-rows pattern...
+    local keep=() status=0 expected=$2
     [ "$1" = 1 ] && keep=(--keep-duplicates)
-    "$measure" "$scratch/q.cost" "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" > "$scratch/q.out" ||
-        status=$?
-    check_run "quarrow extract" "$status" "$(wc -l < "$scratch/q.out")" "$3"
+    shift 2
+    queries "$@"
+    "$measure" "$scratch/q.cost" "$quarrow" extract "${keep[@]}" -f "$scratch/queries" -- "${files[@]}" \
+        > "$scratch/q.out" || status=$?
+    check_run "quarrow extract" "$status" "$(wc -l < "$scratch/q.out")" "$expected"
     cp "$scratch/q.cost" "$scratch/result"
 }
 peer_side() { # peer(rg|rgP|rgPawk) pattern expected-rows
@@ -108,12 +144,14 @@ peer_side() { # peer(rg|rgP|rgPawk) pattern expected-rows
 }
 # The untimed runs count the rows and measure the peak memory (GNU time: measure.py's own image would count in
 # its child's peak before the command replaces it), into $scratch/q.kb and $scratch/peer.kb.
-quarrow_rows() { # keep(0|1) pattern
+quarrow_rows() { # keep(0|1) pattern...
     local keep=()
     [ "$1" = 1 ] && keep=(--keep-duplicates)
+    shift
+    queries "$@"
     # Both programs end with 1 when nothing matched; the count is what matters here.
-    { /usr/bin/time -f %M -o "$scratch/q.kb" "$quarrow" extract "${keep[@]}" -e "$2" -- "${files[@]}" || true; } |
-        wc -l
+    { /usr/bin/time -f %M -o "$scratch/q.kb" "$quarrow" extract "${keep[@]}" -f "$scratch/queries" -- "${files[@]}" ||
+        true; } | wc -l
 }
 peer_rows() { # peer(rg|rgP|rgPawk) pattern
     local engine=()
@@ -130,53 +168,76 @@ peer_rows() { # peer(rg|rgP|rgPawk) pattern
     echo $(($(tail -n 1 "$scratch/rg.kb") + $(tail -n 1 "$scratch/awk.kb"))) > "$scratch/peer.kb"
 }
 sum() { printf '%s\n' "$@" | awk '{ s += $1 } END { printf "%.3f", s }'; }
+runs() { printf '%s\n' "$@" | awk '{ printf "%s%.3f", (NR > 1 ? " " : ""), $1 }'; }
 
-echo "corpus: $corpus, ${#files[@]} files, $(du -sh "$corpus" | cut -f1); $(nproc) cores; median of $repeat runs"
-echo "quarrow: $("$quarrow" --version); $(rg --version | sed -n 1p)"
-if [ "$peers" = 1 ]; then
-    # One table per comparison: quarrow's side (keep: --keep-duplicates, unique: without) against one peer.
-    compare() { # keep(0|1) peer(rg|rgP|rgPawk) title
-        local format='%-15s %8s %8s %8s %8s %8s %8s %7s %7s %9s %9s\n'
-        printf '\n%s\n' "$3"
-        # shellcheck disable=SC2059
-        printf "$format" pattern "q cpu" "rg cpu" "cpu q/rg" "q wall" "rg wall" "wall q/rg" "q MB" "rg MB" "q rows" "rg rows"
-        local qcpus=() rcpus=() qwalls=() rwalls=() qmax=0 rmax=0
-        for i in "${!patterns[@]}"; do
-            local pattern=${patterns[$i]} qrows rrows qt=() qm=() qc=() rt=() rm=() rc=()
-            qrows=$(quarrow_rows "$1" "$pattern")
-            rrows=$(peer_rows "$2" "$pattern")
-            qm=("$(tail -n 1 "$scratch/q.kb")") rm=("$(cat "$scratch/peer.kb")")
-            for _ in $(seq "$repeat"); do
-                quarrow_side "$1" "$pattern" "$qrows"
-                read -r t _ c < "$scratch/result"
-                qt+=("$t") qc+=("$c")
-                peer_side "$2" "$pattern" "$rrows"
-                read -r t _ c < "$scratch/result"
-                rt+=("$t") rc+=("$c")
-            done
-            local q r qcpu rcpu qmb rmb
-            q=$(fixed "$(median "${qt[@]}")") r=$(fixed "$(median "${rt[@]}")")
-            qcpu=$(fixed "$(median "${qc[@]}")") rcpu=$(fixed "$(median "${rc[@]}")")
-            qmb=$(megabytes "$(max "${qm[@]}")") rmb=$(megabytes "$(max "${rm[@]}")")
-            qcpus+=("$qcpu") rcpus+=("$rcpu") qwalls+=("$q") rwalls+=("$r")
-            qmax=$(max "$qmax" "$qmb") rmax=$(max "$rmax" "$rmb")
-            # shellcheck disable=SC2059
-            printf "$format" "${names[$i]}" "$qcpu" "$rcpu" "$(ratio "$qcpu" "$rcpu")" "$q" "$r" "$(ratio "$q" "$r")" \
-                "$qmb" "$rmb" "$qrows" "$rrows"
+# One table per comparison: quarrow's side (keep: --keep-duplicates, unique: without) against one peer. Per
+# pattern: the medians, then each run's processor time.
+compare() { # keep(0|1) peer(rg|rgP|rgPawk) title
+    local format='%-15s %8s %8s %8s %8s %8s %8s %7s %7s %9s %9s\n'
+    printf '\n%s\n' "$3"
+    # shellcheck disable=SC2059
+    printf "$format" pattern "q cpu" "rg cpu" "cpu q/rg" "q wall" "rg wall" "wall q/rg" "q MB" "rg MB" "q rows" "rg rows"
+    for i in "${!patterns[@]}"; do
+        local pattern=${patterns[$i]} qrows rrows qt=() qm=() qc=() rt=() rm=() rc=()
+        qrows=$(quarrow_rows "$1" "$pattern")
+        rrows=$(peer_rows "$2" "$pattern")
+        qm=("$(tail -n 1 "$scratch/q.kb")") rm=("$(cat "$scratch/peer.kb")")
+        for _ in $(seq "$repeat"); do
+            quarrow_side "$1" "$qrows" "$pattern"
+            read -r t _ c < "$scratch/result"
+            qt+=("$t") qc+=("$c")
+            peer_side "$2" "$pattern" "$rrows"
+            read -r t _ c < "$scratch/result"
+            rt+=("$t") rc+=("$c")
         done
-        local qs rs qw rw
-        qs=$(sum "${qcpus[@]}") rs=$(sum "${rcpus[@]}") qw=$(sum "${qwalls[@]}") rw=$(sum "${rwalls[@]}")
+        local q r qcpu rcpu
+        q=$(fixed "$(median "${qt[@]}")") r=$(fixed "$(median "${rt[@]}")")
+        qcpu=$(fixed "$(median "${qc[@]}")") rcpu=$(fixed "$(median "${rc[@]}")")
         # shellcheck disable=SC2059
-        printf "$format" "sum (peak MB)" "$qs" "$rs" "$(ratio "$qs" "$rs")" "$qw" "$rw" "$(ratio "$qw" "$rw")" "$qmax" \
-            "$rmax" "" ""
-    }
-    compare 1 rg "quarrow extract --keep-duplicates against rg -o (default engine); seconds of user + system time:"
-    compare 1 rgP "quarrow extract --keep-duplicates against rg -o -P (PCRE2):"
-    compare 0 rgPawk "quarrow extract (duplicates removed) against rg -o -P | awk '!seen[\$0]++' (rg and awk added):"
-    printf '%s\n' "(rows may differ where the dialects do: rg's default \\b knows Unicode letters, PCRE2 here does not)"
-fi
+        printf "$format" "${names[$i]}" "$qcpu" "$rcpu" "$(ratio "$qcpu" "$rcpu")" "$q" "$r" "$(ratio "$q" "$r")" \
+            "$(megabytes "$(max "${qm[@]}")")" "$(megabytes "$(max "${rm[@]}")")" "$qrows" "$rrows"
+        printf '%17s q cpu runs: %s; rg cpu runs: %s\n' "" "$(runs "${qc[@]}")" "$(runs "${rc[@]}")"
+    done
+}
 
-if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
+# The library's queries in one run of quarrow against rg once per query, its processor time added over the
+# queries (and the largest peak memory of them).
+library_compare() {
+    local format='%-15s %8s %8s %8s %8s %8s %8s %7s %7s %9s %9s\n'
+    printf '\n%s\n' "The library's 8 queries: one run of quarrow extract --keep-duplicates against rg -o once per query:"
+    # shellcheck disable=SC2059
+    printf "$format" "" "q cpu" "rg cpu" "cpu q/rg" "q wall" "rg wall" "wall q/rg" "q MB" "rg MB" "q rows" "rg rows"
+    local qrows rrows=() rowsum=0 qt=() qc=() rt=() rc=() rmb=0
+    qrows=$(quarrow_rows 1 "${library_patterns[@]}")
+    local qmb
+    qmb=$(megabytes "$(tail -n 1 "$scratch/q.kb")")
+    for i in "${!library_patterns[@]}"; do
+        rrows+=("$(peer_rows "${library_engines[$i]}" "${library_patterns[$i]}")")
+        rowsum=$((rowsum + rrows[i]))
+        rmb=$(max "$rmb" "$(megabytes "$(cat "$scratch/peer.kb")")")
+    done
+    for _ in $(seq "$repeat"); do
+        quarrow_side 1 "$qrows" "${library_patterns[@]}"
+        read -r t _ c < "$scratch/result"
+        qt+=("$t") qc+=("$c")
+        local wall=0 cpu=0
+        for i in "${!library_patterns[@]}"; do
+            peer_side "${library_engines[$i]}" "${library_patterns[$i]}" "${rrows[$i]}"
+            read -r t _ c < "$scratch/result"
+            wall=$(sum "$wall" "$t") cpu=$(sum "$cpu" "$c")
+        done
+        rt+=("$wall") rc+=("$cpu")
+    done
+    local q r qcpu rcpu
+    q=$(fixed "$(median "${qt[@]}")") r=$(fixed "$(median "${rt[@]}")")
+    qcpu=$(fixed "$(median "${qc[@]}")") rcpu=$(fixed "$(median "${rc[@]}")")
+    # shellcheck disable=SC2059
+    printf "$format" "8 queries" "$qcpu" "$rcpu" "$(ratio "$qcpu" "$rcpu")" "$q" "$r" "$(ratio "$q" "$r")" "$qmb" "$rmb" \
+        "$qrows" "$rowsum"
+    printf '%17s q cpu runs: %s; rg cpu runs: %s\n' "" "$(runs "${qc[@]}")" "$(runs "${rc[@]}")"
+}
+
+window_runs() {
     # The window's program runs with what the launcher (src/main.cpp) adds to its environment.
     window_env=(env "GLIBC_TUNABLES=${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}")
     # The window's run (offscreen, the code "Start Extracting" runs, timed from the press to the end) against
@@ -197,7 +258,7 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
             [ "$status" = 0 ] || cat "$scratch/w.err" >&2
             check_run "the window's run" "$status" "$(awk '{ print $2 }' "$scratch/w.out")" "$qrows"
             wt+=("$(awk '{ print $4 }' "$scratch/w.out")") wm+=("$(cat "$scratch/w.mem")")
-            quarrow_side "$keep" "$window_pattern" "$qrows"
+            quarrow_side "$keep" "$qrows" "$window_pattern"
             read -r t _ _ < "$scratch/result"
             ct+=("$t")
         done
@@ -237,4 +298,24 @@ if [ "$window" = 1 ] && [ -x "$window_bench" ]; then
             "$([ "$case" = corpus ] && echo "over the corpus, at 0.1 s" || echo "in a search of minutes, at 0.5 s, [ab]*[cd]")" \
             "$(median "${st[@]}")" "${st[*]}"
     done
-fi
+}
+
+echo "quarrow: $("$quarrow" --version); $(rg --version | sed -n 1p); $(nproc) cores; median of $repeat runs"
+first=1
+for entry in "${corpora[@]}"; do
+    name=${entry%% *} corpus=${entry#* }
+    mapfile -t files < "$corpus/files.list"
+    cat "${files[@]}" > /dev/null # into the page cache: both sides read from memory
+    printf '\n=== corpus %s: %s, %s files, %s\n' "$name" "$corpus" "${#files[@]}" "$(du -sh "$corpus" | cut -f1)"
+    if [ "$peers" = 1 ]; then
+        compare 1 rg "quarrow extract --keep-duplicates against rg -o (default engine); seconds of user + system time:"
+        compare 1 rgP "quarrow extract --keep-duplicates against rg -o -P (PCRE2):"
+        compare 0 rgPawk "quarrow extract (duplicates removed) against rg -o -P | awk '!seen[\$0]++' (rg and awk added):"
+        [ "$library" = 1 ] && library_compare
+        printf '%s\n' "(rows may differ where the dialects do: rg's default \\b knows Unicode letters, PCRE2 here does not)"
+    fi
+    if [ "$first" = 1 ] && [ "$window" = 1 ] && [ -x "$window_bench" ]; then
+        window_runs
+    fi
+    first=0
+done
