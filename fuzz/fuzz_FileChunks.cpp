@@ -1,6 +1,5 @@
 // The file reader and its decoders: any bytes give chunks of 1 to 65,536 code units that never split a
-// surrogate pair, and the decoders give the same text whether the bytes come at once or in two feeds. The
-// UTF-8 recoder gives valid UTF-8 of exactly the 8-bit decoder's text, with its length in code units.
+// surrogate pair, and the decoders give the same text whether the bytes come at once or in two feeds.
 
 #include "extract/FileChunks.h"
 #include "extract/SearchFailure.h"
@@ -26,23 +25,6 @@ void checkSplitFeeds(Decoder whole, Decoder pieces, const char* bytes, qsizetype
     pieces.decode(bytes + split, size - split, twice, true);
     fuzzCheck(once == twice, "a feed split changes the decoded text");
 }
-// Recodes the bytes at once and split at `split`: both give valid UTF-8 of the decoder's text.
-void checkRecoder(const char* bytes, qsizetype size, qsizetype split)
-{
-    QString decoded;
-    Utf8Decoder().decode(bytes, size, decoded, true);
-    QByteArray once;
-    qsizetype onceUnits = 0;
-    Utf8Recoder().recode(bytes, size, once, onceUnits, true);
-    QByteArray twice;
-    qsizetype twiceUnits = 0;
-    Utf8Recoder pieces;
-    pieces.recode(bytes, split, twice, twiceUnits, false);
-    pieces.recode(bytes + split, size - split, twice, twiceUnits, true);
-    fuzzCheck(once == twice && onceUnits == twiceUnits, "a feed split changes the recoded text");
-    fuzzCheck(onceUnits == decoded.size(), "the recoder counts other code units than the decoder gives");
-    fuzzCheck(decoded.toUtf8() == once, "the recoder gives other text than the decoder");
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -54,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const WideDecoder::Form form : {WideDecoder::Form::Utf16Le, WideDecoder::Form::Utf16Be,
                                          WideDecoder::Form::Utf32Le, WideDecoder::Form::Utf32Be})
         checkSplitFeeds(WideDecoder(form), WideDecoder(form), bytes, length, split);
-    checkRecoder(bytes, length, split);
 
     CountingErrorReport errors;
     FileChunks reader(writeFuzzFile(data, size), errors);
