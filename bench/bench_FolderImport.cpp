@@ -75,7 +75,7 @@ void importTree(benchmark::State& state, const QString& answer, qsizetype expect
         IndexedRowList files;
         files.addColumn(QStringLiteral("File(s)"));
         ThrottledYield yield;
-        files.appendMany(filesUnderFolder(root, extensionPattern(answer), errors, [&yield] { yield(); }));
+        files.appendMany(filesUnderFolder(root, extensionPattern(answer), errors, [&yield] { yield(); }).files);
         if (files.count() != expectedRows)
             state.SkipWithError("the import did not find the whole tree");
         benchmark::DoNotOptimize(files.count());

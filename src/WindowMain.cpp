@@ -10,6 +10,7 @@
 #include "desktop/widgets/QtClipboard.h"
 #include "desktop/widgets/QtDialogs.h"
 #include "desktop/widgets/QtShell.h"
+#include "io/StandardStreams.h"
 #include "kernel/ThrottledYield.h"
 #include "text/FileNameBytes.h"
 
@@ -107,5 +108,7 @@ int runWindow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Started directly, not through "quarrow": the same care as there.
+    openClosedStandardStreams();
     return runWindow(argc, argv);
 }

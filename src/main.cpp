@@ -3,6 +3,7 @@
 // One process either way: the window keeps this process's id, arguments and environment.
 
 #include "cli/CommandLine.h"
+#include "io/StandardStreams.h"
 #include "WindowProgram.h"
 
 #include <cerrno>
@@ -68,6 +69,7 @@ int startWindowProgram(char** argv)
 
 int main(int argc, char** argv)
 {
+    openClosedStandardStreams();
     if (isCommandLineInvocation(argc, argv))
         return runCommandLine(argc, argv);
     return startWindowProgram(argv);

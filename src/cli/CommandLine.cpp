@@ -3,6 +3,7 @@
 #include "cli/ExtractArguments.h"
 #include "cli/ExtractCommand.h"
 #include "cli/UsageText.h"
+#include "io/StandardStreams.h"
 #include "text/FileNameBytes.h"
 
 #include <cstdio>
@@ -69,5 +70,6 @@ int runCommandLine(int argc, char** argv)
         return 0;
     }
     std::fflush(stdout);
-    return runExtractCommand(parsed.arguments, STDOUT_FILENO);
+    // Rows for a standard output the program was started without fail to be written, as they would have.
+    return runExtractCommand(parsed.arguments, standardStream(STDOUT_FILENO));
 }

@@ -7,6 +7,7 @@
 #include "extract/ExtractionEngine.h"
 #include "filelist/FolderTests.h"
 #include "io/InputFile.h"
+#include "io/StandardStreams.h"
 #include "kernel/PlatformError.h"
 #include "lists/ListFile.h"
 #include "regex/Pcre2RegexEngine.h"
@@ -36,7 +37,7 @@ QByteArray readStandardInput()
     QByteArray bytes;
     char block[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
+        const ssize_t got = ::read(standardStream(STDIN_FILENO), block, sizeof block);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -139,7 +140,11 @@ bool readFiles(const ExtractArguments& arguments, QStringList& files, QList<bool
             files.append(kStandardInputName);
         } else if (isExistingFolder(input.path)) {
             const qsizetype before = files.size();
-            files += walkedFiles(input.path, arguments.walk, filter, errors);
+            QList<UnreadableFolder> unreadable;
+            files += walkedFiles(input.path, arguments.walk, filter, errors, &unreadable);
+            // A folder that cannot be read fails the run at its end, as grep's does; the rest is searched.
+            for (const UnreadableFolder& folder : std::as_const(unreadable))
+                failures.fail(QStringLiteral("Cannot read folder %1: %2").arg(folder.path, folder.reason));
             textOnly.resize(before, false);
             textOnly.resize(files.size(), filter.textOnly());
         } else {
@@ -163,9 +168,11 @@ QStringList withoutOutputFile(const QStringList& files, QList<bool>& textOnly, i
     kept.reserve(files.size());
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString& path = files[i];
+        // The standard input may be the output file too (quarrow extract -e x <f >>f).
         struct stat info {};
-        if (::stat(encodeFileName(path).constData(), &info) == 0 && info.st_dev == out.st_dev &&
-            info.st_ino == out.st_ino) {
+        const int found =
+            path == kStandardInputName ? ::fstat(STDIN_FILENO, &info) : ::stat(encodeFileName(path).constData(), &info);
+        if (found == 0 && info.st_dev == out.st_dev && info.st_ino == out.st_ino) {
             failures.fail(path + QStringLiteral(": input file is also the output"));
             continue;
         }
@@ -251,14 +258,16 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     ExtractionEngine engine(engineFactory);
     engine.setThreads(ExtractionEngine::defaultThreads());
     engine.setQueriesAsWritten(true);
-    const std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false};
+    printer.setStopOnWriteError(&stop);
     StderrSearchFailures searchFailures(failures);
     engine.run(FixedTexts(std::move(files), std::move(textOnly)), FixedTexts(queries), details, policy, searchFailures,
                {}, stop);
     policy.finish();
-    outputs.finish(failures);
-
-    if (!printer.flush())
+    // A run stopped by a failed write to the standard output is incomplete: the files named stay as they were.
+    if (printer.flush())
+        outputs.finish(failures);
+    else
         failures.fail(printer.writeError());
     if (failures.count() > 0)
         return kExitFailure;

@@ -213,14 +213,16 @@ const ExtractOption kOptions[] = {
      u"As \"Save Results As Text File\" in the window: the heading \"Results\" and one line per row, padded "
      u"with blanks to the longest (rows over 1,024 characters are not padded to), each ended by a tab and CR LF. "
      u"FILE is replaced only once it is complete: a run that fails before it starts, or a FILE that cannot be "
-     u"written, leaves a file there as it was.",
+     u"written, leaves a file there as it was. The new FILE keeps the permissions of the old, and its owner where "
+     u"you may set it; a FILE you may not write, or one with more than one hard link, is refused.",
      [](A& a, const QString& v) {
          a.saveFile = v;
          return QString();
      }},
     {u"xlsx", QChar(), u"FILE", V::NewFile, G::Output, false, u"also save the rows as a workbook (.xlsx) in FILE",
      u"As \"Save Results As Excel File\" in the window, every cell written as text under the heading "
-     u"\"Results\"; a file already there is replaced.",
+     u"\"Results\"; a file already there is replaced once the workbook is complete, as --save replaces its FILE. "
+     u"--save and --xlsx may not name one file.",
      [](A& a, const QString& v) {
          a.xlsxPath = v;
          return QString();

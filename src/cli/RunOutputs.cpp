@@ -24,6 +24,11 @@ RunOutputs::~RunOutputs() = default;
 
 bool RunOutputs::begin(StderrFailures& failures)
 {
+    // One would replace the other, and the user would be left with one of the two.
+    if (m_savePath && m_xlsxPath && OutputFile::sameTarget(*m_savePath, *m_xlsxPath)) {
+        failures.fail(QStringLiteral("--save and --xlsx name one file: %1").arg(*m_xlsxPath));
+        return false;
+    }
     if (m_savePath) {
         // A pipe or a device (a FIFO another program reads, /dev/stdout) is written in place.
         m_saveFile = std::make_unique<OutputFile>(*m_savePath, OutputFile::Special::WriteInPlace);

@@ -56,6 +56,8 @@ QString usageText()
     text += QStringLiteral(
         "\n"
         "Failures are written to standard error, one line each. Exit status: 0 when a line was written,\n"
-        "1 when none was, 2 when a failure was reported. The settings of the window are not used.\n");
+        "1 when none was, 2 when a failure was reported. The settings of the window are not used.\n"
+        "--save and --xlsx replace their file only once it is complete, keeping its permissions; a file you\n"
+        "may not write, or one with more than one hard link, is refused, never written around.\n");
     return text;
 }

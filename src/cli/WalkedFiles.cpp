@@ -115,7 +115,7 @@ bool IgnoreTree::ignores(const QString& relativePath, bool isFolder)
 } // namespace
 
 QStringList walkedFiles(const QString& folder, const WalkRules& rules, const FolderFileFilter& filter,
-                        ErrorReport& errors)
+                        ErrorReport& errors, QList<UnreadableFolder>* unreadable)
 {
     QString root = folder;
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
@@ -133,14 +133,16 @@ QStringList walkedFiles(const QString& folder, const WalkRules& rules, const Fol
     walk.setFolderFilter([&](const QString& path) { return !leftOut(path.sliced(prefix.size()).chopped(1), true); });
     QStringList folders{prefix};
     walk.collectSubfolders(folders);
+    if (unreadable)
+        *unreadable = walk.unreadableFolders();
 
     QStringList files;
     for (const QString& walked : std::as_const(folders)) {
         const QString relativeFolder = walked.sliced(prefix.size());
-        // Names starting with "~" are left out as the window leaves them out (lock files of office programs).
+        // Names starting with "~" are searched, as by other search tools; only the window leaves them out.
         for (const QString& name : filesInFolder(walked, extensionPattern(QStringLiteral("*")))) {
             const QString relativePath = relativeFolder + name;
-            if (name.startsWith(QLatin1Char('~')) || leftOut(relativePath, false))
+            if (leftOut(relativePath, false))
                 continue;
             if (filter.keeps(relativePath))
                 files.append(prefix + relativePath);

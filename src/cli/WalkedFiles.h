@@ -6,6 +6,7 @@
 // files of the folders above the one given count too).
 
 #include "cli/FolderFileFilter.h"
+#include "filelist/FolderWalk.h"
 #include "kernel/ErrorReport.h"
 
 #include <QString>
@@ -16,6 +17,7 @@ struct WalkRules {
     bool ignoreFiles = false; // --ignore-files
 };
 
-// Each file's path is the folder as given, "/", then its path below it.
+// Each file's path is the folder as given, "/", then its path below it. The folders that could not be read
+// go to unreadable, when given.
 QStringList walkedFiles(const QString& folder, const WalkRules& rules, const FolderFileFilter& filter,
-                        ErrorReport& errors);
+                        ErrorReport& errors, QList<UnreadableFolder>* unreadable = nullptr);

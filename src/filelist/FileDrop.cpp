@@ -39,6 +39,6 @@ void FileDrop::dropPaths(const std::optional<QStringList>& paths)
             continue;
         }
         // Every dropped folder is walked on its own, so two dropped trees are added one after the other.
-        m_files.appendMany(filesUnderFolder(path, QStringLiteral("*.*"), m_errors, m_yield, m_lister));
+        m_files.appendMany(filesUnderFolder(path, QStringLiteral("*.*"), m_errors, m_yield, m_lister).files);
     }
 }

@@ -26,9 +26,9 @@ bool isUsableEntry(const QString& path, EntryKind kind)
 }
 
 // filterFolderFiles() for names known to be usable.
-bool keptName(const QString& name)
+bool keptName(const QString& name, TildeNames tilde)
 {
-    return !name.startsWith(QLatin1Char('~')) && !name.startsWith(QLatin1Char('.'));
+    return (tilde == TildeNames::Keep || !name.startsWith(QLatin1Char('~'))) && !name.startsWith(QLatin1Char('.'));
 }
 } // namespace
 
@@ -55,12 +55,12 @@ bool isUsableFile(const QString& path)
     return ::stat(encodeFileName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-QStringList filterFolderFiles(const QString& folder, const QStringList& names)
+QStringList filterFolderFiles(const QString& folder, const QStringList& names, TildeNames tilde)
 {
     QStringList rows;
     rows.reserve(names.size());
     for (const QString& name : names) {
-        if (name.startsWith(QLatin1Char('~')))
+        if (tilde == TildeNames::Skip && name.startsWith(QLatin1Char('~')))
             continue;
         const QString path = folder + QLatin1Char('/') + name;
         if (!isUsableFile(path))
@@ -72,14 +72,15 @@ QStringList filterFolderFiles(const QString& folder, const QStringList& names)
     return rows;
 }
 
-QStringList filesOfFolders(const QStringList& folders, const QString& pattern, const DirectoryLister& lister)
+QStringList filesOfFolders(const QStringList& folders, const QString& pattern, const DirectoryLister& lister,
+                           TildeNames tilde)
 {
     QStringList rows;
     for (const QString& entry : folders) {
         const QString folder = entry.isEmpty() ? entry : entry.chopped(1);
         // The names come checked already: only the rest of filterFolderFiles() applies.
         for (const QString& name : filesInFolder(folder, pattern, lister))
-            if (keptName(name))
+            if (keptName(name, tilde))
                 rows.append(cleanPath(folder + QLatin1Char('/') + name));
     }
     return rows;

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+// Names beginning with "~" (the lock and backup files of office programs): the window leaves them out of a
+// folder's rows, the command line, like every search tool there, keeps them.
+enum class TildeNames { Skip, Keep };
+
 // The names (no folder) of the folder's usable files that match the wildcard pattern, in listing order;
 // folders are not listed, hidden files are. Empty when there are none or the folder cannot be listed.
 QStringList filesInFolder(const QString& folder, const QString& pattern,
@@ -17,12 +21,13 @@ QStringList filesInFolder(const QString& folder, const QString& pattern,
 // or any failure.
 bool isUsableFile(const QString& path);
 
-// The rows a folder's names give, in order: names beginning with "~" are skipped, and so are paths that are
-// not usable or whose attributes are exactly hidden and archive (a dot-file here); each kept path is
-// folder + "/" + name, cleaned.
-QStringList filterFolderFiles(const QString& folder, const QStringList& names);
+// The rows a folder's names give, in order: names beginning with "~" are skipped unless kept, and so are
+// paths that are not usable or whose attributes are exactly hidden and archive (a dot-file here); each kept
+// path is folder + "/" + name, cleaned.
+QStringList filterFolderFiles(const QString& folder, const QStringList& names, TildeNames tilde = TildeNames::Skip);
 
 // The rows of every folder of a walked folder list (entries end in "/"), folder by folder, with the
 // pattern; the folder import's last stage, and a dropped folder's with "*.*".
 QStringList filesOfFolders(const QStringList& folders, const QString& pattern,
-                           const DirectoryLister& lister = systemDirectoryLister());
+                           const DirectoryLister& lister = systemDirectoryLister(),
+                           TildeNames tilde = TildeNames::Skip);

@@ -7,6 +7,22 @@
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
 
+namespace {
+// At most this many folders are named; a tree of thousands of refused folders would not fit a message box.
+constexpr qsizetype kFoldersNamed = 20;
+} // namespace
+
+QString unreadableFoldersMessage(const QList<UnreadableFolder>& folders)
+{
+    QString text = folders.size() == 1 ? QStringLiteral("This folder could not be read; its files were not added:")
+                                       : QStringLiteral("These folders could not be read; their files were not added:");
+    for (qsizetype i = 0; i < folders.size() && i < kFoldersNamed; ++i)
+        text += QStringLiteral("\r") + folders[i].path + QStringLiteral(" (") + folders[i].reason + QLatin1Char(')');
+    if (folders.size() > kFoldersNamed)
+        text += QStringLiteral("\rand %1 more.").arg(folders.size() - kFoldersNamed);
+    return text;
+}
+
 FolderImport::FolderImport(IndexedRowList& fileList, const Services& services, PointerHost& pointer,
                            const DirectoryLister& lister)
     : m_files(fileList)
@@ -43,10 +59,13 @@ void FolderImport::addAllFilesInFolder()
     step(110, [&] { settings.store(Settings::lastFolder, chosen); });
     step(112, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
 
-    QStringList files;
+    FolderContents found;
     step(114, [&] {
-        files = filesUnderFolder(chosen, extensionPattern(answer), m_services.errors, m_services.yield, m_lister);
+        found = filesUnderFolder(chosen, extensionPattern(answer), m_services.errors, m_services.yield, m_lister);
     });
-    step(116, [&] { m_files.appendMany(files); });
+    step(116, [&] { m_files.appendMany(found.files); });
     step(118, [&] { m_pointer.setMousePointer(MousePointer::Default); });
+    // The import's gaps are told once, at its end, not one box per folder.
+    if (!found.unreadable.isEmpty())
+        m_services.dialogs.tell(unreadableFoldersMessage(found.unreadable));
 }

@@ -1,8 +1,10 @@
 #pragma once
 // "Add All Files In Folder": asks for an extension and a folder, then appends every usable file under the
 // folder whose name matches to the file list (see FilesUnderFolder), with the hourglass showing meanwhile.
-// Remembers the extension and the folder as settings.
+// Remembers the extension and the folder as settings. Folders that could not be read are named in one
+// message at the end.
 
+#include "filelist/FolderWalk.h"
 #include "io/DirectoryLister.h"
 #include "kernel/MousePointer.h"
 #include "kernel/Services.h"
@@ -10,6 +12,9 @@
 #include <QString>
 
 class IndexedRowList;
+
+// The import's closing message when folders could not be read: each named with the reason, up to a limit.
+QString unreadableFoldersMessage(const QList<UnreadableFolder>& folders);
 
 class FolderImport {
 public:

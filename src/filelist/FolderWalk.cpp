@@ -3,13 +3,23 @@
 #include "filelist/FolderTests.h"
 #include "kernel/ReportLocations.h"
 #include "kernel/Steps.h"
+#include "lists/CleanPath.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace {
 bool tooLong(const QString& path)
 {
     return encodedLength(path) >= pathLimitBytes();
+}
+
+QString reasonOf(const FolderListing& listing)
+{
+    const int error = listing.error != 0                                ? listing.error
+                      : listing.failure == ListingFailure::AccessDenied ? EACCES
+                                                                        : EIO;
+    return qt_error_string(error);
 }
 } // namespace
 
@@ -38,6 +48,7 @@ void FolderWalk::collectSubfolders(QStringList& folders)
     if (m_depth == 0) {
         m_verdicts.clear();
         m_entered.clear();
+        m_unreadable.clear();
     }
     ++m_depth;
     Steps step(m_errors, ReportLocation::folderWalkText.toString());
@@ -68,13 +79,15 @@ void FolderWalk::collectSubfolders(QStringList& folders)
         step(102, [&] { listing = m_lister.subFolders(folder); });
         for (const QString& name : std::as_const(listing.names)) {
             yield();
-            if (tooLong(name) || hasRefusedChar(name) || name.contains(QLatin1Char('?')) ||
-                name == QLatin1String(".") || name == QLatin1String(".."))
+            if (tooLong(name) || name == QLatin1String(".") || name == QLatin1String(".."))
                 continue;
             QString found = folder + name + QLatin1Char('/');
             if (!m_enters || m_enters(found))
                 newFolders.append(std::move(found));
         }
+        // A folder that is gone is no gap; one that cannot be read is, and is told.
+        if (listing.failure == ListingFailure::AccessDenied || listing.failure == ListingFailure::Other)
+            m_unreadable.append({cleanPath(folder.chopped(1)), reasonOf(listing)});
         if (listing.failure == ListingFailure::AccessDenied || listing.failure == ListingFailure::PathNotFound) {
             m_verdicts.remove(folder);
             folders.removeAt(i);

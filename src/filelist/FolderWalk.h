@@ -16,6 +16,12 @@
 
 class Steps;
 
+// A folder the walk found but could not read: its files and sub-folders are missing from the walk.
+struct UnreadableFolder {
+    QString path;   // as the walk reached it, without a closing "/"
+    QString reason; // the system's words ("Permission denied")
+};
+
 class FolderWalk {
 public:
     FolderWalk(ErrorReport& errors, YieldFunction yield, const DirectoryLister& lister = systemDirectoryLister());
@@ -27,12 +33,15 @@ public:
     // grandchildren, and so on. A folder whose sub-folders cannot be listed for want of access, or because
     // it is gone, leaves the list. A link to a folder, or a
     // folder this walk has entered already (under any path), is neither entered nor added; a given folder
-    // stays in the list even then, only its sub-folders are not listed. Names with refused characters are
-    // not entered, nor paths of this platform's path limit (PATH_MAX) or longer.
+    // stays in the list even then, only its sub-folders are not listed. Every name the system allows is
+    // entered; paths of this platform's path limit (PATH_MAX) or longer are not. A folder that cannot be
+    // read (refused, or failing part-way) is remembered in unreadableFolders().
     void collectSubfolders(QStringList& folders);
     // Whether a sub-folder found (its path ends in "/") is entered; every one is when none is set. The folders
     // given are entered whatever it says.
     void setFolderFilter(std::function<bool(const QString& folder)> enters) { m_enters = std::move(enters); }
+    // The folders of the last walk that could not be read, in the walk's order.
+    const QList<UnreadableFolder>& unreadableFolders() const { return m_unreadable; }
 
 private:
     struct Verdict {
@@ -51,4 +60,5 @@ private:
     // that no folder is walked twice (a bind mount of an ancestor, a folder given twice).
     QHash<QString, Verdict> m_verdicts;
     QSet<FileIdentity> m_entered;
+    QList<UnreadableFolder> m_unreadable;
 };

@@ -68,7 +68,8 @@ FolderListing list(const QString& folder, Kind kind, EntryKinds* kinds = nullptr
         kinds->clear();
     DIR* dir = ::opendir(encodeFileName(folder).constData());
     if (!dir) {
-        listing.failure = failureOf(errno);
+        listing.error = errno;
+        listing.failure = failureOf(listing.error);
         return listing;
     }
     std::vector<Entry> entries;
@@ -76,8 +77,10 @@ FolderListing list(const QString& folder, Kind kind, EntryKinds* kinds = nullptr
         errno = 0;
         const dirent* entry = ::readdir(dir);
         if (!entry) {
-            if (errno != 0)
+            if (errno != 0) {
+                listing.error = errno;
                 listing.failure = ListingFailure::Other;
+            }
             break;
         }
         const char* raw = entry->d_name;

@@ -23,6 +23,7 @@ enum class EntryKind : unsigned char {
 struct FolderListing {
     QStringList names;
     ListingFailure failure = ListingFailure::None;
+    int error = 0; // the system's error number of the failure, where it gave one
 };
 
 // The kinds of a listing's entries, one per name, when the lister knows them; otherwise every kind is Unknown.

@@ -1,5 +1,6 @@
 #include "io/InputFile.h"
 
+#include "io/StandardStreams.h"
 #include "kernel/PlatformError.h"
 #include "text/FileNameBytes.h"
 
@@ -99,7 +100,7 @@ void InputFile::open(const QString& path)
     m_path = path;
     if (isStandardInput(path)) {
         // A copy of the descriptor, so that closing this file leaves the standard input open.
-        m_fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        m_fd = ::fcntl(standardStream(STDIN_FILENO), F_DUPFD_CLOEXEC, 0);
         if (m_fd < 0)
             throw PlatformError(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + systemError(errno));
         struct stat info {};

@@ -7,11 +7,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <mutex>
 #include <QRegularExpression>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,47 @@ int followLinks(const QByteArray& path, QByteArray& target)
     }
     return ELOOP;
 }
+
+// The path made absolute as bytes: Qt's path classes would turn a byte that is not UTF-8 into U+FFFD, and
+// the name would then be another file's.
+QByteArray absolutePath(const QByteArray& path)
+{
+    if (path.startsWith('/'))
+        return path;
+    QByteArray folder(PATH_MAX, '\0');
+    while (!::getcwd(folder.data(), static_cast<size_t>(folder.size()))) {
+        if (errno != ERANGE)
+            return path; // relative still names the file; only the folder shown is less clear
+        folder.resize(folder.size() * 2);
+    }
+    folder.truncate(static_cast<qsizetype>(std::strlen(folder.constData())));
+    return folder.endsWith('/') ? folder + path : folder + '/' + path;
+}
+
+// The part files being written by this process, by any thread.
+std::mutex partFilesMutex;
+std::set<QByteArray>& ownPartFiles()
+{
+    static std::set<QByteArray> files;
+    return files;
+}
+
+void rememberPartFile(const QByteArray& path, bool writing)
+{
+    const std::lock_guard lock(partFilesMutex);
+    if (writing)
+        ownPartFiles().insert(path);
+    else
+        ownPartFiles().erase(path);
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
 } // namespace
 
 OutputFile::OutputFile(const QString& path, Special special)
@@ -91,12 +133,20 @@ bool OutputFile::open(OpenMode mode)
                 return openInPlace(S_ISFIFO(status.st_mode));
             return fail(QStringLiteral("Cannot write %1: it is a %2, not a file").arg(m_path, kindOf(status.st_mode)));
         }
+        // Replacing by a new file would pass over the file's own permission, and part its hard links from it:
+        // the shell's ">" refuses the one and writes through the other.
+        if (::faccessat(AT_FDCWD, encoded.constData(), W_OK, AT_EACCESS) != 0)
+            return fail(QStringLiteral("Cannot write %1: %2").arg(m_path, describeErrno(errno)));
+        if (status.st_nlink > 1)
+            return fail(QStringLiteral("Cannot write %1: it has %2 hard links, which replacing it would part")
+                            .arg(m_path)
+                            .arg(status.st_nlink));
     } else if (errno == ELOOP) {
         return fail(QStringLiteral("Cannot write %1: %2").arg(m_path, describeErrno(ELOOP)));
     }
     // A regular file, or nothing there yet: a part file beside the file the name ends at replaces it.
     QByteArray target;
-    if (const int error = followLinks(encodeFileName(QFileInfo(m_path).absoluteFilePath()), target))
+    if (const int error = followLinks(absolutePath(encoded), target))
         return fail(QStringLiteral("Cannot write %1: %2").arg(m_path, describeErrno(error)));
     return makePartFile(decodeFileName(target));
 }
@@ -121,18 +171,26 @@ bool OutputFile::openInPlace(bool isFifo)
 bool OutputFile::makePartFile(const QString& target)
 {
     m_targetPath = target;
-    m_folder = QFileInfo(target).absolutePath();
+    m_folder = decodeFileName(folderOf(encodeFileName(target)));
     removeStalePartFiles(m_folder);
     QByteArray name = encodeFileName(m_folder + QLatin1Char('/') + kPartPrefix + QString::number(::getpid()) +
                                      QStringLiteral("-XXXXXX") + kPartSuffix);
     const int fd = ::mkostemps(name.data(), static_cast<int>(kPartSuffix.size()), O_CLOEXEC);
     if (fd < 0)
         return fail(QStringLiteral("Cannot create %1: %2").arg(m_path, describeErrno(errno)));
-    // The new file keeps the permissions of the file it replaces, or gets those the user's umask gives.
+    // The new file keeps the permissions of the file it replaces, and its owner and group as far as the user
+    // may give them (the owner before the mode: a change of owner clears the set-user-ID bit), or gets those
+    // the user's umask gives.
     struct stat old {};
     mode_t mode = 0;
     if (::stat(encodeFileName(target).constData(), &old) == 0) {
         mode = old.st_mode & 07777;
+        // Set-ID bits go with the owner they were given for, not with another.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            mode &= ~static_cast<mode_t>(S_ISUID);
+            if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+                mode &= ~static_cast<mode_t>(S_ISGID);
+        }
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -141,6 +199,7 @@ bool OutputFile::makePartFile(const QString& target)
     ::fchmod(fd, mode);
     m_fd = fd;
     m_partPath = decodeFileName(name);
+    rememberPartFile(name, true);
     return QIODevice::open(WriteOnly | Unbuffered);
 }
 
@@ -210,6 +269,7 @@ bool OutputFile::commit()
         cancel();
         return false;
     }
+    rememberPartFile(encodeFileName(m_partPath), false);
     m_partPath.clear();
     QIODevice::close();
     return true;
@@ -231,6 +291,7 @@ bool OutputFile::commitAs(const QString& newPath)
             ::unlink(part.constData());
     }
     if (result == 0) {
+        rememberPartFile(part, false);
         m_partPath.clear();
         QIODevice::close();
         return true;
@@ -245,9 +306,48 @@ bool OutputFile::commitAs(const QString& newPath)
 void OutputFile::cancel()
 {
     closeDescriptor();
-    if (!m_partPath.isEmpty())
-        ::unlink(encodeFileName(m_partPath).constData());
+    if (!m_partPath.isEmpty()) {
+        const QByteArray part = encodeFileName(m_partPath);
+        ::unlink(part.constData());
+        rememberPartFile(part, false);
+    }
     m_partPath.clear();
+}
+
+bool OutputFile::sameTarget(const QString& first, const QString& second)
+{
+    // The file each name ends at is told by its folder and its last name, whether it exists yet or not.
+    const auto place = [](const QString& path, struct stat& folder, QByteArray& name) {
+        QByteArray target;
+        if (followLinks(absolutePath(encodeFileName(path)), target) != 0)
+            return false;
+        name = target.mid(target.lastIndexOf('/') + 1);
+        return ::stat(folderOf(target).constData(), &folder) == 0;
+    };
+    if (first == second)
+        return true;
+    struct stat firstFolder {};
+    struct stat secondFolder {};
+    QByteArray firstName;
+    QByteArray secondName;
+    if (!place(first, firstFolder, firstName) || !place(second, secondFolder, secondName))
+        return false;
+    if (firstName == secondName && firstFolder.st_dev == secondFolder.st_dev &&
+        firstFolder.st_ino == secondFolder.st_ino)
+        return true;
+    // Two names of one file (hard links, a folder mounted twice).
+    struct stat a {};
+    struct stat b {};
+    return ::stat(encodeFileName(first).constData(), &a) == 0 && ::stat(encodeFileName(second).constData(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void OutputFile::removeOwnPartFiles()
+{
+    const std::lock_guard lock(partFilesMutex);
+    for (const QByteArray& part : ownPartFiles())
+        ::unlink(part.constData());
+    ownPartFiles().clear();
 }
 
 QString OutputFile::describeErrno(int error)
@@ -258,16 +358,24 @@ QString OutputFile::describeErrno(int error)
 void OutputFile::removeStalePartFiles(const QString& folder)
 {
     static const QRegularExpression partName(QStringLiteral("^\\.quarrow-(\\d+)-[A-Za-z0-9]{6}\\.part$"));
-    const QStringList names = QDir(folder).entryList({kPartPrefix + QLatin1Char('*') + kPartSuffix},
-                                                     QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QRegularExpressionMatch match = partName.match(name);
+    // Listed as bytes: a folder whose name is not UTF-8 is listed too.
+    DIR* dir = ::opendir(encodeFileName(folder).constData());
+    if (!dir)
+        return;
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] == '.' && std::strncmp(entry->d_name, ".quarrow-", 9) == 0)
+            names.append(QByteArray(entry->d_name));
+    const int folderFd = ::dirfd(dir);
+    for (const QByteArray& name : std::as_const(names)) {
+        const QRegularExpressionMatch match = partName.match(QString::fromLatin1(name));
         if (!match.hasMatch())
             continue;
         bool number = false;
         const qlonglong pid = match.captured(1).toLongLong(&number);
         // A run that still exists (this one included) may be writing it; one that is gone left it behind.
         if (number && pid > 0 && pid <= INT_MAX && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            QFile::remove(QDir(folder).filePath(name));
+            ::unlinkat(folderFd, name.constData(), 0);
     }
+    ::closedir(dir);
 }

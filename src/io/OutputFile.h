@@ -1,7 +1,9 @@
 #pragma once
 // A file the program writes for the user, written so that nothing is lost when writing fails: the bytes go to
 // a hidden part file beside the target, which replaces the target only once all of it is written (commit).
-// A symbolic link is followed and kept: the file it points to is replaced. Part files that a killed run of
+// A symbolic link is followed and kept: the file it points to is replaced. A file the user may not write is
+// refused, as is one with more than one hard link (replacing it would part the links); a replaced file keeps
+// its permissions, and its owner and group where the user may set them. Part files that a killed run of
 // this program left in that folder are removed when the next one is made there.
 //
 // A FIFO or a character device (a pipe to another program, /dev/stdout, /dev/null) cannot be replaced; where
@@ -42,10 +44,15 @@ public:
     // Drops what was written: the part file goes, and the target stays as it was.
     void cancel();
 
+    // True when the two names would write one file: the same name, links that end at it, names of one folder.
+    static bool sameTarget(const QString& first, const QString& second);
     // The words for a failed system call's errno, as a user reads them ("No space left on device").
     static QString describeErrno(int error);
     // Removes the part files of runs of this program that no longer exist from folder.
     static void removeStalePartFiles(const QString& folder);
+    // Removes the part files this process is writing, for a program that ends at once in the middle of a
+    // save (the window closed while it runs): none is left behind for a later run to find.
+    static void removeOwnPartFiles();
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

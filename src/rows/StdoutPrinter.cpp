@@ -180,6 +180,8 @@ bool StdoutPrinter::flush()
                 continue;
             m_writeError = QStringLiteral("Cannot write the output: ") + qt_error_string(errno);
             m_buffer.clear();
+            if (m_stopOnWriteError)
+                m_stopOnWriteError->store(true, std::memory_order_relaxed);
             return false;
         }
         data += written;

@@ -4,6 +4,7 @@
 
 #include "rows/RowPrinter.h"
 
+#include <atomic>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -34,6 +35,8 @@ public:
 
     // Writes out what is buffered; false once a write has failed (later rows are dropped).
     bool flush();
+    // Raised when a write fails: a full disk or a reader that is gone ends the run, not only its output.
+    void setStopOnWriteError(std::atomic<bool>* stop) { m_stopOnWriteError = stop; }
     qint64 rowsWritten() const { return m_rows; }
     // The reason writing failed, or empty.
     const QString& writeError() const { return m_writeError; }
@@ -51,6 +54,7 @@ private:
     std::string m_buffer;
     qint64 m_rows = 0;
     QString m_writeError;
+    std::atomic<bool>* m_stopOnWriteError = nullptr;
 };
 
 // A text as a JSON string, quotes included; a lone surrogate is written as its escape.

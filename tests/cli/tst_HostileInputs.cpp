@@ -1,10 +1,11 @@
 // "quarrow extract" against inputs that are not plain small files: FIFOs, endless devices, link loops,
-// folders full of such things, names that are not UTF-8, an input that is the standard output too, and a
-// 1 GB file whose rows go to a reader that waits before it drains them. Each case checks the exit status,
-// every message, the rows, the memory the run held at its peak where that is the point, and that an
-// earlier output file is either as it was (a run refused before it starts) or holds exactly the run's rows.
-// Files that grow or shrink while they are read are checked on the reader itself, where the moment of the
-// change can be chosen.
+// folders full of such things, names that are not UTF-8, an input that is the standard output too, a match
+// as long as allowed and one character longer, and a 1 GB file whose rows go to a reader that waits before
+// it drains them. Then standard streams the shell closed, or that fail (a full disk, a reader gone), and
+// folder walks over every name the system allows and over folders the user may not read. Each case checks the exit
+// status, every message, the rows, the memory the run held at its peak where that is the point, and that an earlier
+// output file is either as it was (a run refused before it starts) or holds exactly the run's rows. Files that grow or
+// shrink while they are read are checked on the reader itself, where the moment of the change can be chosen.
 
 #include "extract/FileChunks.h"
 #include "support/Fakes.h"
@@ -71,10 +72,15 @@ class TestHostileInputs : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void hostileInputs_data();
     void hostileInputs();
     void filesThatChangeWhileRead_data();
     void filesThatChangeWhileRead();
+    void standardStreams_data();
+    void standardStreams();
+    void folderWalks_data();
+    void folderWalks();
 
 private:
     // Makes what a case's setup names in the fixture folder.
@@ -84,6 +90,12 @@ private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
     QByteArray rawPath(const QByteArray& name) const { return encodeFileName(m_dir->path()) + '/' + name; }
 };
+
+// Qt cannot remove a name that is not UTF-8, nor a folder left without permissions: the shell does.
+void TestHostileInputs::cleanup()
+{
+    runShell(u"chmod -R u+rwX . && find . -mindepth 1 -delete"_s, m_dir->path());
+}
 
 void TestHostileInputs::init()
 {
@@ -261,6 +273,106 @@ void TestHostileInputs::filesThatChangeWhileRead()
         QVERIFY(read.size() < text.size());
         QCOMPARE(read, QString::fromLatin1(text.left(read.size())));
     }
+}
+
+void TestHostileInputs::standardStreams_data()
+{
+    // What the shell gives the program as its standard input and output; "$0" is the program, "$@" the
+    // arguments. An endless input ends only when the program stops reading it.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("arguments"); // after "extract"
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("out");
+
+    const QString endless = uR"("$0" "$@" < <(yes abcdefghij 2>/dev/null))"_s;
+    const QStringList endlessRows = strings({"--keep-duplicates", "-e", "[a-j]{10}"});
+    // The file limit ends a run that reads back what it writes before it fills the disk.
+    QTest::newRow("standard input that is the output: refused, nothing written")
+        << uR"(ulimit -f 4096; exec "$0" "$@" <in.txt >>in.txt)"_s
+        << strings({"--keep-duplicates", "-e", "\\w+", "--save", "prev.txt"}) << 2
+        << QByteArray("quarrow: (standard input): input file is also the output\n") << QByteArray();
+    QTest::newRow("standard input closed, searched") << uR"(exec "$0" "$@" <&-)"_s << strings({"-e", "\\w+"}) << 2
+                                                     << QByteArray("quarrow: Cannot read (standard input): Bad file "
+                                                                   "descriptor\n")
+                                                     << QByteArray();
+    QTest::newRow("standard input closed, read for queries")
+        << uR"(exec "$0" "$@" <&-)"_s << strings({"-f", "-", "in.txt"}) << 2
+        << QByteArray("quarrow: Cannot read the standard input: Bad file descriptor\n") << QByteArray();
+    QTest::newRow("standard output closed, rows to write")
+        << uR"(exec "$0" "$@" >&-)"_s << strings({"-e", "\\w+", "in.txt"}) << 2
+        << QByteArray("quarrow: Cannot write the output: Bad file descriptor\n") << QByteArray();
+    QTest::newRow("standard output closed, no rows")
+        << uR"(exec "$0" "$@" >&-)"_s << strings({"-e", "gamma", "in.txt"}) << 1 << QByteArray() << QByteArray();
+    QTest::newRow("standard error closed: the rows still come")
+        << uR"(exec "$0" "$@" 2>&-)"_s << strings({"-e", "\\w+", "in.txt"}) << 0 << QByteArray()
+        << QByteArray("alpha\nbeta\n");
+    QTest::newRow("standard output on a full disk: the run ends")
+        << u"exec "_s + endless + u" >/dev/full"_s << endlessRows << 2
+        << QByteArray("quarrow: Cannot write the output: No space left on device\n") << QByteArray();
+    QTest::newRow("a reader that is gone, SIGPIPE ignored: the run ends")
+        << u"trap '' PIPE; "_s + endless + u" | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}"_s << endlessRows << 2
+        << QByteArray("quarrow: Cannot write the output: Broken pipe\n") << QByteArray();
+    QTest::newRow("a reader that is gone: the quiet end of SIGPIPE")
+        << endless + u" | head -c 1 >/dev/null; echo ${PIPESTATUS[0]}"_s << endlessRows << 0 << QByteArray()
+        << QByteArray("141\n");
+}
+
+void TestHostileInputs::standardStreams()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, out);
+    const ProcessOutcome outcome =
+        runQuarrowInShell(script, QStringList{u"extract"_s} + arguments, m_dir->path(), m_dir->path(), 20);
+    QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.out, out);
+    QCOMPARE(contentOf(path(u"in.txt"_s)), kInput);
+    QCOMPARE(contentOf(path(u"prev.txt"_s)), kEarlier);
+}
+
+void TestHostileInputs::folderWalks_data()
+{
+    // "before" makes a tree under the fixture folder; the run, as an ordinary user, searches it for "alpha".
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("arguments"); // after "extract -e alpha"
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("out");
+
+    // Ten files, each in a folder whose name another system forbids, or named with "~" like a lock file.
+    QTest::newRow("every name the system allows is searched")
+        << uR"(for d in 'why?' $'tab	here' $'new
+line' $'c1 Â' $'del ' $'ff ï¿½' $'byte ÿ'                      '~tilde' plain; do mkdir -p "t/$d"; echo alpha > "t/$d/a.txt"; done; echo alpha > 't/~lock.txt')"_s
+        << strings({"--keep-duplicates", "t"}) << 0 << QByteArray() << QByteArray("alpha\n").repeated(10);
+    QTest::newRow("an unreadable folder is told, the rest searched, the run fails")
+        << u"mkdir -p t/open t/shut/inner t/z; for d in open shut/inner z; do echo alpha > t/$d/a.txt; done; "
+           "chmod 0 t/shut"_s
+        << strings({"--with-filename", "t"}) << 2
+        << QByteArray("quarrow: Cannot read folder t/shut: Permission denied\n")
+        << QByteArray("t/open/a.txt alpha\nt/z/a.txt alpha\n");
+    QTest::newRow("an unreadable folder named")
+        << u"mkdir -p t; echo alpha > t/a.txt; chmod 0 t"_s << strings({"t"}) << 2
+        << QByteArray("quarrow: Cannot read folder t: Permission denied\n") << QByteArray();
+}
+
+void TestHostileInputs::folderWalks()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, out);
+    QCOMPARE(runShell(before, m_dir->path()), QByteArray());
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOther | QFile::ExeOther | QFile::ReadOwner |
+                                                     QFile::WriteOwner | QFile::ExeOwner));
+    const ProcessOutcome outcome = runQuarrowAsUser(strings({"extract", "-e", "alpha"}) + arguments, m_dir->path());
+    QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.out, out);
 }
 
 QTEST_GUILESS_MAIN(TestHostileInputs)

@@ -1,10 +1,14 @@
 // "quarrow extract --save/--xlsx" against outputs that are not plain new files: runs that fail before they
 // start, devices, FIFOs with and without a reader, sockets, symbolic links and their loops, writes that fail
-// part-way, left-over part files and empty names. Each case checks the exit status, the message, and that
-// every file that was there before is exactly as it was (or, where the run may write, what it holds now).
+// part-way, left-over part files and empty names; names that are not UTF-8, files the user may not write,
+// hard links, one file named by both options, and the part file of a save the window's closing cut short.
+// Each case checks the exit status, the message, and that every file that was there before is exactly as it
+// was (or, where the run may write, what it holds now).
 
+#include "io/OutputFile.h"
 #include "support/QuarrowProcess.h"
 #include "support/WorkbookReading.h"
+#include "text/FileNameBytes.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,6 +23,8 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 const QByteArray kEarlier("earlier results, which must survive\n");
@@ -76,6 +82,7 @@ class TestHostileOutputs : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void outputsThatAreRefusedOrKept_data();
     void outputsThatAreRefusedOrKept();
     void aFifoWithAReaderIsWrittenInPlace();
@@ -84,11 +91,20 @@ private slots:
     void stalePartFilesOfEndedRunsAreRemoved();
     void outputsKeepNoRowsInMemory();
     void aHugeQueryIsShownCutWithItsLength();
+    void aSaveCutShortByTheWindowClosingLeavesNoPartFile();
+    void onlyTheNamedFileTheUserMayWriteIsReplaced_data();
+    void onlyTheNamedFileTheUserMayWriteIsReplaced();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString& name) const { return m_dir->filePath(name); }
 };
+
+// Qt cannot remove a name that is not UTF-8, nor a folder left without permissions: the shell does.
+void TestHostileOutputs::cleanup()
+{
+    runShell(u"chmod -R u+rwX . && find . -mindepth 1 -delete"_s, m_dir->path());
+}
 
 void TestHostileOutputs::init()
 {
@@ -319,6 +335,103 @@ void TestHostileOutputs::aHugeQueryIsShownCutWithItsLength()
     QVERIFY2(lines[0].size() < 400, lines[0].left(400).constData());
     QVERIFY2(lines[0].endsWith("; query: (" + QByteArray(199, 'a') + "\u2026 (1000001 characters)"),
              lines[0].constData());
+}
+
+void TestHostileOutputs::aSaveCutShortByTheWindowClosingLeavesNoPartFile()
+{
+    // The window ends the program at once when it is closed during a save; it removes its part files first.
+    writeFile(path(u"out"_s), kEarlier);
+    OutputFile save(path(u"out"_s), OutputFile::Special::WriteInPlace);
+    QVERIFY(save.open(QIODevice::WriteOnly));
+    QCOMPARE(save.write(QByteArray(100000, 'x')), 100000);
+    QCOMPARE(partFiles(m_dir->path()).size(), 1);
+    OutputFile::removeOwnPartFiles();
+    QCOMPARE(partFiles(m_dir->path()), QStringList{});
+    QCOMPARE(contentOf(path(u"out"_s)), kEarlier);
+}
+
+void TestHostileOutputs::onlyTheNamedFileTheUserMayWriteIsReplaced_data()
+{
+    // Each case is run by root, or by an ordinary user ("nobody"), as CI runs every test as root. "before"
+    // makes the files beside in.txt, "after" shows what they hold; the run writes the row word1999.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("asUser");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QByteArray>("shown");
+
+    const QByteArray saved("Results \t\r\nword1999\t\r\n");
+    const QString precious = u"printf 'precious\\n' > $'s\\xef\\xbf\\xbd.txt'"_s;
+    QTest::newRow("a relative --save name that is not UTF-8 writes that name")
+        << precious << false << QStringList{u"--save"_s, decodeFileName("s\xFF.txt")} << 0 << QByteArray()
+        << u"cat $'s\\xef\\xbf\\xbd.txt' $'s\\xff.txt'"_s << "precious\n" + saved;
+    QTest::newRow("a relative --xlsx name that is not UTF-8 writes that name")
+        << precious << false << QStringList{u"--xlsx"_s, decodeFileName("s\xFF.txt")} << 0 << QByteArray()
+        << u"cat $'s\\xef\\xbf\\xbd.txt'; head -c 2 $'s\\xff.txt'"_s << QByteArray("precious\nPK");
+    QTest::newRow("a relative name in a folder that is not UTF-8")
+        << u"mkdir $'d\\xff'"_s << false << QStringList{u"--save"_s, decodeFileName("d\xFF/out")} << 0 << QByteArray()
+        << u"cat $'d\\xff/out'; ls -A $'d\\xff'"_s << saved + "out\n";
+
+    const QString mine = u"chmod 0777 .; printf 'precious\\n' > out; "_s;
+    const QByteArray denied("quarrow: Cannot write out: Permission denied\n");
+    QTest::newRow("--save over root's file in the user's folder: refused")
+        << mine + u"chmod 0644 out"_s << true << strings({"--save", "out"}) << 2 << denied
+        << u"stat -c '%a %U' out; cat out"_s << QByteArray("644 root\nprecious\n");
+    QTest::newRow("--xlsx over root's file in the user's folder: refused")
+        << mine + u"chmod 0644 out"_s << true << strings({"--xlsx", "out"}) << 2 << denied
+        << u"stat -c '%a %U' out; cat out"_s << QByteArray("644 root\nprecious\n");
+    QTest::newRow("--save over the user's own read-only file: refused")
+        << mine + u"chown nobody out; chmod 0444 out"_s << true << strings({"--save", "out"}) << 2 << denied
+        << u"stat -c '%a %U' out; cat out"_s << QByteArray("444 nobody\nprecious\n");
+    QTest::newRow("--save over the user's own file keeps its mode")
+        << mine + u"chown nobody out; chmod 0604 out"_s << true << strings({"--save", "out"}) << 0 << QByteArray()
+        << u"stat -c '%a %U' out; cat out"_s << "604 nobody\n" + saved;
+    QTest::newRow("--save by root keeps the owner, group and mode")
+        << mine + u"chown nobody:nogroup out; chmod 0640 out"_s << false << strings({"--save", "out"}) << 0
+        << QByteArray() << u"stat -c '%a %U:%G' out; cat out"_s << "640 nobody:nogroup\n" + saved;
+    QTest::newRow("--xlsx by root keeps the owner, group and mode")
+        << mine + u"chown nobody:nogroup out; chmod 0640 out"_s << false << strings({"--xlsx", "out"}) << 0
+        << QByteArray() << u"stat -c '%a %U:%G' out; head -c 2 out"_s << QByteArray("640 nobody:nogroup\nPK");
+    QTest::newRow("--save over a file with two hard links: refused, both kept")
+        << mine + u"ln out twin"_s << false << strings({"--save", "out"}) << 2
+        << QByteArray("quarrow: Cannot write out: it has 2 hard links, which replacing it would part\n")
+        << u"stat -c %h out; cat out twin"_s << QByteArray("2\nprecious\nprecious\n");
+
+    const QByteArray oneFile("quarrow: --save and --xlsx name one file: ");
+    QTest::newRow("--save and --xlsx of one name")
+        << mine << false << strings({"--save", "out", "--xlsx", "out"}) << 2 << oneFile + "out\n"
+        << u"cat out"_s << QByteArray("precious\n");
+    QTest::newRow("--save and --xlsx of one new file, named two ways")
+        << u"mkdir sub"_s << false << strings({"--save", "new", "--xlsx", "sub/../new"}) << 2
+        << oneFile + "sub/../new\n"
+        << u"ls -A"_s << QByteArray("in.txt\nsub\n");
+    QTest::newRow("--save and --xlsx of a link and its file")
+        << mine + u"ln -s out link"_s << false << strings({"--save", "link", "--xlsx", "out"}) << 2 << oneFile + "out\n"
+        << u"cat out"_s << QByteArray("precious\n");
+}
+
+void TestHostileOutputs::onlyTheNamedFileTheUserMayWriteIsReplaced()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, asUser);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    QFETCH(QString, after);
+    QFETCH(QByteArray, shown);
+    if (::geteuid() != 0)
+        QSKIP("making another user's files needs root");
+    QCOMPARE(runShell(before, m_dir->path()), QByteArray());
+    const QStringList all = strings({"extract", "-e", "word1999"}) + arguments + strings({"in.txt"});
+    const ProcessOutcome outcome = asUser
+                                       ? runQuarrowAsUser(all, m_dir->path())
+                                       : runQuarrowInShell(uR"(exec "$0" "$@")"_s, all, m_dir->path(), m_dir->path());
+    QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(runShell(after, m_dir->path()), shown);
+    QCOMPARE(partFiles(m_dir->path()), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestHostileOutputs)

@@ -66,22 +66,23 @@ void TestFolderCommandLine::extensionOption()
 
 void TestFolderCommandLine::folders_data()
 {
-    // Each file holds "x"; with --with-filename every input file gives one row "path x".
+    // Each file holds "x"; with --with-filename every input file gives one row "path x". A name beginning
+    // with "~" is searched here, as by other search tools; only the window leaves such files out.
     QTest::addColumn<QStringList>("arguments"); // "{dir}" stands for the fixture folder
     QTest::addColumn<QStringList>("files");     // the rows' paths, relative to the fixture folder
     QTest::newRow("every file, breadth-first")
         << QStringList{u"{dir}/tree"_s}
-        << QStringList{u"tree/top.txt"_s, u"tree/a/a.log"_s, u"tree/a/wide.txt"_s, u"tree/b/b.TXT"_s,
-                       u"tree/a/deep/d.txt"_s};
+        << QStringList{u"tree/top.txt"_s,    u"tree/~lock.txt"_s, u"tree/a/a.log"_s,
+                       u"tree/a/wide.txt"_s, u"tree/b/b.TXT"_s,   u"tree/a/deep/d.txt"_s};
     QTest::newRow("--ext txt") << QStringList{u"--ext"_s, u"txt"_s, u"{dir}/tree"_s}
-                               << QStringList{u"tree/top.txt"_s, u"tree/a/wide.txt"_s, u"tree/b/b.TXT"_s,
-                                              u"tree/a/deep/d.txt"_s};
+                               << QStringList{u"tree/top.txt"_s, u"tree/~lock.txt"_s, u"tree/a/wide.txt"_s,
+                                              u"tree/b/b.TXT"_s, u"tree/a/deep/d.txt"_s};
     QTest::newRow("files and folders in the order given")
         << QStringList{u"--ext=log"_s, u"{dir}/tree/top.txt"_s, u"{dir}/tree"_s, u"{dir}/loose.log"_s}
         << QStringList{u"tree/top.txt"_s, u"tree/a/a.log"_s, u"loose.log"_s};
     QTest::newRow("--ext repeated") << QStringList{u"--ext=log"_s, u"--ext"_s, u"TXT"_s, u"{dir}/tree"_s}
-                                    << QStringList{u"tree/top.txt"_s, u"tree/a/a.log"_s, u"tree/a/wide.txt"_s,
-                                                   u"tree/b/b.TXT"_s, u"tree/a/deep/d.txt"_s};
+                                    << QStringList{u"tree/top.txt"_s,    u"tree/~lock.txt"_s, u"tree/a/a.log"_s,
+                                                   u"tree/a/wide.txt"_s, u"tree/b/b.TXT"_s,   u"tree/a/deep/d.txt"_s};
     QTest::newRow("binary files left out, a UTF-16 file kept")
         << QStringList{u"{dir}/tree/a"_s}
         << QStringList{u"tree/a/a.log"_s, u"tree/a/wide.txt"_s, u"tree/a/deep/d.txt"_s};
@@ -92,7 +93,7 @@ void TestFolderCommandLine::folders_data()
         << QStringList{u"{dir}/tree/a/bin.dat"_s} << QStringList{u"tree/a/bin.dat"_s};
     QTest::newRow("-g on the name, case-sensitive")
         << QStringList{u"-g"_s, u"*.txt"_s, u"{dir}/tree"_s}
-        << QStringList{u"tree/top.txt"_s, u"tree/a/wide.txt"_s, u"tree/a/deep/d.txt"_s};
+        << QStringList{u"tree/top.txt"_s, u"tree/~lock.txt"_s, u"tree/a/wide.txt"_s, u"tree/a/deep/d.txt"_s};
     QTest::newRow("-g ! excludes") << QStringList{u"-g"_s, u"!*.txt"_s, u"{dir}/tree"_s}
                                    << QStringList{u"tree/a/a.log"_s, u"tree/b/b.TXT"_s};
     QTest::newRow("-g with a / on the path below the folder, ** any folders")
@@ -100,13 +101,14 @@ void TestFolderCommandLine::folders_data()
         << QStringList{u"tree/a/wide.txt"_s, u"tree/a/deep/d.txt"_s};
     QTest::newRow("-g ! on a folder leaves out all below")
         << QStringList{u"-g"_s, u"!deep"_s, u"{dir}/tree"_s}
-        << QStringList{u"tree/top.txt"_s, u"tree/a/a.log"_s, u"tree/a/wide.txt"_s, u"tree/b/b.TXT"_s};
+        << QStringList{u"tree/top.txt"_s, u"tree/~lock.txt"_s, u"tree/a/a.log"_s, u"tree/a/wide.txt"_s,
+                       u"tree/b/b.TXT"_s};
     QTest::newRow("-g the last glob decides, [...] and {a,b}")
         << QStringList{u"-g"_s, u"[tdw]*.{txt,log}"_s, u"-g"_s, u"!d.*"_s, u"{dir}/tree"_s}
         << QStringList{u"tree/top.txt"_s, u"tree/a/wide.txt"_s};
     QTest::newRow("-g and --ext both apply")
         << QStringList{u"-g"_s, u"!top.*"_s, u"--ext"_s, u"txt"_s, u"{dir}/tree"_s}
-        << QStringList{u"tree/a/wide.txt"_s, u"tree/b/b.TXT"_s, u"tree/a/deep/d.txt"_s};
+        << QStringList{u"tree/~lock.txt"_s, u"tree/a/wide.txt"_s, u"tree/b/b.TXT"_s, u"tree/a/deep/d.txt"_s};
     QTest::newRow("a folder's final separator")
         << QStringList{u"--ext=log"_s, u"{dir}/tree/"_s} << QStringList{u"tree/a/a.log"_s};
 }

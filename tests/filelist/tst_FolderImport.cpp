@@ -33,7 +33,7 @@ private slots:
     void busyPointerDuringTheWalk();
     void importingTwiceListsEveryFileTwice();
     void failingStepsAreReportedAndTheImportGoesOn();
-    void unreadableSubFolderIsDropped();
+    void unreadableSubFolderIsDroppedAndTold();
 
 private:
     void click(const DirectoryLister& lister = systemDirectoryLister());
@@ -182,7 +182,7 @@ void TestFolderImport::failingStepsAreReportedAndTheImportGoesOn()
     QCOMPARE(m_pointer.mousePointer(), MousePointer::Default);
 }
 
-void TestFolderImport::unreadableSubFolderIsDropped()
+void TestFolderImport::unreadableSubFolderIsDroppedAndTold()
 {
     RefusingLister lister;
     lister.refused.insert(m_root + u"/a/"_s, {});
@@ -191,6 +191,10 @@ void TestFolderImport::unreadableSubFolderIsDropped()
     click(lister);
     QCOMPARE(rowTexts(*m_files), under(m_root, {u"top.txt"_s, u"B/b.TXT"_s, u"B/z/bz.txt"_s}));
     QVERIFY(m_fakes->errors.reports.isEmpty());
+    // The gap is told once, at the end.
+    QCOMPARE(m_fakes->dialogs.messageTexts(),
+             QStringList{u"This folder could not be read; its files were not added:\r"_s + m_root +
+                         u"/a (Permission denied)"_s});
 }
 
 QTEST_GUILESS_MAIN(TestFolderImport)

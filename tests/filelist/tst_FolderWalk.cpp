@@ -1,5 +1,5 @@
-// The folder walk: breadth-first order, the folders it refuses to enter, listing failures, links that loop,
-// and the error report of a folder that vanishes while the walk yields.
+// The folder walk: breadth-first order, every name the system allows, listing failures and the folders it
+// tells as unreadable, links that loop, and the error report of a folder that vanishes while the walk yields.
 
 #include "filelist/FolderFixtures.h"
 #include "filelist/FolderTests.h"
@@ -30,9 +30,7 @@ private slots:
     void attributes_data();
     void attributes();
 
-    void refusedCharacters_data();
-    void refusedCharacters();
-    void refusedFolderNamesAreNotEntered();
+    void everyNameTheSystemAllowsIsEntered();
     void foldersNamedNotInUtf8AreEntered();
 
     void linkLoopsEndAndLinksAreNotEntered();
@@ -46,6 +44,8 @@ private slots:
 
 private:
     QStringList walk(QStringList folders, const DirectoryLister& lister = systemDirectoryLister());
+    // The folders the last walk could not read, each as "path: reason".
+    QStringList m_unreadable;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_root;
@@ -66,6 +66,9 @@ QStringList TestFolderWalk::walk(QStringList folders, const DirectoryLister& lis
 {
     FolderWalk walker(m_fakes.errors, m_fakes.services().yield, lister);
     walker.collectSubfolders(folders);
+    m_unreadable.clear();
+    for (const UnreadableFolder& folder : walker.unreadableFolders())
+        m_unreadable << folder.path + u": "_s + folder.reason;
     return folders;
 }
 
@@ -135,36 +138,21 @@ void TestFolderWalk::attributes()
     QVERIFY(!isExistingFolder(QString()));
 }
 
-void TestFolderWalk::refusedCharacters_data()
+void TestFolderWalk::everyNameTheSystemAllowsIsEntered()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("plain") << u"Reports 2021"_s << false;
-    QTest::newRow("empty") << u""_s << false;
-    QTest::newRow("accents") << QString::fromUtf8("Müller") << false;
-    QTest::newRow("outside one byte") << QString::fromUtf8("报告 Отчёт") << false;
-    QTest::newRow("outside the first plane") << QString::fromUtf8("notes \U0001F600") << false;
-    QTest::newRow("question mark") << u"why?"_s << true;
-    QTest::newRow("tab") << u"a\tb"_s << true;
-    QTest::newRow("code 31") << QString(QChar(31)) << true;
-    QTest::newRow("DEL 127") << QString(QChar(127)) << true;
-    QTest::newRow("C1 159") << QString(QChar(159)) << true;
-    QTest::newRow("160 is fine") << QString(QChar(160)) << false;
-    QTest::newRow("undecoded byte") << QString(QChar::ReplacementCharacter) << true;
-    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u"x"_s << true;
-}
-
-void TestFolderWalk::refusedCharacters()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, refused);
-    QCOMPARE(hasRefusedChar(name), refused);
-}
-
-void TestFolderWalk::refusedFolderNamesAreNotEntered()
-{
-    QVERIFY(makeTree(m_root, {u"ok/"_s, u"why?/inner/"_s, u"tab\there/inner/"_s, QString::fromUtf8("Отчёт/")}));
-    QCOMPARE(walk({m_root + u"/"_s}), under(m_root, {u""_s, u"ok/"_s, QString::fromUtf8("Отчёт/")}));
+    // Names another system forbids are valid here, and hold files like any other.
+    const QStringList names{u"why?"_s,       u"tab\there"_s,       u"new\nline"_s, u"C1 \u0085"_s,
+                            u"DEL \u007f"_s, u"replaced \uFFFD"_s, u"~tilde"_s};
+    QStringList tree;
+    for (const QString& name : names)
+        tree << name + u"/inner/"_s;
+    QVERIFY(makeTree(m_root, tree));
+    const QStringList folders = walk({m_root + u"/"_s});
+    QCOMPARE(folders.size(), 1 + 2 * names.size());
+    for (const QString& name : names) {
+        QVERIFY2(folders.contains(m_root + u"/"_s + name + u"/"_s), qPrintable(name));
+        QVERIFY2(folders.contains(m_root + u"/"_s + name + u"/inner/"_s), qPrintable(name));
+    }
 }
 
 void TestFolderWalk::foldersNamedNotInUtf8AreEntered()
@@ -205,14 +193,17 @@ void TestFolderWalk::listingFailures_data()
 {
     QTest::addColumn<int>("failure");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("unreadable"); // how B is told, or empty: a folder that is gone is no gap
     // The names read before the failure stay among the found sub-folders.
     QTest::newRow("access denied") << int(ListingFailure::AccessDenied)
-                                   << QStringList{u""_s, u"a/"_s, u"c/"_s, u"z/"_s, u"a/x/"_s, u"B/found/"_s};
+                                   << QStringList{u""_s, u"a/"_s, u"c/"_s, u"z/"_s, u"a/x/"_s, u"B/found/"_s}
+                                   << u"B: Permission denied"_s;
     QTest::newRow("not found") << int(ListingFailure::PathNotFound)
-                               << QStringList{u""_s, u"a/"_s, u"c/"_s, u"z/"_s, u"a/x/"_s, u"B/found/"_s};
+                               << QStringList{u""_s, u"a/"_s, u"c/"_s, u"z/"_s, u"a/x/"_s, u"B/found/"_s} << QString();
     QTest::newRow("other failure keeps the folder")
         << int(ListingFailure::Other)
-        << QStringList{u""_s, u"a/"_s, u"B/"_s, u"c/"_s, u"z/"_s, u"a/x/"_s, u"B/found/"_s};
+        << QStringList{u""_s, u"a/"_s, u"B/"_s, u"c/"_s, u"z/"_s, u"a/x/"_s, u"B/found/"_s}
+        << u"B: Input/output error"_s;
 }
 
 void TestFolderWalk::listingFailures()
@@ -220,10 +211,12 @@ void TestFolderWalk::listingFailures()
     // B's listing fails after "found" was read; the rest of the tree goes on.
     QFETCH(int, failure);
     QFETCH(QStringList, expected);
+    QFETCH(QString, unreadable);
     QVERIFY(makeTree(m_root, {u"a/x/"_s, u"B/found/"_s, u"B/hidden/"_s, u"c/"_s, u"z/"_s}));
     RefusingLister lister;
     lister.refused.insert(m_root + u"/B/"_s, {ListingFailure(failure), {u"found"_s}});
     QCOMPARE(walk({m_root + u"/"_s}, lister), under(m_root, expected));
+    QCOMPARE(m_unreadable, unreadable.isEmpty() ? QStringList() : under(m_root, {unreadable}));
     QVERIFY(m_fakes.errors.reports.isEmpty());
 }
 
@@ -243,6 +236,7 @@ void TestFolderWalk::unreadableFolderBesideReadableOnes()
     QVERIFY(::chmod(locked.constData(), 0755) == 0);
     QVERIFY2(bound, "This process cannot give up its right to read every folder");
     QCOMPARE(folders, under(m_root, {u""_s, u"a/"_s, u"z/"_s, u"a/x/"_s}));
+    QCOMPARE(m_unreadable, under(m_root, {u"locked: Permission denied"_s}));
     QVERIFY(m_fakes.errors.reports.isEmpty());
 }
 

@@ -72,7 +72,7 @@ void TestWalkedTreeRows::sameOrderWithAnyNumberOfThreads()
     }
 
     FakeServices fakes;
-    const QStringList files = filesUnderFolder(dir.path(), u"*.*"_s, fakes.errors, {});
+    const QStringList files = filesUnderFolder(dir.path(), u"*.*"_s, fakes.errors, {}).files;
     QCOMPARE(files.size(), 13 * 4);
     int skipped = 0;
     const auto rowsWith = [&](int threads) {

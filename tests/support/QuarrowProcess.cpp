@@ -5,6 +5,7 @@
 #include "text/FileNameBytes.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,6 +196,93 @@ DrainedRun runQuarrowSlowReader(const QStringList& arguments, const QString& wor
     }
     reap(child, run);
     return run;
+}
+
+ProcessOutcome runQuarrowInShell(const QString& script, const QStringList& arguments, const QString& workingDirectory,
+                                 const QString& home, int timeoutSeconds)
+{
+    QStringList all{QStringLiteral("-c"), script};
+    all += arguments;
+    // The shell's own argument vector: bash, then what ProgramArguments makes of the rest after $0.
+    ProgramArguments program(all);
+    std::vector<char*> argv(program.data(), program.data() + all.size() + 2);
+    char shell[] = "/bin/bash";
+    QByteArray quarrow(QUARROW_BINARY);
+    argv[0] = shell;
+    argv.insert(argv.begin() + 3, quarrow.data());
+    // Made before the fork, as the child may only call what is safe there.
+    QList<QByteArray> variables;
+    for (const QString& variable : quarrowEnvironment(home, {}).toStringList())
+        variables << encodeFileName(variable);
+    std::vector<char*> environment;
+    for (QByteArray& variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    const QByteArray folder = encodeFileName(workingDirectory);
+
+    ProcessOutcome outcome;
+    const int out = ::memfd_create("out", MFD_CLOEXEC);
+    const int err = ::memfd_create("err", MFD_CLOEXEC);
+    if (out < 0 || err < 0)
+        return outcome;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDONLY);
+        if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+            ::dup2(err, STDERR_FILENO) < 0 || ::chdir(folder.constData()) != 0)
+            ::_exit(127);
+        // A group of its own, so that what the shell started can be ended with it.
+        ::setpgid(0, 0);
+        ::execve(argv[0], argv.data(), environment.data());
+        ::_exit(127);
+    }
+    if (child > 0) {
+        int status = 0;
+        pid_t ended = 0;
+        for (int waitedMs = 0; ended == 0 && waitedMs < timeoutSeconds * 1000; waitedMs += 10) {
+            ended = ::waitpid(child, &status, WNOHANG);
+            if (ended == 0)
+                ::usleep(10000);
+        }
+        // A run still going, and whatever the shell left running (a program at the head of a pipe), end here.
+        ::kill(-child, SIGKILL);
+        if (ended == 0)
+            ended = ::waitpid(child, &status, 0); // killed: no status
+        if (ended == child && WIFEXITED(status))
+            outcome.status = WEXITSTATUS(status);
+        const auto readAll = [](int fd) {
+            QByteArray bytes;
+            char block[65536];
+            ::lseek(fd, 0, SEEK_SET);
+            ssize_t got = 0;
+            while ((got = ::read(fd, block, sizeof block)) > 0)
+                bytes.append(block, got);
+            return bytes;
+        };
+        outcome.out = readAll(out);
+        outcome.err = readAll(err);
+    }
+    ::close(out);
+    ::close(err);
+    return outcome;
+}
+
+QByteArray runShell(const QString& script, const QString& folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), script});
+    if (!process.waitForFinished(30000))
+        return "<the script did not end>";
+    return process.readAllStandardOutput() + process.readAllStandardError();
+}
+
+ProcessOutcome runQuarrowAsUser(const QStringList& arguments, const QString& workingDirectory)
+{
+    const QString user =
+        ::geteuid() == 0 ? QStringLiteral("setpriv --reuid=65534 --regid=65534 --clear-groups ") : QString();
+    return runQuarrowInShell(QStringLiteral("exec ") + user + QStringLiteral("\"$0\" \"$@\""), arguments,
+                             workingDirectory, workingDirectory);
 }
 
 QStringList strings(std::initializer_list<const char*> texts)

@@ -27,6 +27,14 @@ ProcessOutcome runQuarrowScript(const QString& script, const QString& workingDir
 ProcessOutcome runQuarrowWithFileSizeLimit(const QStringList& arguments, const QString& workingDirectory,
                                            const QString& home, int fileSizeKiB);
 
+// Runs quarrow through bash -c script, in which "$0" is the program and "$@" its arguments, so that a case
+// can set up what the shell sets up for it: closed descriptors (exec "$0" "$@" <&-), an input that is the
+// output, another user (setpriv ... "$0" "$@"). Standard output and error are kept, standard input is
+// /dev/null unless the script says otherwise; arguments are passed as file names are (see FileNameBytes). A
+// run that has not ended after timeoutSeconds is killed (status -1).
+ProcessOutcome runQuarrowInShell(const QString& script, const QStringList& arguments, const QString& workingDirectory,
+                                 const QString& home, int timeoutSeconds = 60);
+
 // Runs quarrow with its standard output going to /dev/null and gives its exit status and the most memory it
 // held at once (peak resident set, in KiB); status -1 when it did not end on its own.
 struct MeasuredRun {
@@ -47,6 +55,14 @@ struct DrainedRun {
 };
 DrainedRun runQuarrowSlowReader(const QStringList& arguments, const QString& workingDirectory, int stallMs,
                                 qsizetype outKeep = 1 << 16);
+
+// What a bash script run in folder prints, standard output then error: fixtures that need another owner, a
+// hard link or a name that is not UTF-8 are made and looked at this way.
+QByteArray runShell(const QString& script, const QString& folder);
+
+// As runQuarrowInShell, as the ordinary user "nobody" when the tests run as root (CI does), so that file
+// permissions refuse it; as the test's own user otherwise.
+ProcessOutcome runQuarrowAsUser(const QStringList& arguments, const QString& workingDirectory);
 
 // Arguments written as plain C strings (UTF-8).
 QStringList strings(std::initializer_list<const char*> texts);

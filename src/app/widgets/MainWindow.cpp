@@ -16,6 +16,7 @@
 #include "filelist/ReorderDrag.h"
 #include "filelist/widgets/FileListDragHandler.h"
 #include "io/FileExists.h"
+#include "io/OutputFile.h"
 #include "kernel/AppTitle.h"
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
@@ -273,6 +274,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Closing the main window ends the whole program, hidden windows included. Every setting was stored
     // when it changed and every file is written through a temporary one, so nothing is lost.
     QCoreApplication::quit();
+    // A save cut short leaves no part file behind.
+    if (longOperation)
+        OutputFile::removeOwnPartFiles();
     if (longOperation && m_endAtOnce)
         m_endAtOnce();
 }
