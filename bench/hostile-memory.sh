@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Peak memory of `quarrow extract` over a 1 GB file whose rows go to a slow reader: the reader waits
+# Peak memory of `quarrow extract` over a 1 GB file (and over one long match many queries give) whose rows
+# go to a slow reader: the reader waits
 # STALL seconds before it drains the pipe, so everything the program reads meanwhile has nowhere to go.
 # Each case runs under /usr/bin/time -v; the script prints the exit status, the peak resident set and the
 # wall time of each, with the output's size as a check that the run gave its rows. The goal: under 200 MB
@@ -57,3 +58,14 @@ head -c 64M "$words" > "$scratch/words-64M.txt"
 run_case "words 64 MB, --keep-duplicates --with-filename -e ''" --keep-duplicates --with-filename -e '' \
     "$scratch/words-64M.txt"
 run_case "words, -e '\\w+' (de-duplicated)" -e '\w+' "$words"
+# Many queries that each match the same long span: what one piece gives is every query's copy of the match,
+# which goes on in parts instead of all at once. 50 and 200 queries over one match of 6 million characters.
+long=$scratch/one-long-match.txt
+if [ ! -f "$long" ]; then
+    { printf S; head -c 6000000 /dev/zero | tr '\0' x; printf 'E\n'; } > "$long"
+fi
+for queries in 50 200; do
+    args=()
+    for ((i = 0; i < queries; i++)); do args+=(-e '(?s)S[^E]*E'); done
+    run_case "one 6 M-character match, $queries queries" --keep-duplicates "${args[@]}" "$long"
+done

@@ -8,6 +8,11 @@
 namespace {
 // Searched pieces held together go on once their rows hold this many code units.
 constexpr qsizetype kRowTextHandedOn = 64 * 1024;
+// A piece whose rows grow past this many code units, or this many rows, goes on in parts as it is searched:
+// every query's matches of one piece (fifty queries each matching the same 6-million-character span) would
+// otherwise be held at once, past any bound on what is read ahead.
+constexpr qsizetype kRowTextInOnePart = 1024 * 1024;
+constexpr size_t kRowsInOnePart = 64 * 1024;
 
 // Hands the reader's failures on as pieces of their own, so they come out where the run reaches them.
 class ForwardingFailures final : public SearchFailures {
@@ -108,6 +113,11 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
                                        current.entries.push_back({query, current.texts.size(), match.size(), false});
                                        current.texts.append(match);
                                        addDetails(&search.details());
+                                       if (current.texts.size() >= kRowTextInOnePart ||
+                                           current.entries.size() >= kRowsInOnePart) {
+                                           handOn();
+                                           startPiece();
+                                       }
                                    },
                                    [&](int query, const QString& failure) {
                                        current.entries.push_back({query, current.texts.size(), failure.size(), true});

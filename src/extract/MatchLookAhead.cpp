@@ -28,7 +28,9 @@ qsizetype heldBytes(const SearchedPiece& piece)
 {
     return static_cast<qsizetype>(sizeof(QChar)) * (piece.texts.capacity() + piece.failure.description.capacity() +
                                                     piece.failure.file.capacity() + piece.failure.query.capacity()) +
-           static_cast<qsizetype>(sizeof(SearchedPiece::Entry) * piece.entries.capacity());
+           static_cast<qsizetype>(sizeof(SearchedPiece::Entry) * piece.entries.capacity() +
+                                  sizeof(SearchedPiece::Detail) * piece.details.capacity() +
+                                  sizeof(SearchedPiece::GroupSlot) * piece.groups.capacity());
 }
 } // namespace
 

@@ -149,12 +149,22 @@ void PieceSearch::searchQuery(int index, bool atEnd, const Events& events)
     // from the resuming place can reach.
     const qsizetype callStart = query.callStart >= m_base ? static_cast<qsizetype>(query.callStart - m_base) : -1;
     const TextSegment segment{m_text, static_cast<qsizetype>(query.resumeAt - m_base), m_base == 0, atEnd, callStart};
+    // A match that ends within one search may be longer than the open matches checked between pieces are
+    // let grow; the limit holds for it too, to the character. The matches after it are not the query's.
+    bool overlongMatch = false;
     const SegmentSearch outcome = query.matcher->search(
         segment,
         [&](qsizetype start, qsizetype length) {
+            if (overlongMatch)
+                return;
+            const QStringView text = QStringView(m_text).sliced(start, length);
+            if (text.size() > m_maxMatchLength) {
+                overlongMatch = true;
+                return;
+            }
             if (m_wanted.groups || m_wanted.positions)
                 fillDetails(query, start);
-            events.match(index, m_base + start, QStringView(m_text).sliced(start, length));
+            events.match(index, m_base + start, text);
         },
         m_stop);
     query.callKept = outcome.callKept;
@@ -168,7 +178,7 @@ void PieceSearch::searchQuery(int index, bool atEnd, const Events& events)
     } else if (!outcome.failure.isEmpty()) {
         query.done = true;
         events.failure(index, outcome.failure);
-    } else if (!atEnd && overlong(query)) {
+    } else if (overlongMatch || (!atEnd && overlong(query))) {
         query.done = true;
         events.failure(index, query.callKept && query.resumeAt == query.callStart
                                   ? QStringLiteral("A search with \\G or (*COMMIT) went %1 characters without a match")

@@ -1,6 +1,7 @@
 #include "lists/IndexedRowList.h"
 
 #include <algorithm>
+#include <malloc.h>
 
 IndexedRowList::IndexedRowList(QObject* parent)
     : QAbstractTableModel(parent)
@@ -260,6 +261,10 @@ void IndexedRowList::clear()
     m_selected = -1;
     endResetModel();
     emit selectedRowChanged(-1);
+    // The allocator keeps freed blocks for the process, and a list of a million rows leaves most of them
+    // between blocks still in use, where it never gives them back on its own: a cleared list would go on
+    // holding its memory until the window closes.
+    ::malloc_trim(0);
 }
 
 bool IndexedRowList::containsText(const QString& text) const

@@ -124,6 +124,11 @@ void TestHostileInputs::makeSetup(const QString& setup)
         writeRawFile(rawPath("caf\xE9.txt"), "alpha latin\n");
         QCOMPARE(::mkdir(rawPath("d\xFCr").constData(), 0755), 0);
         writeRawFile(rawPath("d\xFCr/n\xE4me.txt"), "inner\n");
+    } else if (setup == u"longest matches"_s) {
+        // S..E is as long as a match may be, T..F one character longer.
+        const qsizetype longest = 8 * 1024 * 1024;
+        writeFile(path(u"long.txt"_s),
+                  'S' + QByteArray(longest - 2, 'x') + "E\nT" + QByteArray(longest - 1, 'x') + 'F');
     } else if (setup == u"sparse"_s) {
         const int fd = ::open(encodeFileName(path(u"sparse.bin"_s)).constData(), O_CREAT | O_WRONLY, 0644);
         QVERIFY(fd >= 0);
@@ -170,6 +175,10 @@ void TestHostileInputs::hostileInputs_data()
         << QString() << strings({"-e", "\\w+", "--keep-duplicates", "--save", "prev.txt", "in.txt"}) << u"in.txt"_s << 0
         << 2 << QByteArray("quarrow: in.txt: input file is also the output\n") << QByteArray() << qint64(0) << kEarlier
         << 0;
+    QTest::newRow("the longest match is the limit to the character")
+        << u"longest matches"_s << strings({"-e", "S[^E]*E", "-e", "T[^F]*F", "long.txt"}) << QString() << 0 << 2
+        << QByteArray("quarrow: long.txt: A match is longer than 8388608 characters; query: T[^F]*F\n")
+        << QByteArray("Sxxx") << qint64(8 * 1024 * 1024 + 1) << kEarlier << 0;
     QTest::newRow("a 1 GB sparse file to a reader that waits: the read-ahead stays small")
         << u"sparse"_s << strings({"--keep-duplicates", "-e", "\\x00{4096}", "sparse.bin"}) << QString() << 3000 << 0
         << QByteArray() << QByteArray(4096, '\0') + '\n'
