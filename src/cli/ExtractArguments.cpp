@@ -28,6 +28,16 @@ QString conflict(const ExtractArguments& a)
         return QStringLiteral("--table cannot be used with --count");
     if (a.table && a.saveFile)
         return QStringLiteral("--table cannot be used with --save (use --csv, --json or --xlsx)");
+    // -l writes paths, one per file: no count, cell or JSON object can be made of it.
+    if (a.filesOnly && (a.count || a.table || a.format != ExtractArguments::Format::Rows))
+        return QStringLiteral("-l cannot be used with --count, --table, --json or --csv");
+    // A count or a table cell stands for many matches, each on its own line.
+    if ((a.count || a.table) && a.options.lineNumber)
+        return QStringLiteral("-n and --column cannot be used with --count or --table");
+    if (a.quiet && (a.saveFile || a.xlsxPath))
+        return QStringLiteral("-q writes nothing: it cannot be used with --save or --xlsx");
+    if (a.unique && a.options.keepDuplicates)
+        return QStringLiteral("--unique cannot be used with --keep-duplicates");
     if (a.standardInputUses() > 1)
         return QStringLiteral("the standard input can be read only once (-f -, --files-from - or the file -)");
     return {};

@@ -42,9 +42,16 @@ struct ExtractArguments {
     WalkRules walk;                  // --hidden, --ignore-files
     std::optional<RowTemplate> replacement; // -r: each row is this template expanded from its match
     bool count = false;                     // -c: each distinct row once, with its number of occurrences
-    bool table = false;                     // --table: one row per file, a column per query
-    bool nullEnds = false;                  // -0: rows end with NUL
-    Format format = Format::Rows;           // --json, --csv
+    bool literal = false;                   // -F: each query is plain text
+    bool wholeWords = false;                // -w: a match is a whole word
+    bool filesOnly = false;                 // -l: the paths of the files that give a row
+    bool quiet = false;                     // -q: nothing written; exit 0 at the first row
+    enum class Color { Auto, Always, Never };
+    Color color = Color::Auto;    // --color
+    bool unique = false;          // --unique: --json and --csv leave repeated rows out
+    bool table = false;           // --table: one row per file, a column per query
+    bool nullEnds = false;        // -0: rows end with NUL
+    Format format = Format::Rows; // --json, --csv
     bool help = false;
     bool version = false;
 

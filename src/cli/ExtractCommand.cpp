@@ -93,6 +93,39 @@ QStringList listedFiles(const QByteArray& bytes, const QString& path)
     return names;
 }
 
+// The pattern the engine runs for a query: -F makes it plain text, -w a whole word.
+QString enginePattern(const QString& query, const ExtractArguments& arguments)
+{
+    QString pattern = query;
+    if (arguments.literal)
+        pattern = QStringLiteral("\\Q") + pattern.replace(QStringLiteral("\\E"), QStringLiteral("\\E\\\\E\\Q")) +
+                  QStringLiteral("\\E");
+    if (arguments.wholeWords)
+        pattern = QStringLiteral("(?<!\\w)(?:") + pattern + QStringLiteral(")(?!\\w)");
+    return pattern;
+}
+
+// -q: no row is written, and the first one ends the run.
+class FirstRowStops final : public RowPrinter {
+public:
+    explicit FirstRowStops(std::atomic<bool>& stop)
+        : m_stop(stop)
+    {
+    }
+    void print(const Row&) override { m_stop = true; }
+
+private:
+    std::atomic<bool>& m_stop;
+};
+
+bool colorsWanted(const ExtractArguments& arguments, const StdoutPrinter& printer)
+{
+    if (arguments.color != ExtractArguments::Color::Auto)
+        return arguments.color == ExtractArguments::Color::Always;
+    const QByteArray term = qgetenv("TERM");
+    return printer.isTerminal() && term != "dumb";
+}
+
 // Each query's group names by number, as the template's ${name} needs them.
 QList<QStringList> groupNames(const QStringList& queries, const RegexEngineFactory& engineFactory)
 {
@@ -208,11 +241,15 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     const RegexEngineFactory engineFactory = [engineOptions] {
         return std::make_unique<Pcre2RegexEngine>(Pcre2Limits{}, engineOptions);
     };
-    const QStringList rejected = ExtractionEngine::rejectedQueries(queries, engineFactory, true);
+    // A query is checked as written (-F makes any text good), then becomes the pattern -F and -w ask for.
+    const QStringList rejected =
+        arguments.literal ? QStringList() : ExtractionEngine::rejectedQueries(queries, engineFactory, true);
     for (const QString& rejection : rejected)
         failures.fail(rejection);
     if (!rejected.isEmpty())
         return kExitFailure;
+    for (QString& query : queries)
+        query = enginePattern(query, arguments);
     QStringList files;
     QList<bool> textOnly;
     if (!readFiles(arguments, files, textOnly, errors, failures))
@@ -242,23 +279,34 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         return kExitFailure;
     // The searcher finds, the row policy makes the rows, the printers write them. Line and column are
     // counted, and groups read back, only for the formats and templates that show them.
+    // The command line's rows: the path ends with a colon; --json and --csv give every match unless --unique.
+    RowOptions rowOptions = arguments.options;
+    rowOptions.fileNameEnd = QLatin1Char(':');
+    if (arguments.format != ExtractArguments::Format::Rows && !arguments.unique && !arguments.table)
+        rowOptions.keepDuplicates = true;
     MatchDetailsWanted details;
     details.groups = engineOptions.readGroups;
-    details.positions = arguments.format != ExtractArguments::Format::Rows && !arguments.table;
+    details.positions =
+        (arguments.format != ExtractArguments::Format::Rows && !arguments.table) || rowOptions.lineNumber;
+    printer.setColors(arguments.format == ExtractArguments::Format::Rows && colorsWanted(arguments, printer),
+                      rowOptions.withFileName || arguments.filesOnly);
+    std::atomic<bool> stop{false};
+    FirstRowStops quietRows(stop);
     DistinctRows seen;
-    RowPolicy policy(arguments.options, seen, outputs);
+    RowPolicy policy(rowOptions, seen, arguments.quiet ? static_cast<RowPrinter&>(quietRows) : outputs);
+    policy.setFilesOnly(arguments.filesOnly);
     if (arguments.replacement)
         policy.setTemplate(*arguments.replacement, names);
-    policy.setCounting(arguments.count);
-    if (arguments.table)
+    // -q answers at the first row found: no count or table waits for the end of the run.
+    policy.setCounting(arguments.count && !arguments.quiet);
+    if (arguments.table && !arguments.quiet)
         policy.setTable(static_cast<int>(queries.size()));
     const QString heading = printer.heading();
-    if (!heading.isEmpty())
+    if (!heading.isEmpty() && !arguments.quiet)
         printer.printLine(heading);
     ExtractionEngine engine(engineFactory);
     engine.setThreads(ExtractionEngine::defaultThreads());
     engine.setQueriesAsWritten(true);
-    std::atomic<bool> stop{false};
     printer.setStopOnWriteError(&stop);
     StderrSearchFailures searchFailures(failures);
     engine.run(FixedTexts(std::move(files), std::move(textOnly)), FixedTexts(queries), details, policy, searchFailures,
@@ -269,6 +317,9 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         outputs.finish(failures);
     else
         failures.fail(printer.writeError());
+    // -q: a row found is the answer, whatever failed before it (as grep -q and rg -q say).
+    if (arguments.quiet && policy.rowsPrinted() > 0)
+        return kExitRowsWritten;
     if (failures.count() > 0)
         return kExitFailure;
     return policy.rowsPrinted() > 0 ? kExitRowsWritten : kExitNoRows;

@@ -30,6 +30,30 @@ const ExtractOption kOptions[] = {
          a.queries.append({true, v});
          return QString();
      }},
+    {u"fixed-strings",
+     QLatin1Char('F'),
+     {},
+     V::None,
+     G::Queries,
+     false,
+     u"the queries are plain text, not patterns",
+     u"Every character of a query stands for itself; -i and -w still apply.",
+     [](A& a, const QString&) {
+         a.literal = true;
+         return QString();
+     }},
+    {u"word-regexp",
+     QLatin1Char('w'),
+     {},
+     V::None,
+     G::Queries,
+     false,
+     u"a match must be a whole word: no letter, digit or _ just before or after it",
+     {},
+     [](A& a, const QString&) {
+         a.wholeWords = true;
+         return QString();
+     }},
     {u"ignore-case",
      QLatin1Char('i'),
      {},
@@ -154,15 +178,89 @@ const ExtractOption kOptions[] = {
          return QString();
      }},
     {u"with-filename",
+     QLatin1Char('H'),
+     {},
+     V::None,
+     G::Output,
+     false,
+     u"start each row with its file's path and a colon",
+     u"As \"Show source filename next to extracted text\" in the window, with a colon after the path, as grep "
+     u"and ripgrep write it. The path is as given on the command line or found by the walk.",
+     [](A& a, const QString&) {
+         a.options.withFileName = true;
+         return QString();
+     }},
+    {u"line-number",
+     QLatin1Char('n'),
+     {},
+     V::None,
+     G::Output,
+     false,
+     u"put the line of the match, and a colon, before each row (after the path)",
+     u"Lines are counted from 1, where the match starts.",
+     [](A& a, const QString&) {
+         a.options.lineNumber = true;
+         return QString();
+     }},
+    {u"column",
      QChar(),
      {},
      V::None,
      G::Output,
      false,
-     u"start each row with its file's path and a space",
-     u"As \"Show source filename next to extracted text\" in the window.",
+     u"put the column of the match, and a colon, after its line (implies -n)",
+     u"Columns are counted in characters from 1, where the match starts.",
      [](A& a, const QString&) {
-         a.options.withFileName = true;
+         a.options.lineNumber = true;
+         a.options.column = true;
+         return QString();
+     }},
+    {u"files-with-matches",
+     QLatin1Char('l'),
+     {},
+     V::None,
+     G::Output,
+     false,
+     u"write only the path of each file that gives a row",
+     u"A file is left at its first row.",
+     [](A& a, const QString&) {
+         a.filesOnly = true;
+         return QString();
+     }},
+    {u"quiet",
+     QLatin1Char('q'),
+     {},
+     V::None,
+     G::Output,
+     false,
+     u"write nothing; exit 0 at the first row",
+     u"The run ends at the first row found, with exit status 0 even when a failure came before it.",
+     [](A& a, const QString&) {
+         a.quiet = true;
+         return QString();
+     }},
+    {u"only-matching",
+     QLatin1Char('o'),
+     {},
+     V::None,
+     G::Output,
+     false,
+     u"accepted for grep's habit: each row is a match already",
+     {},
+     [](A&, const QString&) { return QString(); }},
+    {u"color", QChar(), u"WHEN", V::Text, G::Output, false,
+     u"mark paths, lines and matches in colour: auto (on a terminal), always, never",
+     u"The colours are ripgrep's: the path magenta, the line number green, the match bold red. With auto, "
+     u"rows are marked only on a terminal whose TERM is not dumb.",
+     [](A& a, const QString& v) {
+         if (v == u"auto")
+             a.color = A::Color::Auto;
+         else if (v == u"always")
+             a.color = A::Color::Always;
+         else if (v == u"never")
+             a.color = A::Color::Never;
+         else
+             return QStringLiteral("option --color needs auto, always or never, not '%1'").arg(v);
          return QString();
      }},
     {u"keep-duplicates",
@@ -209,6 +307,18 @@ const ExtractOption kOptions[] = {
      u"CSV (RFC 4180) under the heading path,line,column,query,text",
      u"The fields are those of --json but the groups.",
      [](A& a, const QString&) { return setFormat(a, A::Format::Csv); }},
+    {u"unique",
+     QChar(),
+     {},
+     V::None,
+     G::Output,
+     false,
+     u"with --json or --csv, only the first occurrence of each row",
+     u"Without it --json and --csv give every match, each with its own place.",
+     [](A& a, const QString&) {
+         a.unique = true;
+         return QString();
+     }},
     {u"save", QChar(), u"FILE", V::NewFile, G::Output, false, u"also save the rows as padded text in FILE",
      u"As \"Save Results As Text File\" in the window: the heading \"Results\" and one line per row, padded "
      u"with blanks to the longest (rows over 1,024 characters are not padded to), each ended by a tab and CR LF. "

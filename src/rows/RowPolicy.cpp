@@ -57,7 +57,7 @@ void RowPolicy::endFile()
 
 bool RowPolicy::fileFull() const
 {
-    return m_options.maxRowsPerFile > 0 && m_fileRows >= m_options.maxRowsPerFile;
+    return (m_filesOnly && m_fileRows > 0) || (m_options.maxRowsPerFile > 0 && m_fileRows >= m_options.maxRowsPerFile);
 }
 
 bool RowPolicy::match(const MatchRecord& match)
@@ -65,11 +65,22 @@ bool RowPolicy::match(const MatchRecord& match)
     // The path first when asked, then the match or its template; a plain match is its own row, uncopied.
     QStringView row = match.text;
     qsizetype valueStart = 0;
-    const bool prefixed = m_options.withFileName && !m_table;
+    if (m_filesOnly && !m_table) {
+        // -l: the file's path once, at its first row; the file is then left (fileFull()).
+        ++m_fileRows;
+        ++m_rowsPrinted;
+        m_printer.print(Row{match.path, match.path, nullptr, {}, {}});
+        return true;
+    }
+    const bool prefixed = (m_options.withFileName || m_options.lineNumber) && !m_table;
     if (prefixed || m_template) {
         m_row.truncate(0);
-        if (prefixed)
-            m_row.append(match.path).append(QLatin1Char(' '));
+        if (prefixed && m_options.withFileName)
+            m_row.append(match.path).append(m_options.fileNameEnd);
+        if (prefixed && m_options.lineNumber)
+            m_row.append(QString::number(match.line)).append(QLatin1Char(':'));
+        if (prefixed && m_options.column)
+            m_row.append(QString::number(match.column)).append(QLatin1Char(':'));
         valueStart = m_row.size();
         if (m_template) {
             static const std::vector<int> kNoNames;

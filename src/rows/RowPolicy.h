@@ -27,6 +27,8 @@ public:
     // Each distinct row once, as its number of occurrences, a tab and the row, in the order first found; the
     // rows are given by finish(). Rows are counted as they are printed (half of a surrogate pair as U+FFFD).
     void setCounting(bool counting) { m_counting = counting; }
+    // Each file that gives a row is one row, its path, and is left at that row (grep's -l).
+    void setFilesOnly(bool filesOnly) { m_filesOnly = filesOnly; }
     // One row per file with a cell per query: the query's rows in that file, each once, in text order, joined
     // by "; ". A file none of whose queries gave a row gives no row. The path prefix and duplicates kept do
     // not apply.
@@ -53,6 +55,7 @@ private:
     const RowTemplate* m_template = nullptr;
     std::vector<std::vector<int>> m_names; // per query: the template's names resolved to group numbers
     bool m_counting = false;
+    bool m_filesOnly = false;
     ByteStringSet m_counted; // the printed rows, by the order first found
     std::vector<qint64> m_counts;
     std::string m_encoded;

@@ -1,13 +1,38 @@
 #include "rows/StdoutPrinter.h"
 
+#include "text/FileNameBytes.h"
 #include "text/Utf8Encoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <QtGlobal>
 #include <unistd.h>
 
 namespace {
 constexpr size_t kFlushAt = 256 * 1024;
+
+// ripgrep's colours: each part is reset, coloured, then reset.
+constexpr QLatin1StringView kPathColor{"\x1b[0m\x1b[35m"};
+constexpr QLatin1StringView kLineColor{"\x1b[0m\x1b[32m"};
+constexpr QLatin1StringView kMatchColor{"\x1b[0m\x1b[1m\x1b[31m"};
+constexpr QLatin1StringView kReset{"\x1b[0m"};
+
+bool isControl(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
+}
+
+bool isValidUnicode(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 StdoutPrinter::StdoutPrinter(int fd, RowFormat format, char rowEnd)
@@ -105,6 +130,65 @@ void StdoutPrinter::printTableRow(const Row& row)
     printLine(m_line);
 }
 
+void StdoutPrinter::setColors(bool colors, bool pathShown)
+{
+    m_colors = colors;
+    m_pathShown = pathShown;
+}
+
+QStringView StdoutPrinter::shown(QStringView text)
+{
+    if (!m_terminal || std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
+        return text;
+    m_shown.truncate(0);
+    for (const QChar c : text) {
+        if (isControl(c.unicode()))
+            m_shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            m_shown += c;
+    }
+    return m_shown;
+}
+
+void StdoutPrinter::appendColored(QLatin1StringView color, QStringView text)
+{
+    m_line += color;
+    m_line += shown(text);
+    m_line += kReset;
+}
+
+void StdoutPrinter::printColored(const Row& row)
+{
+    // The row is [path and its end][line:][column:]value; a path of -l is the whole row.
+    m_line.truncate(0);
+    if (!row.match) {
+        if (m_pathShown)
+            appendColored(kPathColor, row.text);
+        else
+            m_line += shown(row.text);
+        printRaw(m_line);
+        return;
+    }
+    QStringView prefix = row.text.first(row.text.size() - row.value.size());
+    if (m_pathShown && prefix.startsWith(row.match->path)) {
+        appendColored(kPathColor, row.match->path);
+        m_line += prefix[row.match->path.size()];
+        prefix = prefix.sliced(row.match->path.size() + 1);
+    }
+    // The numbers: the line in green, the column plain, as ripgrep shows them.
+    for (bool first = true; !prefix.isEmpty(); first = false) {
+        const QStringView number = prefix.first(prefix.indexOf(QLatin1Char(':')));
+        if (first)
+            appendColored(kLineColor, number);
+        else
+            m_line += number;
+        m_line += QLatin1Char(':');
+        prefix = prefix.sliced(number.size() + 1);
+    }
+    appendColored(kMatchColor, row.value);
+    printRaw(m_line);
+}
+
 void StdoutPrinter::print(const Row& row)
 {
     if (!row.cells.empty()) {
@@ -112,7 +196,10 @@ void StdoutPrinter::print(const Row& row)
         return;
     }
     if (m_format == RowFormat::Rows || !row.match) {
-        printLine(row.text);
+        if (m_colors)
+            printColored(row);
+        else
+            printLine(row.text);
         return;
     }
     const MatchRecord& match = *row.match;
@@ -146,6 +233,11 @@ void StdoutPrinter::print(const Row& row)
 }
 
 void StdoutPrinter::printLine(QStringView line)
+{
+    printRaw(shown(line));
+}
+
+void StdoutPrinter::printRaw(QStringView line)
 {
     ++m_rows;
     if (!m_writeError.isEmpty())
@@ -193,6 +285,11 @@ bool StdoutPrinter::flush()
 
 void appendJsonString(QStringView text, QString& out)
 {
+    if (!isValidUnicode(text)) {
+        out += QStringLiteral("{\"bytes\":\"") + QString::fromLatin1(encodeFileName(text).toBase64()) +
+               QStringLiteral("\"}");
+        return;
+    }
     out += QLatin1Char('"');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];

@@ -28,8 +28,12 @@ public:
     void print(const Row& row) override;
     // After each batch: on a terminal the rows so far are shown, elsewhere they wait for the buffer to fill.
     void endBatch() override;
-    // Writes a line as it is (the CSV heading).
+    // Writes a line as it is (the CSV heading); on a terminal its control characters are escaped.
     void printLine(QStringView line);
+    // Marks rows with ripgrep's colours (path magenta, line number green, match bold red); pathShown says the
+    // rows start with their path.
+    void setColors(bool colors, bool pathShown);
+    bool isTerminal() const { return m_terminal; }
     // The heading line of the format; empty for none.
     QString heading() const;
 
@@ -43,13 +47,22 @@ public:
 
 private:
     void finishRow();
+    void printColored(const Row& row);
+    void appendColored(QLatin1StringView color, QStringView text);
+    // Writes a line whose control characters were seen to.
+    void printRaw(QStringView line);
+    // The text as a terminal may show it: control characters but tab and line feed as \xHH.
+    QStringView shown(QStringView text);
     void printTableRow(const Row& row);
 
     int m_fd;
     RowFormat m_format;
     bool m_terminal;
     char m_rowEnd;
+    bool m_colors = false;
+    bool m_pathShown = false;
     QString m_line;
+    QString m_shown;
     QStringList m_tableHeadings;
     std::string m_buffer;
     qint64 m_rows = 0;
@@ -57,7 +70,8 @@ private:
     std::atomic<bool>* m_stopOnWriteError = nullptr;
 };
 
-// A text as a JSON string, quotes included; a lone surrogate is written as its escape.
+// A text as a JSON string, quotes included. A text that is no valid Unicode (a file name's bytes that are not
+// UTF-8, a lone surrogate) is written as ripgrep writes it, {"bytes":"<base64>"}, so that it opens again.
 void appendJsonString(QStringView text, QString& out);
 // A text as one CSV field (RFC 4180): quoted when it holds a comma, a quote or a line break.
 void appendCsvField(QStringView text, QString& out);

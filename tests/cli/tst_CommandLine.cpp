@@ -75,7 +75,7 @@ void TestCommandLine::extract_data()
                                      << QByteArray("555-1234\n555-9876\n555-1234\n") << QByteArray() << 0
                                      << QByteArray();
     QTest::newRow("with file names") << strings({"extract", "--with-filename", "-e", "555-\\d+", "a.txt", "b.txt"})
-                                     << QByteArray("a.txt 555-1234\na.txt 555-9876\nb.txt 555-1234\n") << QByteArray()
+                                     << QByteArray("a.txt:555-1234\na.txt:555-9876\nb.txt:555-1234\n") << QByteArray()
                                      << 0 << QByteArray();
     QTest::newRow("queries in query order, per file")
         << strings({"extract", "-e", "\\d{3}-\\d{4}", "-e", "H[a-z]+", "a.txt", "b.txt"})
@@ -108,7 +108,7 @@ void TestCommandLine::extract_data()
                                   << QByteArray("quarrow: File not found: nope.txt\n") << 2 << QByteArray();
     QTest::newRow("a folder: its files, the pipe left out")
         << strings({"extract", "--with-filename", "-e", "555-\\d+", "."})
-        << QByteArray("./a.txt 555-1234\n./a.txt 555-9876\n./b.txt 555-1234\n") << QByteArray() << 0 << QByteArray();
+        << QByteArray("./a.txt:555-1234\n./a.txt:555-9876\n./b.txt:555-1234\n") << QByteArray() << 0 << QByteArray();
     QTest::newRow("blank line in a list file")
         << strings({"extract", "-e", "Fine", "--files-from", "list-with-blank.txt"}) << QByteArray("Fine\n")
         << QByteArray("quarrow: File not found: \n") << 2 << QByteArray();
@@ -131,7 +131,7 @@ void TestCommandLine::extract_data()
         << QByteArray("mail bob@site.com now\n");
     QTest::newRow("- among the files, named in rows")
         << strings({"extract", "--with-filename", "-e", "555-1234", "-", "b.txt"})
-        << QByteArray("(standard input) 555-1234\nb.txt 555-1234\n") << none << 0 << QByteArray("call 555-1234");
+        << QByteArray("(standard input):555-1234\nb.txt:555-1234\n") << none << 0 << QByteArray("call 555-1234");
     QTest::newRow("queries from standard input")
         << strings({"extract", "-f", "-", "a.txt"}) << QByteArray("Fine\n555-9876\n") << none << 0
         << QByteArray("F[a-z]+\n\\d{3}-9\\d+\n");
@@ -140,7 +140,7 @@ void TestCommandLine::extract_data()
         << QByteArray("b.txt\na.txt\n");
     QTest::newRow("files from standard input, NUL-separated")
         << strings({"extract", "--files-from", "-", "--with-filename", "-e", "Odd|again"})
-        << QByteArray("odd\nname.txt Odd\nb.txt again\n") << none << 0 << QByteArray("odd\nname.txt\0b.txt\0", 19);
+        << QByteArray("odd\nname.txt:Odd\nb.txt:again\n") << none << 0 << QByteArray("odd\nname.txt\0b.txt\0", 19);
     QTest::newRow("a listed name that is not UTF-8 opens")
         << strings({"extract", "--files-from", "latin1-list.txt", "-e", "Latin|Hello"}) << QByteArray("Latin\nHello\n")
         << none << 0 << none;
@@ -185,7 +185,7 @@ void TestCommandLine::extract_data()
         << QByteArray("<555|1>\n<555|>\n") << none << 0 << none;
     QTest::newRow("-r with file names") << strings(
                                                {"extract", "--with-filename", "-r", "[$1]", "-e", "(\\w+)!", "b.txt"})
-                                        << QByteArray("b.txt [again]\n") << none << 0 << none;
+                                        << QByteArray("b.txt:[again]\n") << none << 0 << none;
     QTest::newRow("-c: each row once, in first-seen order")
         << strings({"extract", "-c", "-e", "555-\\d+|H[a-z]+", "a.txt", "b.txt"})
         << QByteArray("2\tHello\n1\tHow\n2\t555-1234\n1\t555-9876\n") << none << 0 << none;
@@ -333,7 +333,7 @@ void TestCommandLine::readsARealPipe()
     QVERIFY(shell.waitForFinished(60000));
     QCOMPARE(shell.readAllStandardError(), QByteArray());
     QCOMPARE(shell.readAllStandardOutput(),
-             QByteArray("(STANDARD INPUT) BOB@SITE.COM\n(STANDARD INPUT) ANN@SITE.ORG\n"));
+             QByteArray("(STANDARD INPUT):BOB@SITE.COM\n(STANDARD INPUT):ANN@SITE.ORG\n"));
     QCOMPARE(shell.exitCode(), 0);
 }
 

@@ -45,8 +45,8 @@ void TestExtractSave::save_data()
         << QByteArray("1\n22\n1\n9\n") << QByteArray() << 0;
     QTest::newRow("rows longer than the heading, widths in characters")
         << strings({"extract", "--with-filename", "-e", "Caf.|333", "--save", "c.txt", "in.txt"})
-        << QStringLiteral("c.txt") << QByteArray("Results    \t\r\nin.txt 333 \t\r\nin.txt Caf\xC3\xA9\t\r\n")
-        << QByteArray("in.txt 333\nin.txt Caf\xC3\xA9\n") << QByteArray() << 0;
+        << QStringLiteral("c.txt") << QByteArray("Results    \t\r\nin.txt:333 \t\r\nin.txt:Caf\xC3\xA9\t\r\n")
+        << QByteArray("in.txt:333\nin.txt:Caf\xC3\xA9\n") << QByteArray() << 0;
     QTest::newRow("no match: the heading alone")
         << strings({"extract", "-e", "zebra", "--save", "d.txt", "in.txt"}) << QStringLiteral("d.txt")
         << QByteArray("Results\t\r\n") << QByteArray() << QByteArray() << 1;

@@ -161,14 +161,14 @@ void TestHostileInputs::hostileInputs_data()
                                        << QByteArray("alpha\nbeta\n") << qint64(0) << kSavedRows << 0;
     QTest::newRow("a folder of a FIFO, links to a device, a loop, nowhere and back up: only its file")
         << u"mixed folder"_s << strings({"-e", "\\w+", "--with-filename", "mixed"}) << QString() << 0 << 0
-        << QByteArray() << QByteArray("mixed/in.txt alpha\nmixed/in.txt beta\n") << qint64(0) << kEarlier << 0;
+        << QByteArray() << QByteArray("mixed/in.txt:alpha\nmixed/in.txt:beta\n") << qint64(0) << kEarlier << 0;
     // The rows show a byte that is not UTF-8 as U+FFFD, as all text out does; the files are found by it.
     QTest::newRow("a file and a folder named in Latin-1")
         << u"latin-1 names"_s
         << QStringList{u"-e"_s, u"\\w+"_s, u"--with-filename"_s, keptBytes("caf\xE9.txt"), keptBytes("d\xFCr")}
         << QString() << 0 << 0 << QByteArray()
-        << QByteArray("caf\xEF\xBF\xBD.txt alpha\ncaf\xEF\xBF\xBD.txt latin\n"
-                      "d\xEF\xBF\xBDr/n\xEF\xBF\xBDme.txt inner\n")
+        << QByteArray("caf\xEF\xBF\xBD.txt:alpha\ncaf\xEF\xBF\xBD.txt:latin\n"
+                      "d\xEF\xBF\xBDr/n\xEF\xBF\xBDme.txt:inner\n")
         << qint64(0) << kEarlier << 0;
     // What the run wrote would be read again, and the file would grow until the disk is full.
     QTest::newRow("the input is the standard output too: refused, nothing written")
@@ -362,7 +362,7 @@ line' $'c1 Â' $'del ' $'ff ï¿½' $'byte ÿ'                      '~tilde' 
            "chmod 0 t/shut"_s
         << strings({"--with-filename", "t"}) << 2
         << QByteArray("quarrow: Cannot read folder t/shut: Permission denied\n")
-        << QByteArray("t/open/a.txt alpha\nt/z/a.txt alpha\n");
+        << QByteArray("t/open/a.txt:alpha\nt/z/a.txt:alpha\n");
     QTest::newRow("an unreadable folder named")
         << u"mkdir -p t; echo alpha > t/a.txt; chmod 0 t"_s << strings({"t"}) << 2
         << QByteArray("quarrow: Cannot read folder t: Permission denied\n") << QByteArray();

@@ -118,7 +118,11 @@ private slots:
         QTest::addColumn<QString>("offered");
         QTest::newRow("the command") << strings({"quarrow", "ex"}) << QStringLiteral("extract");
         QTest::newRow("the window's options") << strings({"quarrow", "--"}) << QStringLiteral("--help --version");
-        QTest::newRow("a long option") << strings({"quarrow", "extract", "--fi"}) << QStringLiteral("--files-from");
+        QTest::newRow("a long option") << strings({"quarrow", "extract", "--files-f"})
+                                       << QStringLiteral("--files-from");
+        QTest::newRow("every long option of a prefix")
+            << strings({"quarrow", "extract", "--fi"})
+            << QStringLiteral("--fixed-strings --files-from --files-with-matches");
         QTest::newRow("a pattern gets nothing") << strings({"quarrow", "extract", "-e", ""}) << QString();
         QTest::newRow("a value after =") << strings({"quarrow", "extract", "--regexp", "=", ""}) << QString();
         QTest::newRow("after -- only files") << strings({"quarrow", "extract", "--", "-"}) << QString();
@@ -147,7 +151,10 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("offered"); // the candidates, without their descriptions
         QTest::newRow("the command") << QStringLiteral("quarrow ex") << QStringLiteral("extract");
-        QTest::newRow("a long option") << QStringLiteral("quarrow extract --fi") << QStringLiteral("--files-from");
+        QTest::newRow("a long option") << QStringLiteral("quarrow extract --files-f") << QStringLiteral("--files-from");
+        QTest::newRow("every long option of a prefix")
+            << QStringLiteral("quarrow extract --fi")
+            << QStringLiteral("--files-from --files-with-matches --fixed-strings");
         QTest::newRow("a file for --files-from")
             << QStringLiteral("quarrow extract --files-from al") << QStringLiteral("alpha.txt");
         QTest::newRow("a pattern gets nothing") << QStringLiteral("quarrow extract -e ") << QString();

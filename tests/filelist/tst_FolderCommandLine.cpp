@@ -66,7 +66,7 @@ void TestFolderCommandLine::extensionOption()
 
 void TestFolderCommandLine::folders_data()
 {
-    // Each file holds "x"; with --with-filename every input file gives one row "path x". A name beginning
+    // Each file holds "x"; with --with-filename every input file gives one row "path:x". A name beginning
     // with "~" is searched here, as by other search tools; only the window leaves such files out.
     QTest::addColumn<QStringList>("arguments"); // "{dir}" stands for the fixture folder
     QTest::addColumn<QStringList>("files");     // the rows' paths, relative to the fixture folder
@@ -125,7 +125,7 @@ void TestFolderCommandLine::folders()
     QCOMPARE(outcome.status, 0);
     QString expected;
     for (const QString& file : files)
-        expected += m_dir.path() + u"/"_s + file + u" x\n"_s;
+        expected += m_dir.path() + u"/"_s + file + u":x\n"_s;
     QCOMPARE(QString::fromUtf8(outcome.out), expected);
 }
 
@@ -139,7 +139,7 @@ void TestFolderCommandLine::binaryFilesFoundByTheReader_data()
     QTest::addColumn<QString>("err");
     QTest::newRow("a query matching the empty text finds nothing in a binary file")
         << QStringList{u"--keep-duplicates"_s, u"--with-filename"_s, u"-e"_s, u"^"_s, u"{dir}/mixed"_s} << 0
-        << u"{dir}/mixed/text.txt \n"_s << QString();
+        << u"{dir}/mixed/text.txt:\n"_s << QString();
     // As grep and ripgrep say it: nothing found, with no message.
     QTest::newRow("only binary files: nothing found")
         << QStringList{u"-e"_s, u"x"_s, u"{dir}/binary"_s} << 1 << QString() << QString();
