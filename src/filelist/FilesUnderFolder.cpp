@@ -2,7 +2,13 @@
 
 QString extensionPattern(const QString& answer)
 {
-    return QStringLiteral("*.") + answer;
+    // "*.txt" and ".txt" are how many people write an extension; they mean what "txt" means.
+    QStringView extension(answer);
+    if (extension.startsWith(u"*.") && extension.size() > 2)
+        extension = extension.sliced(2);
+    else if (extension.startsWith(u'.') && extension.size() > 1)
+        extension = extension.sliced(1);
+    return QStringLiteral("*.") + extension.toString();
 }
 
 FolderContents filesUnderFolder(const QString& folder, const QString& pattern, ErrorReport& errors,
@@ -11,5 +17,8 @@ FolderContents filesUnderFolder(const QString& folder, const QString& pattern, E
     QStringList folders{folder + QLatin1Char('/')};
     FolderWalk walk(errors, yield, lister);
     walk.collectSubfolders(folders);
-    return {filesOfFolders(folders, pattern, lister, tilde), walk.unreadableFolders()};
+    FolderContents contents;
+    contents.files = filesOfFolders(folders, pattern, lister, tilde, &contents.filesLookedAt);
+    contents.unreadable = walk.unreadableFolders();
+    return contents;
 }

@@ -13,12 +13,13 @@
 #include <QStringList>
 
 // The listing pattern of a typed extension: "*." + answer, so "*" gives "*.*" (every file) and "txt" gives
-// "*.txt".
+// "*.txt"; "*.txt" and ".txt" mean "txt" too.
 QString extensionPattern(const QString& answer);
 
 struct FolderContents {
     QStringList files;
     QList<UnreadableFolder> unreadable; // folders whose files and sub-folders are missing
+    qsizetype filesLookedAt = 0;        // the files of the walked folders, matching or not
 };
 
 // Every usable file of the folder and of its sub-folders at any depth whose name matches the wildcard

@@ -32,11 +32,14 @@ bool keptName(const QString& name, TildeNames tilde)
 }
 } // namespace
 
-QStringList filesInFolder(const QString& folder, const QString& pattern, const DirectoryLister& lister)
+QStringList filesInFolder(const QString& folder, const QString& pattern, const DirectoryLister& lister,
+                          qsizetype* listed)
 {
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     EntryKinds kinds;
     const FolderListing listing = lister.filesAndKinds(base, kinds);
+    if (listed)
+        *listed += listing.names.size();
     QStringList kept;
     kept.reserve(listing.names.size());
     for (qsizetype i = 0; i < listing.names.size(); ++i) {
@@ -73,13 +76,13 @@ QStringList filterFolderFiles(const QString& folder, const QStringList& names, T
 }
 
 QStringList filesOfFolders(const QStringList& folders, const QString& pattern, const DirectoryLister& lister,
-                           TildeNames tilde)
+                           TildeNames tilde, qsizetype* listed)
 {
     QStringList rows;
     for (const QString& entry : folders) {
         const QString folder = entry.isEmpty() ? entry : entry.chopped(1);
         // The names come checked already: only the rest of filterFolderFiles() applies.
-        for (const QString& name : filesInFolder(folder, pattern, lister))
+        for (const QString& name : filesInFolder(folder, pattern, lister, listed))
             if (keptName(name, tilde))
                 rows.append(cleanPath(folder + QLatin1Char('/') + name));
     }

@@ -14,8 +14,9 @@ enum class TildeNames { Skip, Keep };
 
 // The names (no folder) of the folder's usable files that match the wildcard pattern, in listing order;
 // folders are not listed, hidden files are. Empty when there are none or the folder cannot be listed.
+// listed, when given, grows by the number of files the folder lists, matching or not.
 QStringList filesInFolder(const QString& folder, const QString& pattern,
-                          const DirectoryLister& lister = systemDirectoryLister());
+                          const DirectoryLister& lister = systemDirectoryLister(), qsizetype* listed = nullptr);
 
 // True when the path names an existing regular file; false for a folder, a device, a pipe, a missing path
 // or any failure.
@@ -27,7 +28,7 @@ bool isUsableFile(const QString& path);
 QStringList filterFolderFiles(const QString& folder, const QStringList& names, TildeNames tilde = TildeNames::Skip);
 
 // The rows of every folder of a walked folder list (entries end in "/"), folder by folder, with the
-// pattern; the folder import's last stage, and a dropped folder's with "*.*".
+// pattern; the folder import's last stage, and a dropped folder's with "*.*". listed: as for filesInFolder.
 QStringList filesOfFolders(const QStringList& folders, const QString& pattern,
-                           const DirectoryLister& lister = systemDirectoryLister(),
-                           TildeNames tilde = TildeNames::Skip);
+                           const DirectoryLister& lister = systemDirectoryLister(), TildeNames tilde = TildeNames::Skip,
+                           qsizetype* listed = nullptr);

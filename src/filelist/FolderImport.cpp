@@ -7,6 +7,8 @@
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
 
+#include <QLocale>
+
 namespace {
 // At most this many folders are named; a tree of thousands of refused folders would not fit a message box.
 constexpr qsizetype kFoldersNamed = 20;
@@ -21,6 +23,16 @@ QString unreadableFoldersMessage(const QList<UnreadableFolder>& folders)
     if (folders.size() > kFoldersNamed)
         text += QStringLiteral("\rand %1 more.").arg(folders.size() - kFoldersNamed);
     return text;
+}
+
+QString nothingAddedMessage(const QString& folder, const QString& pattern, qsizetype filesLookedAt)
+{
+    const QString looked =
+        filesLookedAt == 1
+            ? QStringLiteral("Looked at 1 file")
+            : QStringLiteral("Looked at %1 files").arg(QLocale(QLocale::English).toString(filesLookedAt));
+    return QStringLiteral("No files were added.\r\r") + looked + QStringLiteral(" in ") + folder +
+           QStringLiteral(" and its sub-folders; none of them is named ") + pattern + QLatin1Char('.');
 }
 
 FolderImport::FolderImport(IndexedRowList& fileList, const Services& services, PointerHost& pointer,
@@ -65,7 +77,10 @@ void FolderImport::addAllFilesInFolder()
     });
     step(116, [&] { m_files.appendMany(found.files); });
     step(118, [&] { m_pointer.setMousePointer(MousePointer::Default); });
-    // The import's gaps are told once, at its end, not one box per folder.
+    // An import that adds nothing says what it looked at, so that a mistyped extension shows; its gaps are
+    // told once, at its end, not one box per folder.
+    if (found.files.isEmpty())
+        m_services.dialogs.tell(nothingAddedMessage(chosen, extensionPattern(answer), found.filesLookedAt));
     if (!found.unreadable.isEmpty())
         m_services.dialogs.tell(unreadableFoldersMessage(found.unreadable));
 }

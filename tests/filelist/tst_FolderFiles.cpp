@@ -87,7 +87,9 @@ void TestFolderFiles::listFilesInFolder_data()
                                                 u"c.doc"_s,       u"Makefile"_s, u"~lock.txt"_s};
     QTest::newRow("txt") << u"txt"_s << QStringList{u".hidden.txt"_s, u"a.txt"_s, u"B.TXT"_s, u"~lock.txt"_s};
     QTest::newRow("TXT") << u"TXT"_s << QStringList{u".hidden.txt"_s, u"a.txt"_s, u"B.TXT"_s, u"~lock.txt"_s};
-    QTest::newRow(".txt matches nothing") << u".txt"_s << QStringList{};
+    // Written as many people write an extension, it means the same.
+    QTest::newRow(".txt") << u".txt"_s << QStringList{u".hidden.txt"_s, u"a.txt"_s, u"B.TXT"_s, u"~lock.txt"_s};
+    QTest::newRow("*.txt") << u"*.txt"_s << QStringList{u".hidden.txt"_s, u"a.txt"_s, u"B.TXT"_s, u"~lock.txt"_s};
     QTest::newRow("doc") << u"doc"_s << QStringList{u"c.doc"_s};
 }
 

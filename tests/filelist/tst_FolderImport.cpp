@@ -7,6 +7,7 @@
 #include "lists/IndexedRowList.h"
 #include "support/Fakes.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +31,8 @@ private slots:
     void cancelledBrowserStoresOnlyTheExtension();
     void importsTheTreeBreadthFirst_data();
     void importsTheTreeBreadthFirst();
+    void importAddingNothingSaysWhatItLookedAt_data();
+    void importAddingNothingSaysWhatItLookedAt();
     void busyPointerDuringTheWalk();
     void importingTwiceListsEveryFileTwice();
     void failingStepsAreReportedAndTheImportGoesOn();
@@ -118,7 +121,14 @@ void TestFolderImport::importsTheTreeBreadthFirst_data()
     QTest::newRow("txt") << u"txt"_s
                          << QStringList{u"top.txt"_s,    u"a/a.txt"_s,    u"B/b.TXT"_s,       u"a/x/ax.txt"_s,
                                         u"a/Y/ay.txt"_s, u"B/z/bz.txt"_s, u"a/x/deep/d.txt"_s};
-    QTest::newRow(".txt") << u".txt"_s << QStringList{};
+    // The extension written as many people write it means the same; the stored answer stays as typed.
+    const QStringList allTxt{u"top.txt"_s,    u"a/a.txt"_s,    u"B/b.TXT"_s,       u"a/x/ax.txt"_s,
+                             u"a/Y/ay.txt"_s, u"B/z/bz.txt"_s, u"a/x/deep/d.txt"_s};
+    QTest::newRow(".txt") << u".txt"_s << allTxt;
+    QTest::newRow("*.txt") << u"*.txt"_s << allTxt;
+    QTest::newRow("*.*") << u"*.*"_s << QStringList{u"Read.ME"_s,    u"top.txt"_s,    u"a/a.doc"_s,
+                                                    u"a/a.txt"_s,    u"B/b.TXT"_s,    u"a/x/ax.txt"_s,
+                                                    u"a/Y/ay.txt"_s, u"B/z/bz.txt"_s, u"a/x/deep/d.txt"_s};
     QTest::newRow("me") << u"me"_s << QStringList{u"Read.ME"_s};
 }
 
@@ -135,6 +145,38 @@ void TestFolderImport::importsTheTreeBreadthFirst()
     QCOMPARE(m_fakes->settings.writes, (QStringList{u"Extension="_s + answer, u"LastFolder="_s + m_root}));
     QVERIFY(m_fakes->errors.reports.isEmpty());
     QVERIFY(m_fakes->dialogs.messages.isEmpty());
+}
+
+void TestFolderImport::importAddingNothingSaysWhatItLookedAt_data()
+{
+    QTest::addColumn<QString>("folder"); // under the fixture's root
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("lookedAt");
+    QTest::addColumn<QString>("pattern");
+    // Every file of the tree is counted, the hidden and "~" ones too (12 with lockonly/), whatever the extension.
+    QTest::newRow("no such extension") << QString() << u"xyz"_s << u"Looked at 12 files"_s << u"*.xyz"_s;
+    QTest::newRow("written with a dot") << QString() << u".pdf"_s << u"Looked at 12 files"_s << u"*.pdf"_s;
+    QTest::newRow("one file") << u"/a/x/deep"_s << u"doc"_s << u"Looked at 1 file"_s << u"*.doc"_s;
+    QTest::newRow("only a lock file") << u"/lockonly"_s << u"*"_s << u"Looked at 1 file"_s << u"*.*"_s;
+    QTest::newRow("empty folder") << u"/empty"_s << u"txt"_s << u"Looked at 0 files"_s << u"*.txt"_s;
+}
+
+void TestFolderImport::importAddingNothingSaysWhatItLookedAt()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, answer);
+    QFETCH(QString, lookedAt);
+    QFETCH(QString, pattern);
+    QVERIFY(QDir(m_root).mkpath(u"empty"_s));
+    QVERIFY(makeTree(m_root, {u"lockonly/~lock.txt"_s}));
+    m_fakes->dialogs.nextInputs.enqueue(answer);
+    m_fakes->dialogs.nextFolders.enqueue(m_root + folder);
+    click();
+    QCOMPARE(m_files->count(), 0);
+    QCOMPARE(m_fakes->dialogs.messageTexts(),
+             QStringList{u"No files were added.\r\r"_s + lookedAt + u" in "_s + m_root + folder +
+                         u" and its sub-folders; none of them is named "_s + pattern + u"."_s});
+    QCOMPARE(m_fakes->settings.writes.value(0), u"Extension="_s + answer);
 }
 
 void TestFolderImport::busyPointerDuringTheWalk()
