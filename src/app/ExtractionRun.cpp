@@ -54,6 +54,11 @@ QString rowCountText(qint64 rows)
     return rows == 1 ? number + QStringLiteral(" row") : number + QStringLiteral(" rows");
 }
 
+QString stoppedRunText(qint64 rows)
+{
+    return QStringLiteral("Stopped: ") + rowCountText(rows);
+}
+
 ExtractionRun::ExtractionRun(IndexedRowList& files, IndexedRowList& queries, IndexedRowList& results,
                              const RowOptions& options, Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer,
                              ProgressDisplay& progress, YieldFunction yield, RegexEngineFactory engineFactory,
@@ -123,7 +128,16 @@ void ExtractionRun::start()
     hooks.yield = m_yield;
     RowPolicy policy(m_options, *m_seen, *m_printer);
     SearchFailureReport failures(m_errors);
-    m_engine.run(files, queries, {}, policy, failures, hooks, m_stop);
+    if (m_runningChanged)
+        m_runningChanged(true);
+    const auto runEnded = qScopeGuard([this] {
+        if (m_runningChanged)
+            m_runningChanged(false);
+    });
+    const ExtractionOutcome outcome = m_engine.run(files, queries, {}, policy, failures, hooks, m_stop);
+    // A stopped run says so: its count is not what the inputs give.
+    if (outcome.stopped)
+        m_progress.setProgressText(stoppedRunText(outcome.rowsAdded));
     finish();
 }
 

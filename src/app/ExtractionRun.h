@@ -14,6 +14,7 @@
 #include "rows/RowOptions.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class Dialogs;
@@ -47,6 +48,9 @@ public:
 
     // Threads that read and search ahead of the run; 0 does everything on the window's thread.
     void setThreads(int threads) { m_engine.setThreads(threads); }
+    // Called with true when a run starts searching and with false when it has ended: the window shows
+    // meanwhile how to stop it.
+    void setRunningChanged(std::function<void(bool running)> changed) { m_runningChanged = std::move(changed); }
 
 private:
     void showProgress(int filesDone, qint64 rows);
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<ListPrinter> m_listPrinter;
     RowPrinter* m_printer;
     SeenRows* m_seen;
+    std::function<void(bool)> m_runningChanged;
     bool m_running = false;
     std::atomic<bool> m_stop{false};
     int m_fileCount = 0;
@@ -72,3 +77,12 @@ private:
 
 // The progress text of a run: "12,345 rows".
 QString rowCountText(qint64 rows);
+// What "Start Extracting" says while a run goes, as its caption and its hover text, and its hover text at rest.
+inline constexpr char16_t kStopRunCaption[] = u"Stop Extracting (Esc)";
+inline constexpr char16_t kStopRunHover[] =
+    u"Press again, or press Escape, to stop the run; the rows found so far stay.";
+inline constexpr char16_t kStartRunHover[] =
+    u"Searches every listed file with every query (F5). Pressing it again during a run, or Escape, stops the run.";
+
+// The progress text of a run that was stopped: "Stopped: 1,187 rows".
+QString stoppedRunText(qint64 rows);

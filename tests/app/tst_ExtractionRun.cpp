@@ -466,9 +466,12 @@ void TestExtractionRun::stopKeepsTheRowsSoFar()
     f.addFile(QStringLiteral("one.txt"), "cat");
     f.addFile(QStringLiteral("two.txt"), "dog");
     f.queries.append(QStringLiteral("[a-z]+"));
+    QList<bool> shownRunning; // what the window is told to show: how to stop, then the caption at rest
+    f.run.setRunningChanged([&](bool running) { shownRunning << running; });
     int presses = 0;
     f.onYield = [&] {
         QVERIFY(f.run.extractionRunning());
+        QCOMPARE(shownRunning, QList<bool>{true});
         if (!f.rows().contains(QStringLiteral("cat")) || presses > 0)
             return;
         ++presses;
@@ -487,7 +490,8 @@ void TestExtractionRun::stopKeepsTheRowsSoFar()
     QCOMPARE(f.pointer.mousePointer(), MousePointer::Default);
     QVERIFY(f.results.updatesEnabled());
     QCOMPARE(f.progress.value, 50);
-    QCOMPARE(f.progress.text, QStringLiteral("1 row"));
+    QCOMPARE(f.progress.text, QStringLiteral("Stopped: 1 row"));
+    QCOMPARE(shownRunning, (QList<bool>{true, false}));
     QCOMPARE(f.dialogs.messages.size(), 0);
     QCOMPARE(f.errors.reports.size(), 0);
 
