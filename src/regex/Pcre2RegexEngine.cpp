@@ -500,9 +500,11 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
     PCRE2_SIZE errorOffset = 0;
     pcre2_code_16* compiled = compileText(pattern, 0, errorCode, errorOffset);
     if (!compiled) {
-        return {nullptr, QStringLiteral("Syntax error in regular expression at position %1: %2")
-                             .arg(errorOffset)
-                             .arg(pcre2Message(errorCode))};
+        return {nullptr,
+                QStringLiteral("Syntax error in regular expression at position %1: %2")
+                    .arg(errorOffset)
+                    .arg(pcre2Message(errorCode)),
+                static_cast<qsizetype>(errorOffset)};
     }
     // What depends on where a call began keeps the search from being cut where that could change a match. The
     // backtracking verbs run in the interpreter, PCRE2's own definition of them: its JIT (10.42) may stop a

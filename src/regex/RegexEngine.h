@@ -92,6 +92,7 @@ public:
     struct Compiled {
         std::unique_ptr<RegexMatcher> matcher; // null when rejected
         QString error;                         // the description of the rejection
+        qsizetype errorOffset = -1;            // where in the pattern the engine stopped reading it, or -1
     };
 
     // Compiles the pattern: case-sensitive, ^ and $ only at the very start and end of the text. A matcher

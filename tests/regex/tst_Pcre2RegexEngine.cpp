@@ -231,6 +231,8 @@ void TestPcre2RegexEngine::rejectedPatterns()
     const RegexEngine::Compiled compiled = engine.compile(pattern);
     QVERIFY(!compiled.matcher);
     QCOMPARE(compiled.error, error);
+    // The place is also given apart, for a window that marks it in the pattern.
+    QCOMPARE(QStringLiteral("at position %1:").arg(compiled.errorOffset), error.section(u' ', 5, 7));
 }
 
 // A pattern that backtracks without end gives a failure instead of hanging. The limits count work, not time,

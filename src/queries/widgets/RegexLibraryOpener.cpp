@@ -34,6 +34,8 @@ void RegexLibraryOpener::open()
             m_window = std::make_unique<RegexLibraryWindow>(m_queries, m_storeRegexList, m_appClosing, m_errors,
                                                             m_dataFolders);
             m_window->startUp();
+            if (m_windowCreated)
+                m_windowCreated(*m_window);
         }
         m_window->show();
         m_window->raise();

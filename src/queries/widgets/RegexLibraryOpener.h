@@ -28,6 +28,8 @@ public:
     void open();
     // The window once created, else null.
     RegexLibraryWindow* window() const { return m_window.get(); }
+    // Called once the window has been created and loaded, to add to it.
+    void setWindowCreated(std::function<void(RegexLibraryWindow&)> created) { m_windowCreated = std::move(created); }
 
 private:
     IndexedRowList& m_queries;
@@ -35,5 +37,6 @@ private:
     std::function<bool()> m_appClosing;
     ErrorReport& m_errors;
     DataFolders m_dataFolders;
+    std::function<void(RegexLibraryWindow&)> m_windowCreated;
     std::unique_ptr<RegexLibraryWindow> m_window;
 };

@@ -29,6 +29,8 @@ public:
     void startUp();
 
     RegexLibrary& library() const { return *m_library; }
+    IndexedRowList& exampleList() const { return *m_libraryList; }
+    IndexedRowListView& exampleView() const { return *m_exampleView; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,45 @@
+#include "queries/widgets/TryQueryOpener.h"
+
+#include "lists/IndexedRowList.h"
+#include "queries/widgets/TryQueryWindow.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QShortcut>
+
+TryQueryOpener::TryQueryOpener(IndexedRowList& files, IndexedRowList& queries, std::function<void()> storeRegexList)
+    : m_files(files)
+    , m_queries(queries)
+    , m_storeRegexList(std::move(storeRegexList))
+{
+}
+
+TryQueryOpener::~TryQueryOpener() = default;
+
+void TryQueryOpener::open(const QString& pattern)
+{
+    if (!m_window)
+        // No owner: a window of its own beside the main window, not modal.
+        m_window = std::make_unique<TryQueryWindow>(m_files, m_queries, m_storeRegexList);
+    m_window->open(pattern);
+}
+
+void TryQueryOpener::addKeysAndMenu(QWidget& window, QAbstractItemView& view, const IndexedRowList& patterns)
+{
+    const auto openSelected = [this, &patterns] { open(selectedPattern(patterns)); };
+    auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), &window);
+    QObject::connect(key, &QShortcut::activated, &window, openSelected);
+    // The view's actions make its context menu, so other entries can join it the same way.
+    // The key is named in the menu, not given to the action: two shortcuts on one key would both be dropped.
+    auto* action = new QAction(QStringLiteral("Try Query\tCtrl+T"), &view);
+    action->setObjectName(QStringLiteral("TryQueryAction"));
+    QObject::connect(action, &QAction::triggered, &view, openSelected);
+    view.setContextMenuPolicy(Qt::ActionsContextMenu);
+    view.addAction(action);
+}
+
+QString selectedPattern(const IndexedRowList& patterns)
+{
+    const int row = patterns.selectedRow();
+    return row >= 0 && row < patterns.count() ? patterns.text(row) : QString();
+}
