@@ -1,6 +1,7 @@
 // A user's work through the real window: files and queries in, Start Extracting, then pruning, saving
 // and copying the results, the keyboard and mouse on the lists, and the query list surviving a restart.
 
+#include "app/ExtractionRun.h"
 #include "app/widgets/MainWindow.h"
 #include "lists/IndexedRowList.h"
 #include "support/Fakes.h"
@@ -194,8 +195,86 @@ private slots:
         click(*window, "PushButton18");
         QCOMPARE(fakes().clipboard.contents,
                  QStringLiteral("bob@example.net\r\nzoe@example.com\r\nbob@example.net\r\nzoe@example.com\r\n"));
-        QCOMPARE(window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->text(),
-                 QStringLiteral("Progress Bar"));
+        // The bar tells the list's count, not the idle text, once the copy is done.
+        QCOMPARE(window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->text(), QStringLiteral("4 rows"));
+    }
+
+    // The bar's text at rest tells the truth about the results list after whatever changed it; during a run
+    // "Start Extracting" says how to stop it, and a stopped run says so.
+    void theBarTellsTheResultsCountAfterEachChange_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("before any run") << QString() << QStringLiteral("Progress Bar");
+        // Two files of three words each, duplicates kept: six rows.
+        QTest::newRow("run") << QStringLiteral("run") << QStringLiteral("6 rows");
+        QTest::newRow("removal") << QStringLiteral("delete") << QStringLiteral("5 rows");
+        QTest::newRow("filter") << QStringLiteral("filter") << QStringLiteral("2 rows");
+        QTest::newRow("clear") << QStringLiteral("clear") << QStringLiteral("0 rows");
+        QTest::newRow("copy") << QStringLiteral("copy") << QStringLiteral("6 rows");
+        QTest::newRow("save") << QStringLiteral("save") << QStringLiteral("6 rows");
+        // Escape once the first rows show: the count is the rows the run had added.
+        QTest::newRow("stop") << QStringLiteral("stop") << QStringLiteral("Stopped: %1");
+    }
+
+    void theBarTellsTheResultsCountAfterEachChange()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, shown);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("words.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ant bee cat");
+        file.close();
+        auto window = openWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        auto* start = window->findChild<QPushButton*>(QStringLiteral("PushButton8"));
+        const QString idleCaption = start->text();
+        window->fileList().append(path);
+        window->fileList().append(path);
+        window->queryList().append(QStringLiteral("[a-z]+"));
+        window->findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+        if (!action.isEmpty()) {
+            QStringList captionsDuringRun;
+            fakes().onYield = [&] {
+                captionsDuringRun << start->text() + QLatin1Char('|') + start->toolTip();
+                if (action == QStringLiteral("stop") && window->resultsList().count() > 0)
+                    QTest::keyClick(window.get(), Qt::Key_Escape);
+            };
+            click(*window, "PushButton8");
+            fakes().onYield = nullptr;
+            QVERIFY(!captionsDuringRun.isEmpty());
+            QCOMPARE(captionsDuringRun.first(),
+                     QStringLiteral("Stop Extracting (Esc)|Press again, or press Escape, to stop the run; the rows "
+                                    "found so far stay."));
+            QCOMPARE(start->text(), idleCaption);
+            QVERIFY(start->toolTip().contains(QStringLiteral("Escape")));
+        }
+        if (action == QStringLiteral("delete")) {
+            window->resultsList().setSelectedRow(0);
+            auto* view = window->findChild<IndexedRowListView*>(QStringLiteral("ListView2"));
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Delete);
+        } else if (action == QStringLiteral("filter")) {
+            fakes().dialogs.nextInputs << QStringLiteral("a");
+            click(*window, "PushButton19");
+        } else if (action == QStringLiteral("clear")) {
+            click(*window, "PushButton9");
+        } else if (action == QStringLiteral("copy")) {
+            click(*window, "PushButton18");
+        } else if (action == QStringLiteral("save")) {
+            fakes().dialogs.nextSaveFiles << folder.filePath(QStringLiteral("saved.txt"));
+            click(*window, "PushButton6");
+        }
+        if (action == QStringLiteral("stop")) {
+            QVERIFY(window->resultsList().count() < 6);
+            shown = shown.arg(rowCountText(window->resultsList().count()));
+        }
+        QCOMPARE(bar->text(), shown);
+        QVERIFY(fakes().errors.reports.isEmpty());
     }
 
     void emptyListsGiveTheirMessages()

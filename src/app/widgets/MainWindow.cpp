@@ -5,6 +5,7 @@
 #include "app/ExtractionRun.h"
 #include "app/HelpMessages.h"
 #include "app/MainWindowControls.h"
+#include "app/ResultsProgressText.h"
 #include "app/SampleFiles.h"
 #include "app/Skin.h"
 #include "app/widgets/KeyboardAccess.h"
@@ -23,8 +24,11 @@
 #include "lists/widgets/IndexedRowListView.h"
 #include "queries/QueryListActions.h"
 #include "queries/QueryListSave.h"
+#include "queries/RegexListStore.h"
 #include "queries/widgets/RegexLibraryOpener.h"
 #include "queries/widgets/RegexLibraryWindow.h"
+#include "queries/widgets/TryQueryOpener.h"
+#include "queries/widgets/TryQueryWindow.h"
 #include "results/ExcelExport.h"
 #include "results/ResultsActions.h"
 
@@ -151,12 +155,26 @@ void MainWindow::connectActions()
     onClick(MainControl::OpenRegexLibrary, [this] { m_library->open(); });
     connect(m_queryView, &IndexedRowListView::deleteKeyPressed, this,
             [this] { m_queryActions->keyDown(Qt::Key_Delete, *this); });
+    // "Try Query": Ctrl+T, and the context menus of the query list and of the library's examples.
+    m_tryQuery = std::make_unique<TryQueryOpener>(*m_files, *m_queries,
+                                                  [this] { saveRegexListSetting(*m_queries, m_services.settings); });
+    m_tryQuery->addKeysAndMenu(*this, *m_queryView, *m_queries);
+    m_library->setWindowCreated([this](RegexLibraryWindow& library) {
+        m_tryQuery->addKeysAndMenu(library, library.exampleView(), library.exampleList());
+    });
 
     // The run: files are read and searched ahead on worker threads, as the command line does. A second
     // press of "Start Extracting", or Escape, stops it.
     m_extraction = std::make_unique<ExtractionRun>(*m_files, *m_queries, *m_results, m_options, s.dialogs, s.errors,
                                                    *this, *this, s.yield);
     m_extraction->setThreads(ExtractionEngine::defaultThreads());
+    m_extraction->setRunningChanged([this](bool running) { showHowToStop(running); });
+    button(MainControl::StartExtracting)->setToolTip(QString::fromUtf16(kStartRunHover));
+    // The bar's text at rest tells the truth about the results list.
+    m_progressText = std::make_unique<ResultsProgressText>(*m_results, [this](const QString& text) {
+        QString format = text; // "%" would otherwise be read as a placeholder
+        m_progressBar->setFormat(format.replace(QLatin1Char('%'), QStringLiteral("%%")));
+    });
     onClick(MainControl::StartExtracting, [this] { m_extraction->start(); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { m_extraction->stop(); });
@@ -223,6 +241,11 @@ QWidget* MainWindow::libraryWindow() const
     return m_library->window();
 }
 
+QWidget* MainWindow::tryQueryWindow() const
+{
+    return m_tryQuery->window();
+}
+
 void MainWindow::addDroppedPaths(const QStringList& paths)
 {
     m_fileDrop->dropPaths(paths);
@@ -235,9 +258,20 @@ void MainWindow::setProgressValue(int value)
 
 void MainWindow::setProgressText(const QString& text)
 {
-    // The bar shows the text as given; "%" would otherwise be read as a placeholder.
-    QString format = text;
-    m_progressBar->setFormat(format.replace(QLatin1Char('%'), QStringLiteral("%%")));
+    m_progressText->setText(text);
+}
+
+void MainWindow::showHowToStop(bool running)
+{
+    QPushButton* start = button(MainControl::StartExtracting);
+    if (running) {
+        m_startCaption = start->text();
+        start->setText(QString::fromUtf16(kStopRunCaption));
+        start->setToolTip(QString::fromUtf16(kStopRunHover));
+    } else {
+        start->setText(m_startCaption);
+        start->setToolTip(QString::fromUtf16(kStartRunHover));
+    }
 }
 
 namespace {

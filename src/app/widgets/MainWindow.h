@@ -18,11 +18,13 @@ class ExcelExport;
 class QueryListSave;
 class ResultsActions;
 class ExtractionRun;
+class ResultsProgressText;
 class FileDrop;
 class ReorderDrag;
 class FileListActions;
 class HelpMessages;
 class RegexLibraryOpener;
+class TryQueryOpener;
 class SampleFiles;
 class QueryListActions;
 class QCheckBox;
@@ -56,6 +58,8 @@ public:
     const Services& services() const { return m_services; }
     // The regex library window once "Regex Library" has opened it, else null.
     QWidget* libraryWindow() const;
+    // The "Try Query" window once Ctrl+T or a context menu has opened it, else null.
+    QWidget* tryQueryWindow() const;
     // Files and folders given on the command line, added as a drop on the file list adds them.
     void addDroppedPaths(const QStringList& paths);
     ExtractionRun& extraction() const { return *m_extraction; }
@@ -76,6 +80,7 @@ private:
     void prepareToClose();
     void storeKeepDuplicatesOption();
     void storeShowSourceOption();
+    void showHowToStop(bool running);
 
     Services m_services;
     IndexedRowList* m_files = nullptr;
@@ -101,6 +106,9 @@ private:
     std::unique_ptr<ExtractionRun> m_extraction;
     std::unique_ptr<FileDrop> m_fileDrop;
     std::unique_ptr<ReorderDrag> m_reorderDrag;
+    std::unique_ptr<ResultsProgressText> m_progressText;
+    std::unique_ptr<TryQueryOpener> m_tryQuery;
+    QString m_startCaption; // "Start Extracting" with its mnemonic, while a run shows how to stop it
 
     bool m_appClosing = false;
     RowOptions m_options; // the two option boxes, as the run reads them
