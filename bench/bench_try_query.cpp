@@ -3,7 +3,8 @@
 // outcome (its count, its highlights in the text view) is taken; and while a runaway pattern searches, the time from a
 // key to its echo in the pattern field (the window must never wait for a search).
 //
-// usage: bench_try_query FILE [--runs N] [--pattern P]... [--runaway P]...
+// usage: bench_try_query FILE [--runs N] [--keys] [--pattern P]... [--runaway P]...
+// --keys prints every keystroke's latency with the pattern typed so far and its match count.
 // Prints, per pattern and run, the median, 90th percentile and largest latency in milliseconds, and the
 // median of the run medians.
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments().mid(1);
     int runs = 5;
+    bool eachKey = false;
     QStringList patterns;
     QStringList runaways;
     QString file;
@@ -81,6 +83,8 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < arguments.size();
         if (argument == QStringLiteral("--runs") && hasValue)
             runs = arguments[++i].toInt();
+        else if (argument == QStringLiteral("--keys"))
+            eachKey = true;
         else if (argument == QStringLiteral("--pattern") && hasValue)
             patterns << arguments[++i];
         else if (argument == QStringLiteral("--runaway") && hasValue)
@@ -149,6 +153,10 @@ int main(int argc, char** argv)
                         100);
                 const qint64 painted = std::max({shownAtNs, statusPainted.lastPaintNs, textPainted.lastPaintNs});
                 latencies.push_back(static_cast<double>(painted - pressed) / 1e6);
+                if (eachKey)
+                    std::printf("  %-32s %7.1f ms  %s, searched in %s\n", qPrintable(now), latencies.back(),
+                                qPrintable(matchCountText(window.outcome().matchCount)),
+                                qPrintable(trialTimeText(window.outcome().elapsedNs)));
             }
             medians.push_back(percentile(latencies, 0.5));
             std::printf("pattern %s run %d: keys %zu, median %.1f ms, p90 %.1f ms, max %.1f ms, %s\n",

@@ -122,6 +122,13 @@ void TestTryQueryWindow::typedPatternHighlightsEveryMatchOfATypedText()
     typePattern(u"[0-9]+-[0-9]+"_s);
     QCOMPARE(window().outcome().matchCount, 3);
     QVERIFY(child<QPushButton>("TryAddToQueries")->isEnabled());
+
+    // Touching matches are marked as one stretch; the selected one (at the cursor, here the last) apart.
+    text->setPlainText(u"abc de"_s);
+    text->moveCursor(QTextCursor::End);
+    typePattern(u"[a-z]"_s);
+    QCOMPARE(window().outcome().matchCount, 5);
+    QCOMPARE(highlightsOf(*text).texts, (QStringList{u"abc"_s, u"d"_s, u"e"_s}));
 }
 
 void TestTryQueryWindow::aListedFileIsShownAndHighlightedWhereItsMatchesAre()

@@ -29,7 +29,7 @@ constexpr int kFilesOffered = 2000;
 constexpr size_t kHighlightedAtOnce = 5000;
 // Characters either side of the part in view whose matches are highlighted too, so that scrolling by a line
 // shows them at once.
-constexpr qsizetype kHighlightMargin = 4096;
+constexpr qsizetype kHighlightMargin = 256;
 // A trial still going after this long says so.
 constexpr int kSearchingShownAfterMs = 250;
 // The longest group text shown in the table.
@@ -374,11 +374,29 @@ void TryQueryWindow::showHighlights()
         const QColor match(255, 230, 120);
         const QColor selected(255, 160, 60);
         const QColor group(140, 200, 255);
+        // Matches that touch are marked as one: a pattern that matches every letter would otherwise give the
+        // view thousands of marks to paint one by one.
+        qsizetype runStart = -1;
+        qsizetype runEnd = -1;
+        const auto endRun = [&] {
+            if (runEnd > runStart)
+                selections << highlight(document, runStart, runEnd - runStart, match);
+            runStart = runEnd = -1;
+        };
         for (size_t i = first; i < last; ++i) {
             const TrialRange& range = m_outcome.matches[i];
-            selections << highlight(document, range.start, range.length,
-                                    static_cast<qsizetype>(i) == m_selected ? selected : match);
+            if (static_cast<qsizetype>(i) == m_selected) {
+                endRun();
+                selections << highlight(document, range.start, range.length, selected);
+                continue;
+            }
+            if (range.start != runEnd)
+                endRun();
+            if (runStart < 0)
+                runStart = range.start;
+            runEnd = range.start + range.length;
         }
+        endRun();
         if (m_selected >= 0) {
             for (int number = 1; number <= m_outcome.groupCount(); ++number) {
                 const TrialRange range = m_outcome.group(static_cast<size_t>(m_selected), number);
