@@ -48,14 +48,14 @@ void TestTryQueryE2E::aUserTriesAPatternOnAListedFileAndAddsIt()
     const auto mainWindow = x.waitForWindow(u"Quarrow"_s);
     QVERIFY2(mainWindow, "the main window did not appear");
 
-    // Ctrl+T opens the window on the listed file, with the focus in the pattern.
-    const auto tryWindowShown = [&] { return x.waitForWindow(u"Try Query"_s, std::nullopt, 3000).has_value(); };
+    // Ctrl+T opens the window on the listed file, with the focus in the pattern. A key pressed before the
+    // window has the focus is lost, so it is pressed again until the window shows.
     QElapsedTimer waited;
     waited.start();
-    while (!tryWindowShown() && waited.elapsed() < X11Session::kTimeoutMs) {
+    do {
         x.focus(*mainWindow);
         x.pressChord("Control_L", "t");
-    }
+    } while (!x.waitForWindow(u"Try Query"_s, std::nullopt, 3000) && waited.elapsed() < X11Session::kTimeoutMs);
     auto* tryWindow = qobject_cast<TryQueryWindow*>(main.tryQueryWindow());
     QVERIFY2(tryWindow && tryWindow->isVisible(), "Ctrl+T opened no Try Query window");
     const auto tryX = x.waitForWindow(u"Try Query"_s);
