@@ -56,6 +56,7 @@ private slots:
     void aListedFileIsShownAndHighlightedWhereItsMatchesAre();
     void groupsOfTheSelectedMatchByNumberAndName();
     void rejectedPatternIsToldInTheWindowWithItsPlaceMarked();
+    void runawayPatternSaysItsLimitAndTheTextStaysUsable();
     void addToQueriesAppendsThePatternAndStoresTheList();
     void viewTextKeepsEveryPlace();
     void ctrlTAndTheContextMenusOpenItWithTheSelectedPattern();
@@ -204,6 +205,30 @@ void TestTryQueryWindow::rejectedPatternIsToldInTheWindowWithItsPlaceMarked()
     typePattern(u" a(b)"_s);
     QVERIFY(!mark->isVisible());
     QCOMPARE(window().outcome().matchCount, 1);
+}
+
+void TestTryQueryWindow::runawayPatternSaysItsLimitAndTheTextStaysUsable()
+{
+    window().open(QString());
+    auto* text = child<QPlainTextEdit>("TryText");
+    text->setPlainText(u"ok "_s + QString(40, u'a'));
+    typePattern(u"ok|(a|a)*[cd]"_s);
+    const QString status = child<QLabel>("TryStatus")->text();
+    QVERIFY2(status.startsWith(u"1 match in "_s) && status.endsWith(u" Matching gave up: match limit exceeded."_s),
+             qPrintable(status));
+    QCOMPARE(highlightsOf(*text).texts, QStringList{u"ok"_s});
+    // The text is still edited, and searched again.
+    QSignalSpy shown(m_window.get(), &TryQueryWindow::outcomeShown);
+    text->moveCursor(QTextCursor::Start);
+    text->insertPlainText(u"ok "_s);
+    QTRY_VERIFY(!shown.isEmpty() && !window().searching());
+    QCOMPARE(window().outcome().matchCount, 2);
+    // Escape closes the window, and with it any search.
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    QVERIFY(!window().isVisible());
+    QVERIFY(!window().searching());
 }
 
 void TestTryQueryWindow::addToQueriesAppendsThePatternAndStoresTheList()
