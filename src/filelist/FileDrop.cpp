@@ -1,6 +1,8 @@
 #include "filelist/FileDrop.h"
 
+#include "desktop/Dialogs.h"
 #include "filelist/FilesUnderFolder.h"
+#include "filelist/FolderImport.h"
 #include "filelist/FolderTests.h"
 #include "lists/IndexedRowList.h"
 
@@ -21,10 +23,9 @@ std::optional<QStringList> droppedFilePaths(const QMimeData& data)
     return paths;
 }
 
-FileDrop::FileDrop(IndexedRowList& fileList, ErrorReport& errors, YieldFunction yield, const DirectoryLister& lister)
+FileDrop::FileDrop(IndexedRowList& fileList, const Services& services, const DirectoryLister& lister)
     : m_files(fileList)
-    , m_errors(errors)
-    , m_yield(std::move(yield))
+    , m_services(services)
     , m_lister(lister)
 {
 }
@@ -33,12 +34,18 @@ void FileDrop::dropPaths(const std::optional<QStringList>& paths)
 {
     if (!paths)
         return;
+    QList<UnreadableFolder> unreadable;
     for (const QString& path : *paths) {
         if (!isExistingFolder(path)) {
             m_files.append(path);
             continue;
         }
         // Every dropped folder is walked on its own, so two dropped trees are added one after the other.
-        m_files.appendMany(filesUnderFolder(path, QStringLiteral("*.*"), m_errors, m_yield, m_lister).files);
+        FolderContents found =
+            filesUnderFolder(path, QStringLiteral("*.*"), m_services.errors, m_services.yield, m_lister);
+        m_files.appendMany(found.files);
+        unreadable += found.unreadable;
     }
+    if (!unreadable.isEmpty())
+        m_services.dialogs.tell(unreadableFoldersMessage(unreadable));
 }

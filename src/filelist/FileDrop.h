@@ -3,8 +3,7 @@
 // a folder adds every usable file of its tree, whatever the extension. Only the file list takes drops.
 
 #include "io/DirectoryLister.h"
-#include "kernel/ErrorReport.h"
-#include "kernel/Yield.h"
+#include "kernel/Services.h"
 
 #include <optional>
 #include <QStringList>
@@ -18,16 +17,16 @@ std::optional<QStringList> droppedFilePaths(const QMimeData& data);
 
 class FileDrop {
 public:
-    FileDrop(IndexedRowList& fileList, ErrorReport& errors, YieldFunction yield,
+    FileDrop(IndexedRowList& fileList, const Services& services,
              const DirectoryLister& lister = systemDirectoryLister());
 
-    // Adds each path in order; nothing for a drag that carried no file list. No busy pointer, no message,
-    // no duplicate test; the walk of a dropped folder reports its own failures.
+    // Adds each path in order; nothing for a drag that carried no file list. No busy pointer, no duplicate
+    // test; the walk of a dropped folder reports its own failures, and the folders of all dropped trees that
+    // could not be read are named in one message at the end, as "Add All Files In Folder" names them.
     void dropPaths(const std::optional<QStringList>& paths);
 
 private:
     IndexedRowList& m_files;
-    ErrorReport& m_errors;
-    YieldFunction m_yield;
+    Services m_services;
     const DirectoryLister& m_lister;
 };

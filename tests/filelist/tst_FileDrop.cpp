@@ -50,7 +50,7 @@ void TestFileDrop::init()
 
 void TestFileDrop::drop(const std::optional<QStringList>& paths, const DirectoryLister& lister)
 {
-    FileDrop dropper(*m_files, m_fakes->errors, m_fakes->services().yield, lister);
+    FileDrop dropper(*m_files, m_fakes->services(), lister);
     dropper.dropPaths(paths);
 }
 
@@ -123,11 +123,18 @@ void TestFileDrop::extensionSettingIsUntouched()
 
 void TestFileDrop::unreadableSubFolderOfADroppedFolder()
 {
+    // A refused sub-folder of one dropped tree and a refused dropped folder: the rest is added, and both gaps
+    // are named in one message at the end, as the folder import names them.
     RefusingLister lister;
     lister.refused.insert(m_root + u"/f/sub/"_s, {});
-    drop(under(m_root, {u"f"_s, u"g"_s}), lister);
+    lister.refused.insert(m_root + u"/g/"_s, {});
+    drop(under(m_root, {u"f"_s, u"g"_s, u"one.txt"_s}), lister);
     QCOMPARE(rowTexts(*m_files),
-             QStringList{u"already there"_s} + under(m_root, {u"f/A.log"_s, u"f/b.txt"_s, u"g/g.txt"_s}));
+             QStringList{u"already there"_s} + under(m_root, {u"f/A.log"_s, u"f/b.txt"_s, u"one.txt"_s}));
+    QVERIFY(m_fakes->errors.reports.isEmpty());
+    QCOMPARE(m_fakes->dialogs.messageTexts(),
+             QStringList{u"These folders could not be read; their files were not added:\r"_s + m_root +
+                         u"/f/sub (Permission denied)\r"_s + m_root + u"/g (Permission denied)"_s});
 }
 
 QTEST_GUILESS_MAIN(TestFileDrop)

@@ -54,7 +54,7 @@ void TestFileListDragHandler::init()
     m_files->addColumn(u"File(s)"_s);
     m_view = std::make_unique<IndexedRowListView>(*m_files);
     m_view->resize(400, 300);
-    m_drop = std::make_unique<FileDrop>(*m_files, m_fakes.errors, m_fakes.services().yield);
+    m_drop = std::make_unique<FileDrop>(*m_files, m_fakes.services());
     m_reorder = std::make_unique<ReorderDrag>(*m_files, m_pointer, m_dir.path());
     new FileListDragHandler(*m_view, *m_drop, *m_reorder);
     m_view->show();

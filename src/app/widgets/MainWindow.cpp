@@ -129,7 +129,7 @@ void MainWindow::connectActions()
 
     // The file list.
     m_fileActions = std::make_unique<FileListActions>(*m_files, s.dialogs, s.errors, *this);
-    m_fileDrop = std::make_unique<FileDrop>(*m_files, s.errors, s.yield);
+    m_fileDrop = std::make_unique<FileDrop>(*m_files, s);
     m_reorderDrag = std::make_unique<ReorderDrag>(*m_files, *this, s.dataFolders);
     new FileListDragHandler(*m_fileView, *m_fileDrop, *m_reorderDrag);
     onClick(MainControl::AddFiles, [this] { m_fileActions->addFiles(); });
