@@ -72,6 +72,15 @@ FolderListing list(const QString& folder, Kind kind, EntryKinds* kinds = nullptr
         listing.failure = failureOf(listing.error);
         return listing;
     }
+    // A folder that may be read but not searched gives its names, yet none of its entries can be opened or
+    // entered (looking up "." in it is refused too): it is as unreadable as one that may not be listed.
+    struct stat self {};
+    if (::fstatat(::dirfd(dir), ".", &self, 0) != 0) {
+        listing.error = errno;
+        listing.failure = failureOf(listing.error);
+        ::closedir(dir);
+        return listing;
+    }
     std::vector<Entry> entries;
     for (;;) {
         errno = 0;

@@ -363,6 +363,11 @@ line' $'c1 Â' $'del ' $'ff ï¿½' $'byte ÿ'                      '~tilde' 
         << strings({"--with-filename", "t"}) << 2
         << QByteArray("quarrow: Cannot read folder t/shut: Permission denied\n")
         << QByteArray("t/open/a.txt:alpha\nt/z/a.txt:alpha\n");
+    QTest::newRow("a folder that may be read but not searched is told, the run fails")
+        << u"mkdir -p t/open t/shut/inner; for d in open shut shut/inner; do echo alpha > t/$d/a.txt; done; "
+           "chmod 0444 t/shut"_s
+        << strings({"--with-filename", "t"}) << 2
+        << QByteArray("quarrow: Cannot read folder t/shut: Permission denied\n") << QByteArray("t/open/a.txt:alpha\n");
     QTest::newRow("an unreadable folder named")
         << u"mkdir -p t; echo alpha > t/a.txt; chmod 0 t"_s << strings({"t"}) << 2
         << QByteArray("quarrow: Cannot read folder t: Permission denied\n") << QByteArray();

@@ -38,6 +38,7 @@ private slots:
 
     void listingFailures_data();
     void listingFailures();
+    void unreadableFolderBesideReadableOnes_data();
     void unreadableFolderBesideReadableOnes();
     void folderVanishingDuringTheWalkIsReported();
     void pathsAtThePathLimitAreNotEntered();
@@ -220,11 +221,20 @@ void TestFolderWalk::listingFailures()
     QVERIFY(m_fakes.errors.reports.isEmpty());
 }
 
+void TestFolderWalk::unreadableFolderBesideReadableOnes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("neither read nor searched") << 0;
+    // Its names can be listed, but not one of them opened or entered.
+    QTest::newRow("read but not searched") << 0444;
+}
+
 void TestFolderWalk::unreadableFolderBesideReadableOnes()
 {
+    QFETCH(int, mode);
     QVERIFY(makeTree(m_root, {u"a/x/"_s, u"locked/inner/"_s, u"z/"_s}));
     const QByteArray locked = QFile::encodeName(m_root + u"/locked"_s);
-    QVERIFY(::chmod(locked.constData(), 0) == 0);
+    QVERIFY(::chmod(locked.constData(), static_cast<mode_t>(mode)) == 0);
     QStringList folders;
     bool bound = false;
     {
