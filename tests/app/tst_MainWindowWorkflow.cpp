@@ -1,5 +1,6 @@
 // A user's work through the real window: files and queries in, Start Extracting, then pruning, saving
-// and copying the results, the keyboard and mouse on the lists, and the query list surviving a restart.
+// and copying the results, the keyboard and mouse on the lists, and the query list surviving a restart;
+// what closing the window or clearing its lists leaves behind.
 
 #include "app/ExtractionRun.h"
 #include "app/widgets/MainWindow.h"
@@ -9,12 +10,33 @@
 
 #include "lists/widgets/IndexedRowListView.h"
 #include <memory>
+#include <optional>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
+
+namespace {
+// The hidden part files a save writes beside its target before it renames them.
+QStringList partFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".quarrow*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// This process's resident set, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+} // namespace
 
 class TestMainWindowWorkflow : public QObject {
     Q_OBJECT
@@ -287,6 +309,71 @@ private slots:
         QCOMPARE(fakes().dialogs.messageTexts().last(), QStringLiteral("Add 'Regex Queries' first."));
         QCOMPARE(window->resultsList().count(), 0);
         QCOMPARE(window->mousePointer(), MousePointer::Default);
+    }
+
+    // Closing the window during "Save Results As Text File" ends the program at once; the part file the save
+    // was writing is gone by then, and the file saved before is untouched.
+    void closingDuringASaveLeavesNoPartFile()
+    {
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("results.txt"));
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier\n") == 8);
+        earlier.close();
+        auto window = openWindow();
+        QStringList rows;
+        for (int i = 0; i < 20000; ++i)
+            rows << QStringLiteral("row %1").arg(i);
+        window->resultsList().appendMany(rows);
+        bool closed = false;
+        std::optional<QStringList> partsAtTheEnd;
+        window->setEndAtOnce([&] { partsAtTheEnd = partFiles(folder.path()); });
+        fakes().onYield = [&] {
+            if (!closed && !partFiles(folder.path()).isEmpty()) {
+                closed = true;
+                window->close();
+            }
+        };
+        fakes().dialogs.nextSaveFiles << target;
+        fakes().dialogs.nextAnswers.enqueue(MessageAnswer::Yes); // replace the earlier file
+        click(*window, "PushButton6");
+        fakes().onYield = nullptr;
+        QVERIFY(closed);
+        QVERIFY2(partsAtTheEnd, "the program was not ended");
+        QCOMPARE(*partsAtTheEnd, QStringList());
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier\n"));
+    }
+
+    // A run of many rows, then "Clear List" under the results: the memory they took goes back to the system,
+    // not only to the allocator (a cleared list once kept most of it until the window closed).
+    void clearingTheResultsGivesTheirMemoryBack()
+    {
+        QTemporaryDir folder;
+        QByteArray text;
+        for (int i = 0; i < 400000; ++i)
+            text += "line " + QByteArray::number(i) + " of many distinct rows, each one found once\n";
+        QFile input(folder.filePath(QStringLiteral("in.txt")));
+        QVERIFY(input.open(QIODevice::WriteOnly) && input.write(text) == text.size());
+        input.close();
+        text.clear();
+        text.squeeze();
+        auto window = openWindow();
+        window->fileList().append(input.fileName());
+        window->queryList().append(QStringLiteral(".+"));
+        const qint64 before = residentBytes();
+        click(*window, "PushButton8");
+        QCOMPARE(window->resultsList().count(), 400000);
+        const qint64 filled = residentBytes();
+        click(*window, "PushButton9");
+        QCOMPARE(window->resultsList().count(), 0);
+        const qint64 cleared = residentBytes();
+        const QByteArray figures = QByteArray::number(before >> 20) + " MB, filled " +
+                                   QByteArray::number(filled >> 20) + " MB, cleared " +
+                                   QByteArray::number(cleared >> 20) + " MB";
+        // The rows take tens of megabytes; at least half of what they took must be given back.
+        QVERIFY2(filled - before > 40 << 20, figures.constData());
+        QVERIFY2(filled - cleared > (filled - before) / 2, figures.constData());
     }
 
     void queryListSurvivesARestart()
