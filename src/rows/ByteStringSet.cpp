@@ -5,12 +5,45 @@
 #include <stdexcept>
 
 namespace {
-constexpr size_t kBlockSize = 1 << 20;
+// A text's place is its block's number and its offset in the block; a text longer than a quarter block gets
+// a block of its own, at offset 0.
+constexpr unsigned kOffsetBits = 20;
+constexpr size_t kBlockSize = size_t(1) << kOffsetBits;
+constexpr unsigned kPlaceBits = 40;
+constexpr unsigned kTagBits = 64 - kPlaceBits;
+constexpr size_t kMaxBlocks = size_t(1) << (kPlaceBits - kOffsetBits);
 constexpr size_t kFirstSlots = 1 << 12;
 
 uint64_t hashOf(std::string_view text)
 {
     return std::hash<std::string_view>{}(text);
+}
+
+uint64_t tagOf(uint64_t hash)
+{
+    return hash >> kPlaceBits;
+}
+
+size_t firstSlot(uint64_t hash, size_t mask)
+{
+    return (hash >> 32 ^ hash) & mask;
+}
+
+// The length in front of a text: seven bits a byte, the last byte without its high bit.
+size_t lengthBytes(size_t length)
+{
+    size_t bytes = 1;
+    for (; length >= 0x80; length >>= 7)
+        ++bytes;
+    return bytes;
+}
+
+char* putLength(char* at, size_t length)
+{
+    for (; length >= 0x80; length >>= 7)
+        *at++ = static_cast<char>((length & 0x7F) | 0x80);
+    *at++ = static_cast<char>(length);
+    return at;
 }
 } // namespace
 
@@ -19,16 +52,30 @@ ByteStringSet::ByteStringSet()
 {
 }
 
+std::string_view ByteStringSet::textAt(uint64_t entry) const
+{
+    const uint64_t place = entry & ((uint64_t(1) << kPlaceBits) - 1);
+    const auto* at =
+        reinterpret_cast<const unsigned char*>(m_blocks[place >> kOffsetBits].get()) + (place & (kBlockSize - 1));
+    size_t length = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const unsigned char byte = *at++;
+        length |= size_t(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            break;
+    }
+    return {reinterpret_cast<const char*>(at), length};
+}
+
 size_t ByteStringSet::find(std::string_view text, uint64_t hash) const
 {
     const size_t mask = m_slots.size() - 1;
-    const auto shortHash = static_cast<uint32_t>(hash);
-    for (size_t i = (hash >> 32 ^ hash) & mask;; i = (i + 1) & mask) {
+    const uint64_t tag = tagOf(hash);
+    for (size_t i = firstSlot(hash, mask);; i = (i + 1) & mask) {
         if (m_slots[i] == kEmpty)
             return i;
-        const Entry& entry = m_entries[m_slots[i] - 1];
-        if (entry.hash == shortHash && entry.length == text.size() &&
-            std::memcmp(entry.bytes, text.data(), text.size()) == 0)
+        const uint64_t entry = entryAt(m_slots[i] - 1);
+        if (entry >> kPlaceBits == tag && textAt(entry) == text)
             return i;
     }
 }
@@ -40,53 +87,56 @@ bool ByteStringSet::contains(std::string_view text) const
 
 std::pair<size_t, bool> ByteStringSet::insertIndexed(std::string_view text)
 {
-    if (text.size() > UINT32_MAX || m_entries.size() >= UINT32_MAX - 1)
-        throw std::length_error("row too long");
+    if (m_count >= UINT32_MAX - 1)
+        throw std::length_error("too many distinct rows");
     const uint64_t hash = hashOf(text);
     size_t slot = find(text, hash);
     if (m_slots[slot] != kEmpty)
         return {m_slots[slot] - 1, false};
     // At most three quarters of the slots are taken.
-    if ((m_entries.size() + 1) * 4 > m_slots.size() * 3) {
+    if ((m_count + 1) * 4 > m_slots.size() * 3) {
         grow();
         slot = find(text, hash);
     }
-    const size_t index = m_entries.size();
-    m_entries.push_back({store(text), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(hash)});
+    const uint64_t place = store(text);
+    const size_t index = m_count;
+    if ((index & (kChunkSize - 1)) == 0)
+        m_entries.push_back(std::make_unique_for_overwrite<uint64_t[]>(kChunkSize));
+    m_entries.back()[index & (kChunkSize - 1)] = tagOf(hash) << kPlaceBits | place;
+    ++m_count;
     m_slots[slot] = static_cast<uint32_t>(index + 1);
     return {index, true};
 }
 
-const char* ByteStringSet::store(std::string_view text)
+uint64_t ByteStringSet::store(std::string_view text)
 {
-    // An empty text still gets an address, like any other.
-    const size_t needed = text.empty() ? 1 : text.size();
-    if (needed > m_freeLeft) {
-        const size_t size = needed > kBlockSize / 4 ? needed : kBlockSize;
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        if (size == kBlockSize) {
-            m_free = m_blocks.back().get();
-            m_freeLeft = size;
-        } else {
-            std::memcpy(m_blocks.back().get(), text.data(), text.size());
-            return m_blocks.back().get(); // a long text gets a block of its own
+    const size_t needed = lengthBytes(text.size()) + text.size();
+    if (m_used > kBlockSize || needed > kBlockSize - m_used) {
+        if (m_blocks.size() >= kMaxBlocks)
+            throw std::length_error("too many distinct rows");
+        if (needed > kBlockSize / 4) {
+            // A long text gets a block of its own; short ones go on filling the current block.
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(needed));
+            std::memcpy(putLength(m_blocks.back().get(), text.size()), text.data(), text.size());
+            return uint64_t(m_blocks.size() - 1) << kOffsetBits;
         }
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+        m_current = m_blocks.size() - 1;
+        m_used = 0;
     }
-    char* at = m_free;
-    std::memcpy(at, text.data(), text.size());
-    m_free += needed;
-    m_freeLeft -= needed;
-    return at;
+    char* at = m_blocks[m_current].get() + m_used;
+    std::memcpy(putLength(at, text.size()), text.data(), text.size());
+    const uint64_t place = uint64_t(m_current) << kOffsetBits | m_used;
+    m_used += needed;
+    return place;
 }
 
 void ByteStringSet::grow()
 {
     m_slots.assign(m_slots.size() * 2, kEmpty);
     const size_t mask = m_slots.size() - 1;
-    for (size_t index = 0; index < m_entries.size(); ++index) {
-        const Entry& entry = m_entries[index];
-        const uint64_t hash = hashOf({entry.bytes, entry.length});
-        size_t i = (hash >> 32 ^ hash) & mask;
+    for (size_t index = 0; index < m_count; ++index) {
+        size_t i = firstSlot(hashOf(textAt(entryAt(index))), mask);
         while (m_slots[i] != kEmpty)
             i = (i + 1) & mask;
         m_slots[i] = static_cast<uint32_t>(index + 1);

@@ -182,6 +182,18 @@ void TestStdoutPrinter::setGrowsAndKeepsLongTexts()
     QCOMPARE(set.at(0), std::string_view(longText));
     QCOMPARE(set.at(1), std::string_view());
     QCOMPARE(set.at(2 + 49999), std::string_view("49999"));
+    // Lengths around each change in the size of the length kept in front of a text, and around a block's
+    // quarter (kept on its own past it), each followed by a short text in the same block.
+    for (const size_t length : {127, 128, 16383, 16384, 262143, 262144, 262145, 1048576}) {
+        const std::string text(length, 'a' + length % 26);
+        const auto [index, added] = set.insertIndexed(text);
+        QVERIFY(added);
+        QVERIFY(set.insert("after " + std::to_string(length)));
+        QCOMPARE(set.at(index), std::string_view(text));
+        QVERIFY(!set.insert(text));
+        QVERIFY(!set.contains(text.substr(1)));
+    }
+    QCOMPARE(set.at(0), std::string_view(longText));
 }
 
 void TestStdoutPrinter::writeFailureIsKept()
