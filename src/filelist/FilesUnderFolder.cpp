@@ -14,11 +14,12 @@ QString extensionPattern(const QString& answer)
 FolderContents filesUnderFolder(const QString& folder, const QString& pattern, ErrorReport& errors,
                                 const YieldFunction& yield, const DirectoryLister& lister, TildeNames tilde)
 {
-    QStringList folders{folder + QLatin1Char('/')};
+    // Each folder's files are taken as the walk reaches it, in one pass over the tree.
     FolderWalk walk(errors, yield, lister);
-    walk.collectSubfolders(folders);
     FolderContents contents;
-    contents.files = filesOfFolders(folders, pattern, lister, tilde, &contents.filesLookedAt);
+    walk.walk({folder + QLatin1Char('/')}, [&](const QString& walked) {
+        contents.files += filesOfFolders({walked}, pattern, lister, tilde, &contents.filesLookedAt);
+    });
     contents.unreadable = walk.unreadableFolders();
     return contents;
 }

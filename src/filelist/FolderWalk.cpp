@@ -6,6 +6,7 @@
 #include "lists/CleanPath.h"
 
 #include <cerrno>
+#include <deque>
 #include <utility>
 
 namespace {
@@ -43,36 +44,37 @@ bool FolderWalk::attributeTestPasses(const QString& folder)
     return true;
 }
 
-void FolderWalk::collectSubfolders(QStringList& folders)
+void FolderWalk::walk(const QStringList& folders, const std::function<void(const QString& folder)>& visit)
 {
-    if (m_depth == 0) {
-        m_verdicts.clear();
-        m_entered.clear();
-        m_unreadable.clear();
-    }
-    ++m_depth;
+    m_entered.clear();
+    m_unreadable.clear();
     Steps step(m_errors, ReportLocation::folderWalkText.toString());
     const auto yield = [this] {
         if (m_yield)
             m_yield();
     };
 
-    QStringList newFolders;
-    for (qsizetype i = 0; i < folders.size();) {
-        const QString folder = folders.at(i);
-        Verdict& verdict = m_verdicts[folder];
-        verdict.exists = isExistingFolder(folder);
-        if (!verdict.exists || tooLong(folder)) {
-            ++i;
+    // First in, first out: each level of the tree after the one before, each folder's children in its order.
+    std::deque<QString> queue(folders.cbegin(), folders.cend());
+    qsizetype givenLeft = folders.size();
+    while (!queue.empty()) {
+        const QString folder = std::move(queue.front());
+        queue.pop_front();
+        const bool given = givenLeft > 0;
+        if (given)
+            --givenLeft;
+        if (!isExistingFolder(folder) || tooLong(folder)) {
+            if (given)
+                visit(folder);
             continue;
         }
         yield();
         // When the attributes cannot be read the listing is still tried; it drops a folder that is gone.
         bool enter = true;
         step(100, [&] { enter = attributeTestPasses(folder); });
-        verdict.enter = enter;
         if (!enter) {
-            ++i;
+            if (given)
+                visit(folder);
             continue;
         }
         FolderListing listing;
@@ -83,37 +85,20 @@ void FolderWalk::collectSubfolders(QStringList& folders)
                 continue;
             QString found = folder + name + QLatin1Char('/');
             if (!m_enters || m_enters(found))
-                newFolders.append(std::move(found));
+                queue.push_back(std::move(found));
         }
         // A folder that is gone is no gap; one that cannot be read is, and is told.
         if (listing.failure == ListingFailure::AccessDenied || listing.failure == ListingFailure::Other)
             m_unreadable.append({cleanPath(folder.chopped(1)), reasonOf(listing)});
-        if (listing.failure == ListingFailure::AccessDenied || listing.failure == ListingFailure::PathNotFound) {
-            m_verdicts.remove(folder);
-            folders.removeAt(i);
+        if (listing.failure == ListingFailure::AccessDenied || listing.failure == ListingFailure::PathNotFound)
             continue;
-        }
-        ++i;
+        visit(folder);
     }
+}
 
-    if (!newFolders.isEmpty())
-        collectSubfolders(newFolders);
-
-    for (const QString& folder : std::as_const(newFolders)) {
-        // Every new folder was examined by the recursive call just made; its verdict stands.
-        Verdict verdict;
-        if (const auto known = m_verdicts.constFind(folder); known != m_verdicts.cend()) {
-            verdict = *known;
-        } else {
-            verdict.exists = isExistingFolder(folder);
-            if (verdict.exists)
-                step(104, [&] { verdict.enter = attributeTestPasses(folder); });
-        }
-        if (!verdict.exists)
-            continue;
-        yield();
-        if (verdict.enter)
-            step(106, [&] { folders.append(folder); });
-    }
-    --m_depth;
+void FolderWalk::collectSubfolders(QStringList& folders)
+{
+    QStringList walked;
+    walk(folders, [&walked](const QString& folder) { walked.append(folder); });
+    folders = std::move(walked);
 }

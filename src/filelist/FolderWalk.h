@@ -10,7 +10,6 @@
 #include "kernel/Yield.h"
 
 #include <functional>
-#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -28,14 +27,16 @@ public:
     FolderWalk(const FolderWalk&) = delete;
     FolderWalk& operator=(const FolderWalk&) = delete;
 
-    // Every entry ends in "/". Appends all reachable sub-folders, breadth-first: the given folders, then
+    // Every entry ends in "/". Gives each folder of the walk to visit, breadth-first: the given folders, then
     // their children (those of the first folder first, each folder's in listing order), then the
-    // grandchildren, and so on. A folder whose sub-folders cannot be listed for want of access, or because
-    // it is gone, leaves the list. A link to a folder, or a
-    // folder this walk has entered already (under any path), is neither entered nor added; a given folder
-    // stays in the list even then, only its sub-folders are not listed. Every name the system allows is
-    // entered; paths of this platform's path limit (PATH_MAX) or longer are not. A folder that cannot be
-    // read (refused, or failing part-way) is remembered in unreadableFolders().
+    // grandchildren, and so on; a folder is given once its sub-folders are listed, so its files may be taken
+    // while the walk goes on. A folder whose sub-folders cannot be listed for want of access, or because it
+    // is gone, is not given. A link to a folder, or a folder this walk has entered already (under any path),
+    // is neither entered nor given; a given folder is given even then, only its sub-folders are not listed.
+    // Every name the system allows is entered; paths of this platform's path limit (PATH_MAX) or longer are
+    // not. A folder that cannot be read (refused, or failing part-way) is remembered in unreadableFolders().
+    void walk(const QStringList& folders, const std::function<void(const QString& folder)>& visit);
+    // walk() that replaces folders by every folder it gives.
     void collectSubfolders(QStringList& folders);
     // Whether a sub-folder found (its path ends in "/") is entered; every one is when none is set. The folders
     // given are entered whatever it says.
@@ -44,21 +45,14 @@ public:
     const QList<UnreadableFolder>& unreadableFolders() const { return m_unreadable; }
 
 private:
-    struct Verdict {
-        bool exists = false;
-        bool enter = false;
-    };
     bool attributeTestPasses(const QString& folder);
 
     ErrorReport& m_errors;
     YieldFunction m_yield;
     const DirectoryLister& m_lister;
     std::function<bool(const QString& folder)> m_enters;
-    int m_depth = 0;
-    // For one walk: the verdict on each folder the walk examined, so that the outer levels of the
-    // recursion do not read the attributes of deeper folders again and again, and the folders entered, so
-    // that no folder is walked twice (a bind mount of an ancestor, a folder given twice).
-    QHash<QString, Verdict> m_verdicts;
+    // For one walk: the folders entered, so that no folder is walked twice (a bind mount of an ancestor, a
+    // folder given twice).
     QSet<FileIdentity> m_entered;
     QList<UnreadableFolder> m_unreadable;
 };

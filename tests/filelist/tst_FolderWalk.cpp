@@ -24,7 +24,7 @@ private slots:
     void init();
 
     void breadthFirstOrder();
-    void yieldsOncePerFolderVisitedFoundAndAppended();
+    void yieldsOncePerFolderVisitedAndFound();
     void givenFolderStaysWhenItCannotBeEntered();
 
     void attributes_data();
@@ -83,13 +83,12 @@ void TestFolderWalk::breadthFirstOrder()
     QVERIFY(m_fakes.errors.reports.isEmpty());
 }
 
-void TestFolderWalk::yieldsOncePerFolderVisitedFoundAndAppended()
+void TestFolderWalk::yieldsOncePerFolderVisitedAndFound()
 {
     QVERIFY(makeTree(m_root, {u"a/x/deep/"_s, u"a/Y/"_s, u"B/z/"_s}));
     walk({m_root + u"/"_s});
-    // Visited: 7 folders. Found: 6 sub-folders. Appended, level by level on the way back up the recursion:
-    // deep/ into the grandchildren (1), those 4 into the children (4), those 6 into the given list (6).
-    QCOMPARE(m_fakes.yields, 7 + 6 + 1 + 4 + 6);
+    // Visited: 7 folders. Found: 6 sub-folders.
+    QCOMPARE(m_fakes.yields, 7 + 6);
 }
 
 void TestFolderWalk::givenFolderStaysWhenItCannotBeEntered()
