@@ -3,7 +3,7 @@
 #include "cli/FolderFileFilter.h"
 #include "cli/RunOutputs.h"
 #include "cli/StderrReports.h"
-#include "cli/WalkedFiles.h"
+#include "cli/WalkingFileSource.h"
 #include "extract/ExtractionEngine.h"
 #include "filelist/FolderTests.h"
 #include "io/InputFile.h"
@@ -17,7 +17,10 @@
 #include "text/ByteOrderMark.h"
 #include "text/FileNameBytes.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <memory>
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,36 +158,27 @@ bool readQueries(const ExtractArguments& arguments, QStringList& queries, Stderr
     return true;
 }
 
-// textOnly: for each file, whether it was found in a folder and so is searched only when it is text.
-bool readFiles(const ExtractArguments& arguments, QStringList& files, QList<bool>& textOnly, StderrErrorReport& errors,
+// The files and folders to search, in order: list files read, folders to be walked.
+bool readFiles(const ExtractArguments& arguments, std::vector<WalkingFileSource::Input>& inputs,
                StderrFailures& failures)
 {
-    const FolderFileFilter filter(arguments.extensions, arguments.globs, arguments.searchBinary);
     for (const ExtractArguments::Input& input : arguments.inputs) {
         if (input.listFile) {
             try {
                 for (const QString& name : listedFiles(listBytes(input.path), input.path))
-                    files.append(filePathArgument(name));
+                    inputs.push_back({filePathArgument(name), false});
             } catch (const std::exception& error) {
                 failures.fail(describeException(error));
                 return false;
             }
         } else if (input.path == kStandardInputArgument) {
-            files.append(kStandardInputName);
+            inputs.push_back({kStandardInputName, false});
         } else if (isExistingFolder(input.path)) {
-            const qsizetype before = files.size();
-            QList<UnreadableFolder> unreadable;
-            files += walkedFiles(input.path, arguments.walk, filter, errors, &unreadable);
-            // A folder that cannot be read fails the run at its end, as grep's does; the rest is searched.
-            for (const UnreadableFolder& folder : std::as_const(unreadable))
-                failures.fail(QStringLiteral("Cannot read folder %1: %2").arg(folder.path, folder.reason));
-            textOnly.resize(before, false);
-            textOnly.resize(files.size(), filter.textOnly());
+            inputs.push_back({input.path, true});
         } else {
-            files.append(filePathArgument(input.path));
+            inputs.push_back({filePathArgument(input.path), false});
         }
     }
-    textOnly.resize(files.size(), false);
     return true;
 }
 
@@ -224,7 +218,6 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     StdoutPrinter printer(outFd, arguments.format, arguments.nullEnds ? '\0' : '\n');
     RunOutputs outputs(printer, arguments.saveFile, arguments.xlsxPath);
     StderrFailures failures([&printer] { printer.flush(); });
-    StderrErrorReport errors(failures);
 
     // A query or list file that cannot be read ends the command before anything runs, as a missing
     // pattern file does for grep; so does a query the engine rejects, before any file is opened.
@@ -250,18 +243,38 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         return kExitFailure;
     for (QString& query : queries)
         query = enginePattern(query, arguments);
+    std::vector<WalkingFileSource::Input> inputs;
+    if (!readFiles(arguments, inputs, failures))
+        return kExitFailure;
+    // Folders are walked while the files found first are searched; a list of files is taken as it is.
+    std::atomic<bool> stop{false};
+    const FolderFileFilter filter(arguments.extensions, arguments.globs, arguments.searchBinary);
+    std::unique_ptr<WalkingFileSource> walk;
     QStringList files;
     QList<bool> textOnly;
-    if (!readFiles(arguments, files, textOnly, errors, failures))
-        return kExitFailure;
+    if (std::any_of(inputs.cbegin(), inputs.cend(), [](const auto& input) { return input.folder; })) {
+        walk = std::make_unique<WalkingFileSource>(std::move(inputs), arguments.walk, filter, outFd, stop);
+    } else {
+        for (const WalkingFileSource::Input& input : inputs)
+            files.append(input.path);
+        files = withoutOutputFile(files, textOnly, outFd, failures);
+    }
+    const auto tellWalkFailures = [&] {
+        if (walk)
+            for (const QString& failure : walk->finish())
+                failures.fail(failure);
+    };
     // No file left after walks, globs and lists, or no query in the query files: nothing is found, as grep
     // and ripgrep find nothing, unless a failure was reported on the way.
-    files = withoutOutputFile(files, textOnly, outFd, failures);
-    if (files.isEmpty() || queries.isEmpty())
+    if ((walk ? walk->isEmpty() : files.isEmpty()) || queries.isEmpty()) {
+        tellWalkFailures();
         return failures.count() > 0 ? kExitFailure : kExitNoRows;
+    }
     // -m 0 asks for no rows: nothing is read, as grep does.
-    if (arguments.maxCountGiven && arguments.options.maxRowsPerFile == 0)
+    if (arguments.maxCountGiven && arguments.options.maxRowsPerFile == 0) {
+        tellWalkFailures();
         return kExitNoRows;
+    }
 
     // Only now, with the run about to start, are the output files made; a run refused before this point
     // leaves files of those names as they were. Files are read and searched ahead on every core; the rows
@@ -275,8 +288,11 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         printer.setTableHeadings(headings);
         outputs.setTableHeadings(headings);
     }
-    if (!outputs.begin(failures))
+    if (!outputs.begin(failures)) {
+        stop = true;
+        tellWalkFailures();
         return kExitFailure;
+    }
     // The searcher finds, the row policy makes the rows, the printers write them. Line and column are
     // counted, and groups read back, only for the formats and templates that show them.
     // The command line's rows: the path ends with a colon; --json and --csv give every match unless --unique.
@@ -290,7 +306,6 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         (arguments.format != ExtractArguments::Format::Rows && !arguments.table) || rowOptions.lineNumber;
     printer.setColors(arguments.format == ExtractArguments::Format::Rows && colorsWanted(arguments, printer),
                       rowOptions.withFileName || arguments.filesOnly);
-    std::atomic<bool> stop{false};
     FirstRowStops quietRows(stop);
     DistinctRows seen;
     RowPolicy policy(rowOptions, seen, arguments.quiet ? static_cast<RowPrinter&>(quietRows) : outputs);
@@ -309,8 +324,9 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     engine.setQueriesAsWritten(true);
     printer.setStopOnWriteError(&stop);
     StderrSearchFailures searchFailures(failures);
-    engine.run(FixedTexts(std::move(files), std::move(textOnly)), FixedTexts(queries), details, policy, searchFailures,
-               {}, stop);
+    const FixedTexts listed(std::move(files), std::move(textOnly));
+    engine.run(walk ? walk->files() : listed, FixedTexts(queries), details, policy, searchFailures, {}, stop);
+    tellWalkFailures();
     policy.finish();
     // A run stopped by a failed write to the standard output is incomplete: the files named stay as they were.
     if (printer.flush())

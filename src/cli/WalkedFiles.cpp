@@ -114,8 +114,10 @@ bool IgnoreTree::ignores(const QString& relativePath, bool isFolder)
 }
 } // namespace
 
-QStringList walkedFiles(const QString& folder, const WalkRules& rules, const FolderFileFilter& filter,
-                        ErrorReport& errors, QList<UnreadableFolder>* unreadable)
+void walkFolderFiles(const QString& folder, const WalkRules& rules, const FolderFileFilter& filter, ErrorReport& errors,
+                     QList<UnreadableFolder>* unreadable,
+                     const std::function<void(const QString& folder, const QStringList& names)>& take,
+                     const YieldFunction& yield)
 {
     QString root = folder;
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
@@ -129,24 +131,32 @@ QStringList walkedFiles(const QString& folder, const WalkRules& rules, const Fol
                (ignoreTree && ignoreTree->ignores(relativePath, isFolder));
     };
 
-    FolderWalk walk(errors, {});
+    FolderWalk walk(errors, yield);
     walk.setFolderFilter([&](const QString& path) { return !leftOut(path.sliced(prefix.size()).chopped(1), true); });
-    QStringList folders{prefix};
-    walk.collectSubfolders(folders);
-    if (unreadable)
-        *unreadable = walk.unreadableFolders();
-
-    QStringList files;
-    for (const QString& walked : std::as_const(folders)) {
+    QStringList kept;
+    walk.walk({prefix}, [&](const QString& walked) {
         const QString relativeFolder = walked.sliced(prefix.size());
+        kept.clear();
         // Names starting with "~" are searched, as by other search tools; only the window leaves them out.
         for (const QString& name : filesInFolder(walked, extensionPattern(QStringLiteral("*")))) {
             const QString relativePath = relativeFolder + name;
-            if (leftOut(relativePath, false))
-                continue;
-            if (filter.keeps(relativePath))
-                files.append(prefix + relativePath);
+            if (!leftOut(relativePath, false) && filter.keeps(relativePath))
+                kept.append(name);
         }
-    }
+        take(walked, kept);
+    });
+    if (unreadable)
+        *unreadable = walk.unreadableFolders();
+}
+
+QStringList walkedFiles(const QString& folder, const WalkRules& rules, const FolderFileFilter& filter,
+                        ErrorReport& errors, QList<UnreadableFolder>* unreadable)
+{
+    QStringList files;
+    walkFolderFiles(folder, rules, filter, errors, unreadable,
+                    [&files](const QString& walked, const QStringList& names) {
+                        for (const QString& name : names)
+                            files.append(walked + name);
+                    });
     return files;
 }

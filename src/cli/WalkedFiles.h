@@ -8,7 +8,9 @@
 #include "cli/FolderFileFilter.h"
 #include "filelist/FolderWalk.h"
 #include "kernel/ErrorReport.h"
+#include "kernel/Yield.h"
 
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -21,3 +23,10 @@ struct WalkRules {
 // go to unreadable, when given.
 QStringList walkedFiles(const QString& folder, const WalkRules& rules, const FolderFileFilter& filter,
                         ErrorReport& errors, QList<UnreadableFolder>* unreadable = nullptr);
+
+// walkedFiles() folder by folder, as the walk reaches each: take gets the folder's path (the folder as given,
+// "/", its path below it) and the names of its files kept, in order; yield runs as the walk goes.
+void walkFolderFiles(const QString& folder, const WalkRules& rules, const FolderFileFilter& filter, ErrorReport& errors,
+                     QList<UnreadableFolder>* unreadable,
+                     const std::function<void(const QString& folder, const QStringList& names)>& take,
+                     const YieldFunction& yield = {});

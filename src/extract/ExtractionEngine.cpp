@@ -55,12 +55,19 @@ public:
     ExtractionOutcome go()
     {
         step(SearchStep::CheckQueries, [&] { m_compiled = std::make_unique<CompiledQueries>(m_engineFactory()); });
-        const int fileCount = m_files.count();
+        int fileCount = m_files.count();
         const int queryCount = m_queries.count();
         QueryTexts texts = readQueries(queryCount);
         checkQueries(texts);
         int filesDone = 0;
-        for (int fileIndex = 0; fileIndex < fileCount && !stopped(); ++fileIndex) {
+        for (int fileIndex = 0; !stopped(); ++fileIndex) {
+            if (fileIndex >= fileCount) {
+                if (!m_files.growing())
+                    break;
+                fileCount = m_files.waitForCount(fileIndex, m_stop);
+                if (fileIndex >= fileCount)
+                    break;
+            }
             QString path;
             if (step(SearchStep::ReadFilePath, [&] { path = m_files.text(fileIndex); })) {
                 if (m_hooks.fileStarted)
@@ -159,6 +166,13 @@ private:
         // thrown away and this file and the ones after are done again.
         if (!m_lookAhead || !m_lookAhead->covers(fileIndex, path, texts)) {
             m_lookAhead.reset();
+            // A growing source is read by the look-ahead itself as its files are found; any other is
+            // read here, on the run's thread, once for the files still to come.
+            if (m_files.growing()) {
+                m_lookAhead =
+                    std::make_unique<MatchLookAhead>(fileIndex, m_files, texts, m_threads, m_engineFactory, m_details);
+                return searchAhead(fileIndex, path, texts);
+            }
             QStringList paths{path};
             QList<bool> textOnlyFlags{m_files.textOnly(fileIndex)};
             for (int later = fileIndex + 1; later < m_files.count(); ++later) {
@@ -172,6 +186,12 @@ private:
             m_lookAhead = std::make_unique<MatchLookAhead>(fileIndex, paths, texts, m_threads, m_engineFactory,
                                                            m_details, textOnlyFlags);
         }
+        searchAhead(fileIndex, path, texts);
+    }
+
+    // Takes the file's pieces from the look-ahead.
+    void searchAhead(int fileIndex, const QString& path, const QueryTexts& texts)
+    {
         for (;;) {
             std::optional<SearchedPiece> piece = m_lookAhead->next(fileIndex, kWaitMs);
             if (stopped())

@@ -35,6 +35,12 @@ public:
     // For a file: whether it is searched only when it is text (a file found in a folder), a binary one being
     // skipped without a report.
     virtual bool textOnly(int /*index*/) const { return false; }
+    // Whether texts may still be added during the run (files a folder walk finds as the run goes on); such a
+    // source may be read from any thread.
+    virtual bool growing() const { return false; }
+    // For a growing source: waits until it holds more than index texts, is complete, or stop is raised, and
+    // gives its count then.
+    virtual int waitForCount(int /*index*/, const std::atomic<bool>& /*stop*/) const { return count(); }
 };
 
 // Texts that do not change during a run (the command line), each file with its textOnly flag (none: false).
@@ -83,7 +89,8 @@ public:
     // line takes it exactly as written, as grep does.
     void setQueriesAsWritten(bool asWritten) { m_queriesAsWritten = asWritten; }
 
-    // The file count and the query count are taken at the start. The query texts are read and checked
+    // The file count and the query count are taken at the start (a growing file source is read on until it
+    // is complete). The query texts are read and checked
     // before any file is read, a rejected one reported once; then each file's path and the query texts
     // are read when the run reaches the file (a change applies from the next file on). details says what a
     // record brings beside its text. stop, once raised, ends the run soon; the records given stay given.

@@ -37,11 +37,29 @@ qsizetype heldBytes(const SearchedPiece& piece)
 MatchLookAhead::MatchLookAhead(int first, QStringList paths, QueryTexts patterns, int threads,
                                RegexEngineFactory engineFactory, MatchDetailsWanted wanted, QList<bool> textOnly)
     : m_first(first)
-    , m_paths(std::move(paths))
-    , m_textOnly(std::move(textOnly))
+    , m_given(std::make_unique<FixedTexts>(std::move(paths), std::move(textOnly)))
+    , m_files(*m_given)
+    , m_offset(0)
     , m_patterns(std::move(patterns))
     , m_wanted(wanted)
-    , m_threadCount(std::max(1, std::min<int>(threads, static_cast<int>(m_paths.size()))))
+    , m_threadCount(std::max(1, std::min<int>(threads, m_files.count())))
+{
+    startThreads(engineFactory);
+}
+
+MatchLookAhead::MatchLookAhead(int first, const TextSource& growing, QueryTexts patterns, int threads,
+                               RegexEngineFactory engineFactory, MatchDetailsWanted wanted)
+    : m_first(first)
+    , m_files(growing)
+    , m_offset(first)
+    , m_patterns(std::move(patterns))
+    , m_wanted(wanted)
+    , m_threadCount(std::max(1, threads))
+{
+    startThreads(engineFactory);
+}
+
+void MatchLookAhead::startThreads(const RegexEngineFactory& engineFactory)
 {
     for (int i = 0; i < m_threadCount; ++i)
         m_threads.emplace_back([this, engineFactory] { work(engineFactory); });
@@ -62,7 +80,8 @@ MatchLookAhead::~MatchLookAhead()
 bool MatchLookAhead::covers(int fileIndex, const QString& path, const QueryTexts& patterns) const
 {
     const int slot = fileIndex - m_first;
-    return slot >= 0 && slot < m_paths.size() && m_paths[slot] == path && m_patterns == patterns;
+    return slot >= 0 && m_offset + slot < m_files.count() && m_files.text(m_offset + slot) == path &&
+           m_patterns == patterns;
 }
 
 // Threads are woken only when one waits for what changed, and then only once there is a batch of work for
@@ -70,7 +89,7 @@ bool MatchLookAhead::covers(int fileIndex, const QString& path, const QueryTexts
 std::optional<SearchedPiece> MatchLookAhead::next(int fileIndex, int waitMs)
 {
     const int slot = fileIndex - m_first;
-    if (slot < 0 || slot >= m_paths.size())
+    if (slot < 0 || m_offset + slot >= m_files.count())
         return SearchedPiece{};
     std::unique_lock lock(m_mutex);
     if (m_consuming != slot) {
@@ -179,24 +198,27 @@ void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
     FileSearchBuffers buffers;
     for (;;) {
         const int slot = m_nextSlot.fetch_add(1);
-        if (slot >= m_paths.size() || m_cancel) {
+        const int index = m_offset + slot;
+        if (m_cancel || index >= m_files.waitForCount(index, m_cancel)) {
             std::lock_guard lock(m_mutex);
             ++m_producersIdle;
             wakeConsumerIfReady();
             return;
         }
+        QString path;
         try {
             if (!queries) {
                 queries = std::make_unique<CompiledQueries>(engineFactory());
                 matchers = queries->matchersFor(m_patterns);
             }
+            path = m_files.text(index);
             searchFile(
-                m_paths[slot], matchers, &m_cancel, [&](SearchedPiece&& piece) { return push(slot, std::move(piece)); },
-                [this] { return takeSpare(); }, buffers, m_wanted, kPiecesTogether, m_textOnly.value(slot));
+                path, matchers, &m_cancel, [&](SearchedPiece&& piece) { return push(slot, std::move(piece)); },
+                [this] { return takeSpare(); }, buffers, m_wanted, kPiecesTogether, m_files.textOnly(index));
         } catch (const std::exception& error) {
             SearchedPiece report;
             report.kind = SearchedPiece::Kind::Report;
-            report.failure = {SearchStep::TakePiece, describeException(error), m_paths[slot], {}};
+            report.failure = {SearchStep::TakePiece, describeException(error), path, {}};
             if (!push(slot, std::move(report)) || !push(slot, SearchedPiece{}))
                 continue;
         }

@@ -9,12 +9,14 @@
 // the files and however slowly the run takes the rows.
 
 #include "extract/CompiledQueries.h"
+#include "extract/ExtractionEngine.h"
 #include "extract/FileSearch.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <QString>
@@ -28,6 +30,9 @@ public:
     // each path, whether a binary file there is left unsearched (none when empty).
     MatchLookAhead(int first, QStringList paths, QueryTexts patterns, int threads, RegexEngineFactory engineFactory,
                    MatchDetailsWanted wanted = {}, QList<bool> textOnly = {});
+    // The files from index first on of a growing source (see TextSource), taken as they are found.
+    MatchLookAhead(int first, const TextSource& growing, QueryTexts patterns, int threads,
+                   RegexEngineFactory engineFactory, MatchDetailsWanted wanted = {});
     ~MatchLookAhead();
     MatchLookAhead(const MatchLookAhead&) = delete;
     MatchLookAhead& operator=(const MatchLookAhead&) = delete;
@@ -50,9 +55,13 @@ private:
     bool batchReady() const;
     void wakeConsumerIfReady();
 
+    void startThreads(const RegexEngineFactory& engineFactory);
+
     const int m_first;
-    const QStringList m_paths;
-    const QList<bool> m_textOnly;
+    // The files by index: the paths given, or the growing source; a slot's file is m_files at m_offset + slot.
+    const std::unique_ptr<const TextSource> m_given;
+    const TextSource& m_files;
+    const int m_offset;
     const QueryTexts m_patterns;
     const MatchDetailsWanted m_wanted;
     const int m_threadCount;

@@ -1,17 +1,20 @@
 // The rows of a walked tree: the folders breadth-first, each folder's files in name order, each file's matches in
-// text order, whatever the number of threads that read and search ahead; binary files found by the reader give
-// none.
+// text order, whatever the number of threads that read and search ahead and whether the files are all known at
+// the start or found as the run goes; binary files found by the reader give none.
 
 #include "extract/ExtractionEngine.h"
+#include "extract/GrowingTexts.h"
 #include "extract/MatchSink.h"
 #include "filelist/FilesUnderFolder.h"
 #include "regex/Pcre2RegexEngine.h"
 #include "support/Fakes.h"
 
+#include <chrono>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -75,19 +78,37 @@ void TestWalkedTreeRows::sameOrderWithAnyNumberOfThreads()
     const QStringList files = filesUnderFolder(dir.path(), u"*.*"_s, fakes.errors, {}).files;
     QCOMPARE(files.size(), 13 * 4);
     int skipped = 0;
-    const auto rowsWith = [&](int threads) {
+    // The files given all at once, or found as the run goes (a walk on another thread that hands them over
+    // one by one, so that the run and its readers wait for the next file again and again).
+    const auto rowsWith = [&](int threads, bool growing) {
         ExtractionEngine engine([] { return std::make_unique<Pcre2RegexEngine>(); });
         engine.setThreads(threads);
         CollectingSink sink;
         const std::atomic<bool> stop{false};
-        const ExtractionOutcome outcome = engine.run(FixedTexts(files, QList<bool>(files.size(), true)),
+        const FixedTexts given(files, QList<bool>(files.size(), true));
+        GrowingTexts found;
+        std::thread walk;
+        if (growing)
+            walk = std::thread([&] {
+                for (const QString& file : files) {
+                    const qsizetype slash = file.lastIndexOf(u'/') + 1;
+                    found.append(file.left(slash), {file.sliced(slash)}, true);
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                found.finish();
+            });
+        const ExtractionOutcome outcome = engine.run(growing ? static_cast<const TextSource&>(found) : given,
                                                      FixedTexts({u"w\\dx\\d"_s}), {}, sink, fakes.errors, {}, stop);
+        if (walk.joinable())
+            walk.join();
         skipped = outcome.binarySkipped;
         return sink.rows;
     };
-    for (int threads : {1, 8, 0}) {
-        QCOMPARE(rowsWith(threads), expected);
-        QCOMPARE(skipped, 13);
+    for (bool growing : {false, true}) {
+        for (int threads : {1, 8, 0}) {
+            QCOMPARE(rowsWith(threads, growing), expected);
+            QCOMPARE(skipped, 13);
+        }
     }
     QCOMPARE(fakes.errors.reports.size(), 0);
 }
