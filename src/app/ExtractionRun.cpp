@@ -3,6 +3,7 @@
 
 #include "app/SearchFailureReport.h"
 #include "desktop/Dialogs.h"
+#include "extract/MatchSinkPair.h"
 #include "kernel/ErrorReport.h"
 #include "kernel/MousePointer.h"
 #include "kernel/PlatformError.h"
@@ -10,8 +11,13 @@
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
 #include "rows/ListPrinter.h"
+#include "rows/ListTablePrinter.h"
+#include "rows/MatchOrigins.h"
 #include "rows/RowPolicy.h"
+#include "rows/RowTemplate.h"
 
+#include <algorithm>
+#include <optional>
 #include <QLocale>
 #include <QScopeGuard>
 
@@ -72,7 +78,8 @@ ExtractionRun::ExtractionRun(IndexedRowList& files, IndexedRowList& queries, Ind
     , m_pointer(pointer)
     , m_progress(progress)
     , m_yield(std::move(yield))
-    , m_engine(std::move(engineFactory))
+    , m_engineFactory(std::move(engineFactory))
+    , m_groupFactory(m_engineFactory)
     , m_printer(printer)
     , m_seen(seen)
 {
@@ -84,6 +91,57 @@ ExtractionRun::ExtractionRun(IndexedRowList& files, IndexedRowList& queries, Ind
 }
 
 ExtractionRun::~ExtractionRun() = default;
+
+void ExtractionRun::setOrigins(MatchOrigins* origins)
+{
+    m_origins = origins;
+    if (m_listPrinter)
+        m_listPrinter->setOrigins(origins);
+}
+
+void ExtractionRun::setTable(IndexedRowList* table)
+{
+    m_table = table;
+    m_tablePrinter = table ? std::make_unique<ListTablePrinter>(*table) : nullptr;
+}
+
+void ExtractionRun::tableCleared()
+{
+    if (m_tablePrinter && !m_running)
+        m_tablePrinter->forgetColumns();
+}
+
+namespace {
+// The queries' templates as the query list holds them (a row's second cell); a template that does not
+// parse (it was checked when it was set) is left out.
+std::vector<std::optional<RowTemplate>> queryTemplates(const IndexedRowList& queries)
+{
+    std::vector<std::optional<RowTemplate>> templates;
+    for (int row = 0; row < queries.count(); ++row) {
+        const QString text = queries.subItem(row, 1);
+        QString error;
+        templates.push_back(text.isEmpty() ? std::nullopt : RowTemplate::parse(text, error));
+    }
+    return templates;
+}
+
+bool showsAnyField(const IndexedRowList& list, std::initializer_list<int> fields)
+{
+    for (int column = 0; column < list.columnTotal(); ++column)
+        for (int field : fields)
+            if (list.columnField(column) == field)
+                return true;
+    return false;
+}
+
+bool showsGroups(const IndexedRowList& list)
+{
+    for (int column = 0; column < list.columnTotal(); ++column)
+        if (list.columnField(column) >= MatchOrigins::FirstGroup)
+            return true;
+    return false;
+}
+} // namespace
 
 void ExtractionRun::stop()
 {
@@ -119,14 +177,52 @@ void ExtractionRun::start()
     showProgress(0, 0);
     const ListRows files(m_files, u"file list");
     const ListRows queries(m_queries, u"query list");
+
+    // What the queries are at the start decides their templates, the table's columns and what each record
+    // brings: line and column, and groups, cost time on every match, so only when something shows them.
+    QStringList queryTexts;
+    for (int row = 0; row < m_queries.count(); ++row)
+        queryTexts << trimSpaces(m_queries.text(row));
+    const std::vector<std::optional<RowTemplate>> templates = queryTemplates(m_queries);
+    std::vector<const RowTemplate*> templatePointers;
+    for (const std::optional<RowTemplate>& rowTemplate : templates)
+        templatePointers.push_back(rowTemplate ? &*rowTemplate : nullptr);
+    const bool anyTemplate = std::any_of(templates.begin(), templates.end(),
+                                         [](const auto& rowTemplate) { return rowTemplate.has_value(); });
+    MatchDetailsWanted details;
+    details.positions = m_origins && showsAnyField(m_results, {MatchOrigins::Line, MatchOrigins::Column});
+    details.groups = anyTemplate || (m_origins && showsGroups(m_results));
+    const QList<QStringList> names =
+        anyTemplate || m_table ? queryGroupNames(queryTexts, m_engineFactory) : QList<QStringList>();
+    if (m_origins)
+        m_origins->beginRun(queryTexts, details.positions, details.groups);
+
+    RowPolicy policy(m_options, *m_seen, *m_printer);
+    if (anyTemplate)
+        policy.setTemplates(templatePointers, names);
+    RowPolicy tablePolicy(m_options, *m_seen, m_tablePrinter ? static_cast<RowPrinter&>(*m_tablePrinter) : *m_printer);
+    if (m_table) {
+        QStringList headings;
+        for (qsizetype query = 0; query < queryTexts.size(); ++query)
+            headings << RowPolicy::tableHeading(queryTexts[query], names.value(query));
+        m_tablePrinter->beginRun(queryTexts, headings);
+        tablePolicy.setTable(static_cast<int>(queryTexts.size()));
+        if (anyTemplate)
+            tablePolicy.setTemplates(templatePointers, names);
+    }
+    MatchSinkPair both(policy, tablePolicy);
+    MatchSink& sink = m_table ? static_cast<MatchSink&>(both) : policy;
+
     ExtractionHooks hooks;
     hooks.fileStarted = [&](int, const QString& path) {
         m_results.setHeading(0, QStringLiteral("Results - Looking at: ") + path);
         step(120, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
     };
-    hooks.progress = [this](int filesDone, qint64 rows) { showProgress(filesDone, rows); };
+    // The bar counts the rows of the arrangement shown.
+    hooks.progress = [&](int filesDone, qint64) {
+        showProgress(filesDone, m_table && m_tableShown ? tablePolicy.rowsPrinted() : policy.rowsPrinted());
+    };
     hooks.yield = m_yield;
-    RowPolicy policy(m_options, *m_seen, *m_printer);
     SearchFailureReport failures(m_errors);
     if (m_runningChanged)
         m_runningChanged(true);
@@ -134,10 +230,13 @@ void ExtractionRun::start()
         if (m_runningChanged)
             m_runningChanged(false);
     });
-    const ExtractionOutcome outcome = m_engine.run(files, queries, {}, policy, failures, hooks, m_stop);
+    ExtractionEngine engine(details.groups ? m_groupFactory : m_engineFactory);
+    engine.setThreads(m_threads);
+    const ExtractionOutcome outcome = engine.run(files, queries, details, sink, failures, hooks, m_stop);
     // A stopped run says so: its count is not what the inputs give.
     if (outcome.stopped)
-        m_progress.setProgressText(stoppedRunText(outcome.rowsAdded));
+        m_progress.setProgressText(
+            stoppedRunText(m_table && m_tableShown ? tablePolicy.rowsPrinted() : policy.rowsPrinted()));
     finish();
 }
 
@@ -152,6 +251,8 @@ void ExtractionRun::finish()
     Steps step(m_errors, locationText(ReportLocation::startExtracting));
     step(140, [&] { m_pointer.setMousePointer(MousePointer::Default); });
     m_results.setUpdatesEnabled(true); // rows the sink held back from the view
+    if (m_table)
+        m_table->setUpdatesEnabled(true);
     m_results.setHeading(0, QStringLiteral("Results"));
     m_running = false;
 }

@@ -23,6 +23,8 @@ class PointerHost;
 class ProgressDisplay;
 class IndexedRowList;
 class ListPrinter;
+class ListTablePrinter;
+class MatchOrigins;
 class RowPrinter;
 class SeenRows;
 
@@ -47,10 +49,22 @@ public:
     bool extractionRunning() const { return m_running; }
 
     // Threads that read and search ahead of the run; 0 does everything on the window's thread.
-    void setThreads(int threads) { m_engine.setThreads(threads); }
+    void setThreads(int threads) { m_threads = threads; }
     // Called with true when a run starts searching and with false when it has ended: the window shows
     // meanwhile how to stop it.
     void setRunningChanged(std::function<void(bool running)> changed) { m_runningChanged = std::move(changed); }
+    // The engine of runs that read capture groups (a query's template, a group column shown); by default the
+    // run's own engine.
+    void setGroupReadingEngine(RegexEngineFactory factory) { m_groupFactory = std::move(factory); }
+    // Where each row of the results list came from is kept here (the results list's field columns); the
+    // line and column only while the list shows one of them, the groups while it shows one.
+    void setOrigins(MatchOrigins* origins);
+    // Runs also fill this list with one row per file and a column per query ("one row per file").
+    void setTable(IndexedRowList* table);
+    // The progress text counts the table's rows instead of the results list's.
+    void setTableShown(bool shown) { m_tableShown = shown; }
+    // Forgets the table's columns once its list was cleared.
+    void tableCleared();
 
 private:
     void showProgress(int filesDone, qint64 rows);
@@ -65,8 +79,14 @@ private:
     PointerHost& m_pointer;
     ProgressDisplay& m_progress;
     YieldFunction m_yield;
-    ExtractionEngine m_engine;
+    RegexEngineFactory m_engineFactory;
+    RegexEngineFactory m_groupFactory;
+    int m_threads = 0;
     std::unique_ptr<ListPrinter> m_listPrinter;
+    MatchOrigins* m_origins = nullptr;
+    IndexedRowList* m_table = nullptr;
+    std::unique_ptr<ListTablePrinter> m_tablePrinter;
+    bool m_tableShown = false;
     RowPrinter* m_printer;
     SeenRows* m_seen;
     std::function<void(bool)> m_runningChanged;

@@ -19,11 +19,15 @@ public:
     // The text an operation gives: shown as it is, except that the bar's idle text stands for the row count
     // once the list has had rows.
     void setText(const QString& text);
+    // Follows another list from now on (the results' other arrangement), its count shown at once.
+    void setList(const IndexedRowList& results);
 
 private:
     void listShrank();
+    void connectList();
 
-    const IndexedRowList& m_results;
+    const IndexedRowList* m_results;
+    QList<QMetaObject::Connection> m_connections;
     std::function<void(const QString&)> m_show;
     bool m_counting = false; // the list has had rows: its count is the text at rest
 };

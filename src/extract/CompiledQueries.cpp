@@ -7,6 +7,24 @@ std::unique_ptr<RegexEngine> makeDefaultRegexEngine()
     return std::make_unique<Pcre2RegexEngine>();
 }
 
+std::unique_ptr<RegexEngine> makeGroupReadingRegexEngine()
+{
+    Pcre2Options options;
+    options.readGroups = true;
+    return std::make_unique<Pcre2RegexEngine>(Pcre2Limits{}, options);
+}
+
+QList<QStringList> queryGroupNames(const QStringList& queries, const RegexEngineFactory& engineFactory)
+{
+    CompiledQueries compiled(engineFactory());
+    QList<QStringList> names;
+    for (const QString& query : queries) {
+        const std::vector<RegexMatcher*> matchers = compiled.matchersFor({query});
+        names << (matchers.front() ? matchers.front()->groupNames() : QStringList());
+    }
+    return names;
+}
+
 CompiledQueries::CompiledQueries(std::unique_ptr<RegexEngine> engine)
     : m_engine(std::move(engine))
 {

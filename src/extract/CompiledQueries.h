@@ -21,6 +21,12 @@ using RegexEngineFactory = std::function<std::unique_ptr<RegexEngine>()>;
 
 // The default engine: PCRE2 with its standard limits.
 std::unique_ptr<RegexEngine> makeDefaultRegexEngine();
+// The same engine, with each match's capture groups read back (templates, group columns).
+std::unique_ptr<RegexEngine> makeGroupReadingRegexEngine();
+
+// Each query's capture group names by number (index 0 unused), as templates and table headings need them;
+// an empty list for a query the engine rejects.
+QList<QStringList> queryGroupNames(const QStringList& queries, const RegexEngineFactory& engineFactory);
 
 class CompiledQueries {
 public:

@@ -32,6 +32,9 @@ inline constexpr QStringView exportToSpreadsheet = u"Form1.PushButton12_Click";
 inline constexpr QStringView showGeneralHelp = u"Form1.PushButton22_Click";
 inline constexpr QStringView showRegexHelp = u"Form1.PushButton15_Click";
 inline constexpr QStringView loadSamples = u"Form1.PushButton23_Click";
+// Added later, named in the same manner.
+inline constexpr QStringView setResultTemplate = u"Form1.ResultTemplate_Click";
+inline constexpr QStringView arrangeResults = u"Form1.ResultsArrangement_Click";
 
 // Regex library window.
 inline constexpr QStringView libraryStartUp = u"Form2.Form_Load";

@@ -24,6 +24,11 @@ namespace Settings {
 inline constexpr Setting keepDuplicates{u"Check1", u"0", SettingKind::CheckState};
 inline constexpr Setting showSource{u"Check14", u"0", SettingKind::CheckState};
 inline constexpr Setting regexList{u"ComboReg", u"", SettingKind::JoinedList};
+// Each query's result template, in the order of "ComboReg", joined the same way; read only while the two agree.
+inline constexpr Setting regexTemplates{u"RegexTemplates", u"", SettingKind::JoinedList};
+// The results list's arrangement ("match" or "file") and the columns it shows beside each row, by name.
+inline constexpr Setting resultsArrangement{u"ResultsArrangement", u"match", SettingKind::Text};
+inline constexpr Setting resultsColumns{u"ResultsColumns", u"", SettingKind::Text};
 inline constexpr Setting sampleList{u"Snapshot", u"False", SettingKind::ScrambledList};
 inline constexpr Setting scrambleKey{u"ScrambleKey", u"marigold", SettingKind::Text};
 inline constexpr Setting folderExtension{u"Extension", u"*", SettingKind::Text};

@@ -1,19 +1,53 @@
 #include "lists/IndexedRowList.h"
 
 #include <algorithm>
+#include <limits>
 #include <malloc.h>
+#include <numeric>
 
 IndexedRowList::IndexedRowList(QObject* parent)
     : QAbstractTableModel(parent)
 {
 }
 
-void IndexedRowList::addColumn(const QString& heading)
+void IndexedRowList::addColumn(const QString& heading, int field)
 {
     const int column = columnTotal();
     beginInsertColumns({}, column, column);
-    m_columns.push_back({heading, 1440});
+    m_columns.push_back({heading, 1440, field});
     endInsertColumns();
+}
+
+void IndexedRowList::addFieldColumn(const QString& heading, int field, int widthTwips)
+{
+    const int column = columnTotal();
+    beginInsertColumns({}, column, column);
+    m_columns.push_back({heading, widthTwips, field});
+    endInsertColumns();
+}
+
+void IndexedRowList::removeColumn(int column)
+{
+    if (column < 0 || column >= columnTotal())
+        return;
+    beginRemoveColumns({}, column, column);
+    m_columns.erase(m_columns.begin() + column);
+    endRemoveColumns();
+}
+
+int IndexedRowList::columnField(int column) const
+{
+    if (column < 0 || column >= columnTotal())
+        return kSubItem;
+    return m_columns[static_cast<size_t>(column)].field;
+}
+
+int IndexedRowList::columnOfField(int field) const
+{
+    for (int column = 0; column < columnTotal(); ++column)
+        if (m_columns[static_cast<size_t>(column)].field == field)
+            return column;
+    return -1;
 }
 
 QString IndexedRowList::heading(int column) const
@@ -63,6 +97,18 @@ int IndexedRowList::subItemCount(int row) const
     return place == 0 ? 0 : static_cast<int>(m_subItems[place - 1].size());
 }
 
+QString IndexedRowList::cell(int row, int column) const
+{
+    if (column == 0)
+        return text(row);
+    const int field = columnField(column);
+    if (field == kTimesFound)
+        return m_indexed ? QString::number(timesFound(row)) : QString();
+    if (field >= 0)
+        return m_fields ? m_fields->field(tag(row), field) : QString();
+    return subItem(row, column);
+}
+
 quint32 IndexedRowList::keepSubItems(const QStringList& subItems)
 {
     if (subItems.isEmpty())
@@ -103,21 +149,30 @@ void IndexedRowList::compactTextsIfWasteful()
     SharedTextBlocks kept;
     for (Row& row : m_rows)
         row.text = kept.store(m_texts.view(row.text));
-    // The index's keys share the old blocks: it is made again from the rows when next asked.
-    m_index.clear();
+    // The index's keys share the old blocks: it is made again from the rows, the times found kept.
+    QHash<QString, Found> old;
+    old.swap(m_index);
     m_indexedRows = 0;
     m_texts = std::move(kept);
     m_unusedChars = 0;
+    keepTimesFound(old);
 }
 
 void IndexedRowList::append(QStringView text)
 {
-    append(text, {});
+    append(text, quint32{0});
 }
 
-void IndexedRowList::append(QStringView text, const QStringList& subItems)
+void IndexedRowList::append(QStringView text, const QStringList& subItems, quint32 tag)
 {
-    m_rows.push_back({m_texts.store(text), keepSubItems(subItems)});
+    m_rows.push_back({m_texts.store(text), keepSubItems(subItems), tag});
+    if (m_updatesEnabled)
+        publishPending();
+}
+
+void IndexedRowList::append(QStringView text, quint32 tag)
+{
+    m_rows.push_back({m_texts.store(text), 0, tag});
     if (m_updatesEnabled)
         publishPending();
 }
@@ -125,7 +180,7 @@ void IndexedRowList::append(QStringView text, const QStringList& subItems)
 void IndexedRowList::appendMany(const QStringList& texts)
 {
     for (const QString& text : texts)
-        m_rows.push_back({m_texts.store(text), 0});
+        m_rows.push_back({m_texts.store(text), 0, 0});
     if (m_updatesEnabled)
         publishPending();
 }
@@ -154,6 +209,20 @@ void IndexedRowList::setText(int row, QStringView text)
     compactTextsIfWasteful();
     if (row < m_published)
         emit dataChanged(index(row, 0), index(row, 0));
+}
+
+void IndexedRowList::setSubItems(int row, const QStringList& subItems)
+{
+    if (row < 0 || row >= count())
+        return;
+    Row& target = m_rows[static_cast<size_t>(row)];
+    if (target.subItems != 0) {
+        m_subItems[target.subItems - 1] = QStringList();
+        m_freeSubItems.push_back(target.subItems - 1);
+    }
+    target.subItems = keepSubItems(subItems);
+    if (row < m_published && columnTotal() > 1)
+        emit dataChanged(index(row, 1), index(row, columnTotal() - 1));
 }
 
 void IndexedRowList::swapRows(int first, int second)
@@ -213,8 +282,9 @@ void IndexedRowList::removeRows(std::vector<int> positions)
     beginResetModel();
     // Dropping most rows one by one from the index costs more than indexing the rows that stay.
     const bool reindex = m_indexed && positions.size() * 2 > m_rows.size();
+    QHash<QString, Found> old;
     if (reindex)
-        m_index.clear();
+        old.swap(m_index);
     const int oldSelected = m_selected;
     int newSelected = -1;
     size_t next = 0;
@@ -239,9 +309,11 @@ void IndexedRowList::removeRows(std::vector<int> positions)
     }
     m_rows.resize(write);
     m_indexedRows = stillIndexed;
+    if (reindex) {
+        m_indexedRows = 0;
+        keepTimesFound(old);
+    }
     compactTextsIfWasteful();
-    if (reindex)
-        rebuildIndex();
     m_published = count();
     m_selected = newSelected;
     endResetModel();
@@ -253,6 +325,9 @@ void IndexedRowList::clear()
     beginResetModel();
     // The index first: its keys share the text blocks, which are then freed in the order they were made.
     m_index.clear();
+    m_foundAgain = false;
+    if (m_fields)
+        m_fields->clear();
     m_indexedRows = 0;
     m_rows.clear();
     m_rows.shrink_to_fit();
@@ -265,6 +340,93 @@ void IndexedRowList::clear()
     // between blocks still in use, where it never gives them back on its own: a cleared list would go on
     // holding its memory until the window closes.
     ::malloc_trim(0);
+}
+
+bool IndexedRowList::admitText(const QString& text)
+{
+    catchUpIndex();
+    const auto found = m_index.find(text);
+    if (found == m_index.end())
+        return true;
+    if (found->again < std::numeric_limits<quint32>::max())
+        ++found->again;
+    m_foundAgain = true;
+    return false;
+}
+
+qint64 IndexedRowList::timesFound(int row) const
+{
+    if (!m_indexed)
+        return 0;
+    catchUpIndex();
+    const auto found = m_index.constFind(text(row));
+    return found == m_index.cend() ? 0 : qint64(found->rows) + found->again;
+}
+
+void IndexedRowList::sortByColumn(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnTotal() || m_rows.size() < 2)
+        return;
+    std::vector<int> positions(m_rows.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    const int field = columnField(column);
+    const bool byNumber = field == kTimesFound || (field >= 0 && m_fields && m_fields->numeric(field));
+    if (byNumber) {
+        // An empty cell (a number not recorded) sorts before every number.
+        std::vector<qint64> keys(m_rows.size());
+        for (size_t row = 0; row < keys.size(); ++row) {
+            bool isNumber = false;
+            const qint64 value = cell(static_cast<int>(row), column).toLongLong(&isNumber);
+            keys[row] = isNumber ? value : std::numeric_limits<qint64>::min();
+        }
+        std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+            return order == Qt::AscendingOrder ? keys[size_t(a)] < keys[size_t(b)] : keys[size_t(b)] < keys[size_t(a)];
+        });
+    } else if (column == 0) {
+        std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+            const QStringView first = m_texts.view(m_rows[size_t(a)].text);
+            const QStringView second = m_texts.view(m_rows[size_t(b)].text);
+            return order == Qt::AscendingOrder ? first < second : second < first;
+        });
+    } else {
+        std::vector<QString> keys(m_rows.size());
+        for (size_t row = 0; row < keys.size(); ++row)
+            keys[row] = cell(static_cast<int>(row), column);
+        std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+            return order == Qt::AscendingOrder ? keys[size_t(a)] < keys[size_t(b)] : keys[size_t(b)] < keys[size_t(a)];
+        });
+    }
+    reorderRows(positions);
+}
+
+void IndexedRowList::sortByTag()
+{
+    if (m_rows.size() < 2)
+        return;
+    std::vector<int> positions(m_rows.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    std::stable_sort(positions.begin(), positions.end(),
+                     [&](int a, int b) { return m_rows[size_t(a)].tag < m_rows[size_t(b)].tag; });
+    reorderRows(positions);
+}
+
+void IndexedRowList::reorderRows(const std::vector<int>& positions)
+{
+    publishPending();
+    // Every row is counted in the index before the rows move: the index holds no places, only texts.
+    catchUpIndex();
+    beginResetModel();
+    std::deque<Row> sorted;
+    int selected = -1;
+    for (size_t place = 0; place < positions.size(); ++place) {
+        sorted.push_back(m_rows[static_cast<size_t>(positions[place])]);
+        if (positions[place] == m_selected)
+            selected = static_cast<int>(place);
+    }
+    m_rows.swap(sorted);
+    m_selected = selected;
+    endResetModel();
+    emit selectedRowChanged(m_selected);
 }
 
 bool IndexedRowList::containsText(const QString& text) const
@@ -286,7 +448,7 @@ void IndexedRowList::setIndexed(bool indexed)
 void IndexedRowList::indexAdd(const QString& text)
 {
     if (m_indexed)
-        ++m_index[text];
+        ++m_index[text].rows;
 }
 
 void IndexedRowList::indexRemove(const QString& text)
@@ -296,7 +458,7 @@ void IndexedRowList::indexRemove(const QString& text)
     auto it = m_index.find(text);
     if (it == m_index.end())
         return;
-    if (--it.value() == 0)
+    if (--it->rows == 0)
         m_index.erase(it);
 }
 
@@ -310,12 +472,28 @@ void IndexedRowList::rebuildIndex()
     catchUpIndex();
 }
 
+void IndexedRowList::keepTimesFound(QHash<QString, Found>& old)
+{
+    if (!m_indexed || !m_foundAgain) {
+        old.clear();
+        return;
+    }
+    m_index.reserve(static_cast<qsizetype>(m_rows.size()));
+    catchUpIndex();
+    for (auto entry = m_index.begin(); entry != m_index.end(); ++entry) {
+        const auto before = old.constFind(entry.key());
+        if (before != old.cend())
+            entry->again = before->again;
+    }
+    old.clear();
+}
+
 void IndexedRowList::catchUpIndex() const
 {
     if (!m_indexed)
         return;
     for (; m_indexedRows < m_rows.size(); ++m_indexedRows)
-        ++m_index[m_texts.text(m_rows[m_indexedRows].text)];
+        ++m_index[m_texts.text(m_rows[m_indexedRows].text)].rows;
 }
 
 void IndexedRowList::setSelectedRow(int row)
@@ -349,9 +527,7 @@ QVariant IndexedRowList::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_published || role != Qt::DisplayRole)
         return {};
-    if (index.column() == 0)
-        return text(index.row());
-    return subItem(index.row(), index.column());
+    return cell(index.row(), index.column());
 }
 
 QVariant IndexedRowList::headerData(int section, Qt::Orientation orientation, int role) const

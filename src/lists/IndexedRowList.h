@@ -12,6 +12,7 @@
 // out and repaints all its rows on headerDataChanged, and a run changes the results heading once per file.
 
 #include "kernel/SharedTextBlocks.h"
+#include "lists/RowFields.h"
 
 #include <deque>
 #include <QAbstractTableModel>
@@ -24,15 +25,30 @@
 class IndexedRowList final : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // What a column beyond the first shows: the row's sub-item at its place, a field of the row's tag, or how
+    // many times the row's text was found (see admitText).
+    static constexpr int kSubItem = -1;
+    static constexpr int kTimesFound = -2;
+    // A sub-item that is data as it stands (a cell of the results' table): a workbook keeps its "=" signs.
+    static constexpr int kDataSubItem = -3;
     struct Column {
         QString heading;
         int widthTwips = 1440;
+        int field = kSubItem; // a RowFields field, or kSubItem, kTimesFound or kDataSubItem
     };
 
     explicit IndexedRowList(QObject* parent = nullptr);
 
     // Columns.
-    void addColumn(const QString& heading);
+    void addColumn(const QString& heading, int field = kSubItem);
+    // A column that shows a field of each row's tag (through the list's RowFields) or kTimesFound.
+    void addFieldColumn(const QString& heading, int field, int widthTwips = 1440);
+    void removeColumn(int column);
+    int columnField(int column) const;
+    // The first column showing the field, or -1.
+    int columnOfField(int field) const;
+    // Where the tag fields come from; the list does not own it. Cleared with the list.
+    void setRowFields(RowFields* fields) { m_fields = fields; }
     int columnTotal() const { return static_cast<int>(m_columns.size()); }
     QString heading(int column) const;
     void setHeading(int column, const QString& heading);
@@ -45,10 +61,17 @@ public:
     // Sub-item 1 is the second cell; a missing sub-item reads as the empty string.
     QString subItem(int row, int index) const;
     int subItemCount(int row) const;
+    // What a column shows for a row: the text, a sub-item, a field of its tag or the times its text was found.
+    QString cell(int row, int column) const;
+    // The number a row's tag was appended with (0: none); it stays with the row whatever the list does.
+    quint32 tag(int row) const { return m_rows[static_cast<size_t>(row)].tag; }
     void append(QStringView text);
-    void append(QStringView text, const QStringList& subItems);
+    void append(QStringView text, const QStringList& subItems, quint32 tag = 0);
+    void append(QStringView text, quint32 tag);
     void appendMany(const QStringList& texts);
     void setText(int row, QStringView text);
+    // Replaces a row's sub-items (none: the empty list).
+    void setSubItems(int row, const QStringList& subItems);
     // Exchanges the texts (and sub-items) of two rows.
     void swapRows(int first, int second);
     void removeAt(int row);
@@ -59,6 +82,16 @@ public:
 
     // Exact, case-sensitive membership of a row text; O(1) when indexed.
     bool containsText(const QString& text) const;
+    // For an indexed list: true when no row holds the text; otherwise the text counts as found once more.
+    bool admitText(const QString& text);
+    // How many times the row's text was found: the rows holding it, and the times admitText turned it away
+    // while a row held it. 0 for a list without an index.
+    qint64 timesFound(int row) const;
+
+    // Sorting. The rows take the order of the column's cells (numbers by value for a numeric field); equal
+    // cells keep their order. sortByTag gives back the order rows were appended in (tags count up).
+    void sortByColumn(int column, Qt::SortOrder order);
+    void sortByTag();
     void setIndexed(bool indexed);
     bool isIndexed() const { return m_indexed; }
 
@@ -88,11 +121,21 @@ private:
     struct Row {
         SharedTextBlocks::Slot text;
         quint32 subItems = 0; // 1 + the place of its list in m_subItems; 0 for none
+        quint32 tag = 0;
     };
+    // Per text of the index: the rows holding it, and the times it was found again beyond those.
+    struct Found {
+        quint32 rows = 0;
+        quint32 again = 0;
+    };
+    // Puts the rows in the order of positions (a permutation of the rows' places).
+    void reorderRows(const std::vector<int>& positions);
     void publishPending();
     void indexAdd(const QString& text);
     void indexRemove(const QString& text);
     void rebuildIndex();
+    // Makes the index again from the rows with the times found of an older index (which it empties).
+    void keepTimesFound(QHash<QString, Found>& old);
     // Indexes the rows appended since the index was last brought up to date.
     void catchUpIndex() const;
     quint32 keepSubItems(const QStringList& subItems);
@@ -108,11 +151,13 @@ private:
     SharedTextBlocks m_texts;
     qsizetype m_unusedChars = 0; // characters in m_texts no row uses any more
     std::vector<QStringList> m_subItems;
-    std::vector<quint32> m_freeSubItems;     // places in m_subItems no row uses
-    mutable QHash<QString, quint32> m_index; // row text -> number of rows holding it
-    mutable size_t m_indexedRows = 0;        // the rows [0, m_indexedRows) are counted in m_index
-    int m_published = 0;                     // rows the views know of
+    std::vector<quint32> m_freeSubItems;   // places in m_subItems no row uses
+    mutable QHash<QString, Found> m_index; // row text -> rows holding it, times found again
+    mutable size_t m_indexedRows = 0;      // the rows [0, m_indexedRows) are counted in m_index
+    int m_published = 0;                   // rows the views know of
     int m_selected = -1;
     bool m_indexed = false;
+    RowFields* m_fields = nullptr;
+    bool m_foundAgain = false; // a text was ever turned away: the index's counts must survive a rebuild
     bool m_updatesEnabled = true;
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace {
-enum class Cell { Text, FirstSubItem };
+enum class Cell { Text, FirstSubItem, Any };
 
 bool isAscii(QStringView text)
 {
@@ -34,8 +34,16 @@ void removeWhere(IndexedRowList& list, const QString& text, Cell cell, bool cont
     std::vector<int> positions;
     const int total = list.count();
     for (int row = 0; row < total; ++row) {
-        const QString value = cell == Cell::Text ? list.text(row) : list.subItem(row, 1);
-        if (containsLowerCase(value, needle, needleAscii) == containing)
+        bool contains = false;
+        if (cell == Cell::Any) {
+            for (int column = 0; column <= list.subItemCount(row) && !contains; ++column)
+                contains =
+                    containsLowerCase(column == 0 ? list.text(row) : list.subItem(row, column), needle, needleAscii);
+        } else {
+            contains =
+                containsLowerCase(cell == Cell::Text ? list.text(row) : list.subItem(row, 1), needle, needleAscii);
+        }
+        if (contains == containing)
             positions.push_back(row);
     }
     list.removeRows(std::move(positions));
@@ -60,4 +68,14 @@ void removeSubItemsContaining(IndexedRowList& list, const QString& text)
 void removeSubItemsNotContaining(IndexedRowList& list, const QString& text)
 {
     removeWhere(list, text, Cell::FirstSubItem, false);
+}
+
+void removeRowsWithCellContaining(IndexedRowList& list, const QString& text)
+{
+    removeWhere(list, text, Cell::Any, true);
+}
+
+void removeRowsWithNoCellContaining(IndexedRowList& list, const QString& text)
+{
+    removeWhere(list, text, Cell::Any, false);
 }

@@ -13,3 +13,7 @@ void removeRowsContaining(IndexedRowList& list, const QString& text);
 void removeRowsNotContaining(IndexedRowList& list, const QString& text);
 void removeSubItemsContaining(IndexedRowList& list, const QString& text);
 void removeSubItemsNotContaining(IndexedRowList& list, const QString& text);
+// The same over the row's text and every sub-item: a row is kept or removed by whether any cell contains the
+// text (the results' table, one row per file).
+void removeRowsWithCellContaining(IndexedRowList& list, const QString& text);
+void removeRowsWithNoCellContaining(IndexedRowList& list, const QString& text);

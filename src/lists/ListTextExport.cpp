@@ -5,7 +5,9 @@
 #include "kernel/PlatformError.h"
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Steps.h"
+#include "lists/DataFields.h"
 #include "lists/IndexedRowList.h"
+#include "text/Utf8Encoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,15 +22,28 @@ constexpr size_t kBlockBytes = size_t{1} << 19;
 
 const QString kIdleText = QStringLiteral("Progress Bar");
 
-// The list's cell in a column: the row's own text for the first, its sub-item for the others.
+// The list's cell in a column as the list shows it.
 QString cellText(const IndexedRowList& list, int row, int column)
 {
-    return column == 0 ? list.text(row) : list.subItem(row, column);
+    return list.cell(row, column);
 }
 
 qsizetype cellLength(const IndexedRowList& list, int row, int column)
 {
-    return column == 0 ? list.text(row).size() : list.subItem(row, column).size();
+    return column == 0 ? list.text(row).size() : list.cell(row, column).size();
+}
+
+// JSON keys are the headings, each once: a repeated heading gets " (2)", " (3)"...
+QStringList uniqueKeys(const IndexedRowList& list)
+{
+    QStringList keys;
+    for (int column = 0; column < list.columnTotal(); ++column) {
+        QString key = list.heading(column);
+        for (int copy = 2; keys.contains(key); ++copy)
+            key = list.heading(column) + QStringLiteral(" (%1)").arg(copy);
+        keys << key;
+    }
+    return keys;
 }
 
 QString cannotWrite(const QString& fileName, const QIODevice& device)
@@ -51,10 +66,21 @@ public:
     void dropFrom(size_t mark) { m_bytes.resize(mark); }
 
     void appendCell(const QString& text, qsizetype width) { appendPaddedCell(m_bytes, text, width); }
+    void appendText(const QString& text) { appendUtf8(text, m_bytes, false); }
 
     void endLine()
     {
         endPaddedLine(m_bytes);
+        flushIfFull();
+    }
+    void endDataLine(const char* lineEnd)
+    {
+        m_bytes.append(lineEnd);
+        flushIfFull();
+    }
+
+    void flushIfFull()
+    {
         if (m_bytes.size() >= kBlockBytes)
             flush();
     }
@@ -85,8 +111,10 @@ class ExportRun {
 public:
     // outputFile, when given, is the device itself, to be committed at the end.
     ExportRun(const IndexedRowList& list, QIODevice& device, OutputFile* outputFile, const QString& fileName,
-              ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors)
-        : m_list(list)
+              ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors,
+              ListFileFormat format = ListFileFormat::PaddedColumns)
+        : m_format(format)
+        , m_list(list)
         , m_device(device)
         , m_outputFile(outputFile)
         , m_progress(progress)
@@ -161,6 +189,8 @@ private:
 
     void measureColumns()
     {
+        if (m_format != ListFileFormat::PaddedColumns)
+            return;
         m_widths.assign(static_cast<size_t>(m_columns), 0);
         for (int column = 0; column < m_columns; ++column) {
             qsizetype width = m_list.heading(column).size();
@@ -191,6 +221,21 @@ private:
 
     void writeHeading()
     {
+        if (m_format == ListFileFormat::JsonLines) {
+            m_keys = uniqueKeys(m_list);
+            return;
+        }
+        if (m_format == ListFileFormat::Csv) {
+            QString line;
+            for (int column = 0; column < m_columns; ++column) {
+                if (column > 0)
+                    line += QLatin1Char(',');
+                appendCsvField(m_list.heading(column), line);
+            }
+            m_writer.appendText(line);
+            m_writer.endDataLine("\r\n");
+            return;
+        }
         for (int column = 0; column < m_columns; ++column) {
             yieldNow();
             m_writer.appendCell(m_list.heading(column), width(column));
@@ -206,14 +251,21 @@ private:
         for (int row = 0; row < m_rows; ++row) {
             yieldNow();
             const size_t lineStart = m_writer.mark();
+            m_line.truncate(0);
+            if (m_format == ListFileFormat::JsonLines)
+                m_line += QLatin1Char('{');
             for (int column = 0; column < m_columns; ++column) {
                 yieldNow();
                 if (!rowStillThere(row)) {
                     m_writer.dropFrom(lineStart);
                     return;
                 }
-                m_writer.appendCell(cellText(m_list, row, column), width(column));
+                appendCell(column, cellText(m_list, row, column));
             }
+            if (m_format == ListFileFormat::JsonLines)
+                m_line += QLatin1Char('}');
+            if (m_format != ListFileFormat::PaddedColumns)
+                m_writer.appendText(m_line);
             if (m_columns == 0 && !rowStillThere(row))
                 return;
             if (m_progress) {
@@ -230,7 +282,43 @@ private:
                                                 QLatin1Char(')'));
                 yieldNow();
             }
+            endLine();
+        }
+    }
+
+    void appendCell(int column, const QString& text)
+    {
+        switch (m_format) {
+        case ListFileFormat::PaddedColumns:
+            m_writer.appendCell(text, width(column));
+            return;
+        case ListFileFormat::Csv:
+            if (column > 0)
+                m_line += QLatin1Char(',');
+            appendCsvField(text, m_line);
+            return;
+        case ListFileFormat::JsonLines:
+            if (column > 0)
+                m_line += QLatin1Char(',');
+            appendJsonString(m_keys.value(column), m_line);
+            m_line += QLatin1Char(':');
+            appendJsonString(text, m_line);
+            return;
+        }
+    }
+
+    void endLine()
+    {
+        switch (m_format) {
+        case ListFileFormat::PaddedColumns:
             m_writer.endLine();
+            return;
+        case ListFileFormat::Csv:
+            m_writer.endDataLine("\r\n");
+            return;
+        case ListFileFormat::JsonLines:
+            m_writer.endDataLine("\n");
+            return;
         }
     }
 
@@ -251,6 +339,7 @@ private:
         return column < static_cast<int>(m_widths.size()) ? m_widths[static_cast<size_t>(column)] : 0;
     }
 
+    const ListFileFormat m_format;
     const IndexedRowList& m_list;
     QIODevice& m_device;
     OutputFile* m_outputFile;
@@ -261,6 +350,8 @@ private:
     const QString m_writingText;
     PaddedLineWriter m_writer;
     std::vector<qsizetype> m_widths;
+    QStringList m_keys; // JSON Lines
+    QString m_line;     // CSV and JSON Lines: the row being made
     int m_columns = 0;
     int m_rows = 0;
     int m_shownValue = -1;
@@ -279,8 +370,24 @@ bool writePaddedColumns(const IndexedRowList& list, const QString& fileName, Pro
 {
     // A pipe or a device (a FIFO, /dev/stdout) cannot be replaced by a new file, and must not be: it is
     // written in place. Everything else is replaced only once the whole text is written.
+    return writeListFile(list, fileName, ListFileFormat::PaddedColumns, progress, yield, errors);
+}
+
+bool writeListFile(const IndexedRowList& list, const QString& fileName, ListFileFormat format,
+                   ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors)
+{
     OutputFile file(fileName, OutputFile::Special::WriteInPlace);
-    return ExportRun(list, file, &file, fileName, progress, yield, errors).run();
+    return ExportRun(list, file, &file, fileName, progress, yield, errors, format).run();
+}
+
+ListFileFormat listFileFormatFor(const QString& fileName)
+{
+    const QString name = fileName.toLower();
+    if (name.endsWith(QStringLiteral(".csv")))
+        return ListFileFormat::Csv;
+    if (name.endsWith(QStringLiteral(".jsonl")) || name.endsWith(QStringLiteral(".ndjson")))
+        return ListFileFormat::JsonLines;
+    return ListFileFormat::PaddedColumns;
 }
 
 double rowProgressValue(qint64 row, qint64 total)

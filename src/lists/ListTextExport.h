@@ -29,6 +29,15 @@ bool writePaddedColumns(const IndexedRowList& list, QIODevice& device, const QSt
 bool writePaddedColumns(const IndexedRowList& list, const QString& fileName, ProgressDisplay* progress,
                         const YieldFunction& yield, ErrorReport& errors);
 
+// What a list file holds: the padded columns above; CSV (RFC 4180, the headings first, CR LF); or JSON Lines
+// (one object a row, keyed by the headings, a repeated heading as "heading (2)").
+enum class ListFileFormat { PaddedColumns, Csv, JsonLines };
+// The format a file's name asks for: .csv, .jsonl or .ndjson; anything else is padded columns.
+ListFileFormat listFileFormatFor(const QString& fileName);
+// writePaddedColumns in any of the formats.
+bool writeListFile(const IndexedRowList& list, const QString& fileName, ListFileFormat format,
+                   ProgressDisplay* progress, const YieldFunction& yield, ErrorReport& errors);
+
 // The progress value after row `row` (counting from 1) of `total`: (row + total div 2000) / total x 100,
 // the division by 2000 whole, the rest in floating point. It runs up to 0.05 past 100 for long lists.
 double rowProgressValue(qint64 row, qint64 total);

@@ -8,6 +8,7 @@
 #include "kernel/Steps.h"
 #include "lists/IndexedRowList.h"
 #include "lists/ListFileLoader.h"
+#include "rows/RowTemplate.h"
 
 #include <algorithm>
 #include <QScopeGuard>
@@ -97,4 +98,48 @@ void QueryListActions::restoreRegexList()
     m_checkAdded = false;
     const auto checkAgain = qScopeGuard([this] { m_checkAdded = true; });
     loadRegexListSetting(m_queries, m_settings);
+}
+
+QString QueryListActions::selectedTemplate() const
+{
+    const int row = m_queries.selectedRow();
+    return row >= 0 && row < m_queries.count() ? m_queries.subItem(row, 1) : QString();
+}
+
+void QueryListActions::setResultTemplate()
+{
+    Steps step(m_errors, locationText(ReportLocation::setResultTemplate));
+    const int row = m_queries.selectedRow();
+    if (row < 0 || row >= m_queries.count()) {
+        step(100, [this] { m_dialogs.tell(QStringLiteral("Select a query first.")); });
+        return;
+    }
+    QString answer;
+    step(102, [&] {
+        answer = m_dialogs.prompt(QStringLiteral("Result template for the query ") + m_queries.text(row) +
+                                      QStringLiteral(" ($0 the match, $1 or ${name} a group, $$ a dollar sign):"),
+                                  selectedTemplate());
+    });
+    // A cancelled box gives the empty answer too, so the empty answer changes nothing (see removeResultTemplate).
+    if (answer.isEmpty())
+        return;
+    QString error;
+    if (!RowTemplate::parse(answer, error)) {
+        step(104, [&] { m_dialogs.tell(QStringLiteral("Not a valid result template: ") + error); });
+        return;
+    }
+    if (row >= m_queries.count())
+        return;
+    m_queries.setSubItems(row, {answer});
+    step(106, [this] { saveRegexListSetting(m_queries, m_settings); });
+}
+
+void QueryListActions::removeResultTemplate()
+{
+    Steps step(m_errors, locationText(ReportLocation::setResultTemplate));
+    const int row = m_queries.selectedRow();
+    if (row < 0 || row >= m_queries.count() || m_queries.subItem(row, 1).isEmpty())
+        return;
+    m_queries.setSubItems(row, {});
+    step(108, [this] { saveRegexListSetting(m_queries, m_settings); });
 }

@@ -34,6 +34,14 @@ public:
     void loadRegexItems();
     // The last step of start-up: the stored list appended.
     void restoreRegexList();
+    // The query list's "Result Template...": the selected query's template typed, the current one offered
+    // (an empty answer, or Cancel, changes nothing). The query's rows are then the template expanded from
+    // each match; a template that does not parse is refused with what is wrong. The list is stored.
+    void setResultTemplate();
+    // "Remove Result Template": the selected query's rows are its matches again. The list is stored.
+    void removeResultTemplate();
+    // The selected query's template; empty when it has none or no row is selected.
+    QString selectedTemplate() const;
 
 private:
     // Tells the user which of the rows first to last the engine rejects, in one message.

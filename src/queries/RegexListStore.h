@@ -1,6 +1,9 @@
 #pragma once
 // The stored form of the query list: the setting "ComboReg" holds the texts of all rows joined with
 // "!!!GRAVO!!!". It is written after every change the user makes by hand and read once at start-up.
+// "RegexTemplates" holds each row's result template (its second cell) in the same order, joined the same
+// way, or nothing when no row has one; it is read only when it has as many pieces as "ComboReg", so a list
+// changed by a program that does not know templates loads without them.
 
 #include <QString>
 
@@ -9,10 +12,11 @@ class SettingsStore;
 
 inline constexpr char16_t kRegexListSeparator[] = u"!!!GRAVO!!!";
 
-// Stores the rows' texts joined with the separator; no rows, or one empty row, store the empty string.
+// Stores the rows' texts joined with the separator (no rows, or one empty row, store the empty string),
+// and their templates.
 // Throws PlatformError when the setting cannot be written.
 void saveRegexListSetting(const IndexedRowList& queries, SettingsStore& settings);
 
-// Appends one row per piece of the stored value split at every separator, empty pieces included; the empty
-// value gives no rows. Stores nothing.
+// Appends one row per piece of the stored value split at every separator, empty pieces included (the empty
+// value gives no rows), each with its stored template. Stores nothing.
 void loadRegexListSetting(IndexedRowList& queries, const SettingsStore& settings);

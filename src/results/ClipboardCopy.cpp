@@ -21,7 +21,7 @@ template <class Action> void retryQuietly(Action&& action)
 
 QString cellText(const IndexedRowList& list, int row, int column)
 {
-    return column == 0 ? list.text(row) : list.subItem(row, column);
+    return list.cell(row, column);
 }
 } // namespace
 
@@ -46,7 +46,12 @@ QString listviewClipboardText(const IndexedRowList& list, const YieldFunction& y
 
     // Rows may go away while the window is live; a row that is no longer there ends the pass.
     std::vector<qsizetype> widths(static_cast<size_t>(columns), 0);
-    for (int column = 0; column < columns; ++column) {
+    // The columns of a table or of a row's fields are plain tab-separated cells, which a spreadsheet pastes
+    // into cells as they are; padding is for reading the other lists as text.
+    bool padded = true;
+    for (int column = 1; column < columns; ++column)
+        padded = padded && list.columnField(column) == IndexedRowList::kSubItem;
+    for (int column = 0; column < columns && padded; ++column) {
         qsizetype width = 0;
         for (int row = 0; row < rows; ++row) {
             yieldNow();

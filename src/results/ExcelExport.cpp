@@ -54,7 +54,7 @@ QString workbookBaseName()
 
 ExcelExport::ExcelExport(IndexedRowList& results, Services services, SpreadsheetApp& spreadsheet, PointerHost& pointer,
                          QString workbookFolder, ProgressDisplay* progress, SheetWriterFactory writers)
-    : m_results(results)
+    : m_results(&results)
     , m_services(std::move(services))
     , m_spreadsheet(spreadsheet)
     , m_pointer(pointer)
@@ -86,7 +86,7 @@ void ExcelExport::exportToSpreadsheet()
         step(102, [&] { m_services.dialogs.tell(spreadsheetMissingFeatureMessage()); });
         return;
     }
-    if (m_results.count() == 0)
+    if (m_results->count() == 0)
         return;
     step(106, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
     QString written;
@@ -96,7 +96,7 @@ void ExcelExport::exportToSpreadsheet()
         const QString baseName = workbookBaseName();
         const std::unique_ptr<SheetWriter> writer = m_writers();
         const qint64 unread = readSheetRows(
-            m_results, m_services.yield,
+            *m_results, m_services.yield,
             [&](const QStringList& headings) { writer->start(folder, baseName, headings); },
             [&](const QStringList& cells) { return writer->addRow(cells); });
         writer->leaveOut(unread);

@@ -37,6 +37,9 @@ public:
                 QString workbookFolder = {}, ProgressDisplay* progress = nullptr,
                 SheetWriterFactory writers = makeXlsxSheetWriter);
 
+    // The list exported from now on (the results' arrangement shown).
+    void setList(IndexedRowList& results) { m_results = &results; }
+
     // True when a spreadsheet program is installed; tells the user when not. Reports nothing.
     bool isSpreadsheetAppInstalled();
     void exportToSpreadsheet();
@@ -45,7 +48,7 @@ public:
     const QString& lastWorkbook() const { return m_lastWorkbook; }
 
 private:
-    IndexedRowList& m_results;
+    IndexedRowList* m_results;
     Services m_services;
     SpreadsheetApp& m_spreadsheet;
     PointerHost& m_pointer;

@@ -14,27 +14,38 @@
 
 ResultsActions::ResultsActions(IndexedRowList& results, Services services, PointerHost& pointer,
                                ProgressDisplay& progress)
-    : m_results(results)
+    : m_results(&results)
     , m_services(std::move(services))
     , m_pointer(pointer)
     , m_progress(progress)
 {
 }
 
+void ResultsActions::setList(IndexedRowList& results, bool anyCell)
+{
+    m_results = &results;
+    m_anyCell = anyCell;
+}
+
 void ResultsActions::clearList()
 {
     Steps step(m_services.errors, locationText(ReportLocation::clearResults));
-    step(100, [&] { m_results.clear(); });
+    step(100, [&] {
+        if (m_clearAll)
+            m_clearAll();
+        else
+            m_results->clear();
+    });
 }
 
 void ResultsActions::removeSelectedRow()
 {
     if (m_pointer.isBusy())
         return;
-    const int selected = m_results.selectedRow();
-    if (m_results.count() == 0 || selected < 0)
+    const int selected = m_results->selectedRow();
+    if (m_results->count() == 0 || selected < 0)
         return;
-    m_results.removeAt(selected);
+    m_results->removeAt(selected);
 }
 
 void ResultsActions::keyDown(int key)
@@ -63,21 +74,26 @@ void ResultsActions::filterResults(QStringView handler, const QString& prompt, K
     if (answer.isEmpty())
         return;
     step(102, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
-    const bool hasRows = m_results.count() > 0;
+    const bool hasRows = m_results->count() > 0;
     if (hasRows) {
         // The first row's sub-items say which cell the filter looks at; the extraction run adds none.
         step(104, [&] {
-            const int subItems = m_results.subItemCount(0);
-            if (subItems == 0) {
+            const int subItems = m_results->subItemCount(0);
+            if (m_anyCell) {
                 if (keep == Keep::WithoutText)
-                    removeRowsContaining(m_results, answer);
+                    removeRowsWithCellContaining(*m_results, answer);
                 else
-                    removeRowsNotContaining(m_results, answer);
+                    removeRowsWithNoCellContaining(*m_results, answer);
+            } else if (subItems == 0) {
+                if (keep == Keep::WithoutText)
+                    removeRowsContaining(*m_results, answer);
+                else
+                    removeRowsNotContaining(*m_results, answer);
             } else if (subItems == 1) {
                 if (keep == Keep::WithoutText)
-                    removeSubItemsContaining(m_results, answer);
+                    removeSubItemsContaining(*m_results, answer);
                 else
-                    removeSubItemsNotContaining(m_results, answer);
+                    removeSubItemsNotContaining(*m_results, answer);
             }
         });
     } else {
@@ -88,20 +104,20 @@ void ResultsActions::filterResults(QStringView handler, const QString& prompt, K
 
 void ResultsActions::saveResultsAsTextFile()
 {
-    saveListAsTextFile(m_results, ReportLocation::saveResults, m_services, m_pointer, m_progress);
+    saveListAsTextFile(*m_results, ReportLocation::saveResults, m_services, m_pointer, m_progress, true);
 }
 
 void ResultsActions::copyResultsToClipboard()
 {
     Steps step(m_services.errors, locationText(ReportLocation::copyResults));
     // Nothing to copy: say so, and leave what the clipboard holds alone.
-    if (m_results.count() == 0) {
+    if (m_results->count() == 0) {
         step(98, [&] { m_services.dialogs.tell(QStringLiteral("There are no results to copy.")); });
         return;
     }
     step(100, [&] { m_progress.setProgressText(QStringLiteral("Copying text to clipboard.. please wait..")); });
     step(102, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
-    step(104, [&] { copyListToClipboard(m_results, m_services.clipboard, m_services.yield); });
+    step(104, [&] { copyListToClipboard(*m_results, m_services.clipboard, m_services.yield); });
     step(106, [&] {
         m_services.dialogs.tell(QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area where "
                                                "you normally type and press Ctrl+V to paste the clipboard."));

@@ -5,6 +5,7 @@
 
 #include "kernel/Services.h"
 
+#include <functional>
 #include <QString>
 
 class PointerHost;
@@ -14,6 +15,12 @@ class IndexedRowList;
 class ResultsActions {
 public:
     ResultsActions(IndexedRowList& results, Services services, PointerHost& pointer, ProgressDisplay& progress);
+
+    // The list the actions work on from now on (the arrangement shown); with anyCell the filters look at
+    // every cell of a row instead of its first.
+    void setList(IndexedRowList& results, bool anyCell);
+    // What "Clear List" clears; by default the list.
+    void setClearAll(std::function<void()> clearAll) { m_clearAll = std::move(clearAll); }
 
     // PushButton9 "Clear List": every row goes, with no question.
     void clearList();
@@ -34,7 +41,9 @@ private:
     enum class Keep { WithoutText, WithText };
     void filterResults(QStringView handler, const QString& prompt, Keep keep);
 
-    IndexedRowList& m_results;
+    IndexedRowList* m_results;
+    bool m_anyCell = false;
+    std::function<void()> m_clearAll;
     Services m_services;
     PointerHost& m_pointer;
     ProgressDisplay& m_progress;

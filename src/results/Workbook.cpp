@@ -371,10 +371,12 @@ qint64 readSheetRows(const IndexedRowList& list, const YieldFunction& yield,
             // The list may have lost rows while the window ran; those are not there to read.
             if (row >= list.count())
                 break;
-            if (column == 0)
-                cells << list.text(row);
-            else
+            // A plain sub-item loses its "=" signs, as the workbook always did; the cells of the results'
+            // table and the fields of a row are data and stay whole (every cell is text, never a formula).
+            if (list.columnField(column) == IndexedRowList::kSubItem && column > 0)
                 cells << list.subItem(row, column).remove(QLatin1Char('='));
+            else
+                cells << list.cell(row, column);
         }
         if (row >= list.count())
             break;

@@ -1,9 +1,11 @@
 #include "rows/ListPrinter.h"
 
 #include "lists/IndexedRowList.h"
+#include "rows/MatchOrigins.h"
 
-ListPrinter::ListPrinter(IndexedRowList& results)
+ListPrinter::ListPrinter(IndexedRowList& results, MatchOrigins* origins)
     : m_results(results)
+    , m_origins(origins)
 {
     if (!m_results.isIndexed())
         m_results.setIndexed(true);
@@ -13,12 +15,13 @@ bool ListPrinter::admit(QStringView row)
 {
     // The text as a QString without a copy: enough for a look-up, which keeps nothing. Most matches of a run
     // are repeats: only a new row is copied, by print().
-    return !m_results.containsText(QString::fromRawData(row.data(), row.size()));
+    return m_results.admitText(QString::fromRawData(row.data(), row.size()));
 }
 
 void ListPrinter::print(const Row& row)
 {
-    m_results.append(row.text);
+    const quint32 tag = m_origins && row.match ? m_origins->record(*row.match) : 0;
+    m_results.append(row.text, tag);
 }
 
 void ListPrinter::beginBatch()

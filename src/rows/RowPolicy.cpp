@@ -20,6 +20,24 @@ void RowPolicy::setTemplate(const RowTemplate& rowTemplate, const QList<QStringL
         m_names.push_back(rowTemplate.resolveNames(names));
 }
 
+void RowPolicy::setTemplates(const std::vector<const RowTemplate*>& templates, const QList<QStringList>& groupNames)
+{
+    m_templates = templates;
+    m_names.clear();
+    for (qsizetype query = 0; query < groupNames.size(); ++query) {
+        const RowTemplate* rowTemplate = templateOf(static_cast<int>(query));
+        m_names.push_back(rowTemplate ? rowTemplate->resolveNames(groupNames[query]) : std::vector<int>());
+    }
+}
+
+const RowTemplate* RowPolicy::templateOf(int query) const
+{
+    const auto index = static_cast<size_t>(query);
+    if (index < m_templates.size() && m_templates[index])
+        return m_templates[index];
+    return m_template;
+}
+
 void RowPolicy::setTable(int queryCount)
 {
     m_table = true;
@@ -73,7 +91,8 @@ bool RowPolicy::match(const MatchRecord& match)
         return true;
     }
     const bool prefixed = (m_options.withFileName || m_options.lineNumber) && !m_table;
-    if (prefixed || m_template) {
+    const RowTemplate* rowTemplate = templateOf(match.query);
+    if (prefixed || rowTemplate) {
         m_row.truncate(0);
         if (prefixed && m_options.withFileName)
             m_row.append(match.path).append(m_options.fileNameEnd);
@@ -82,10 +101,10 @@ bool RowPolicy::match(const MatchRecord& match)
         if (prefixed && m_options.column)
             m_row.append(QString::number(match.column)).append(QLatin1Char(':'));
         valueStart = m_row.size();
-        if (m_template) {
+        if (rowTemplate) {
             static const std::vector<int> kNoNames;
             const auto query = static_cast<size_t>(match.query);
-            m_template->expand(match.text, match.groups, query < m_names.size() ? m_names[query] : kNoNames, m_row);
+            rowTemplate->expand(match.text, match.groups, query < m_names.size() ? m_names[query] : kNoNames, m_row);
         } else {
             m_row.append(match.text);
         }

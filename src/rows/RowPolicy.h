@@ -24,6 +24,9 @@ public:
 
     // Each row is the template expanded from its match; groupNames: for each query, its groups' names by number.
     void setTemplate(const RowTemplate& rowTemplate, const QList<QStringList>& groupNames);
+    // Each query its own template, by index (null, or no entry: its rows are its matches); the policy keeps
+    // the pointers, not the templates.
+    void setTemplates(const std::vector<const RowTemplate*>& templates, const QList<QStringList>& groupNames);
     // Each distinct row once, as its number of occurrences, a tab and the row, in the order first found; the
     // rows are given by finish(). Rows are counted as they are printed (half of a surrogate pair as U+FFFD).
     void setCounting(bool counting) { m_counting = counting; }
@@ -52,8 +55,11 @@ private:
     const RowOptions& m_options;
     SeenRows& m_seen;
     RowPrinter& m_printer;
-    const RowTemplate* m_template = nullptr;
-    std::vector<std::vector<int>> m_names; // per query: the template's names resolved to group numbers
+    const RowTemplate* templateOf(int query) const;
+
+    const RowTemplate* m_template = nullptr;     // for every query without one of its own
+    std::vector<const RowTemplate*> m_templates; // per query
+    std::vector<std::vector<int>> m_names;       // per query: its template's names resolved to group numbers
     bool m_counting = false;
     bool m_filesOnly = false;
     ByteStringSet m_counted; // the printed rows, by the order first found

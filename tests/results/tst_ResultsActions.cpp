@@ -213,7 +213,8 @@ void TestResultsActions::saveWritesTheResultsAndSaysDone()
     QCOMPARE(m_f->fakes.dialogs.saveDialogs.size(), 1);
     QCOMPARE(m_f->fakes.dialogs.saveDialogs.first().title, QStringLiteral("Save"));
     QCOMPARE(m_f->fakes.dialogs.saveDialogs.first().filter,
-             QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|"));
+             QStringLiteral("Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv|JSON Lines Files (*.jsonl)|*.jsonl|All "
+                            "Files (*.*)|*.*|"));
     QCOMPARE(m_f->fakes.dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
     QCOMPARE(m_f->pointer.changes, kBusyThenDefault);
     QCOMPARE(m_f->progress.states.first(), QStringLiteral("value 1"));

@@ -5,10 +5,12 @@
 #include "app/ExtractionRun.h"
 #include "app/HelpMessages.h"
 #include "app/MainWindowControls.h"
+#include "app/ResultsArrangement.h"
 #include "app/ResultsProgressText.h"
 #include "app/SampleFiles.h"
 #include "app/Skin.h"
 #include "app/widgets/KeyboardAccess.h"
+#include "app/widgets/ResultsMenus.h"
 #include "desktop/SettingsStore.h"
 #include "desktop/widgets/WindowLayout.h"
 #include "filelist/FileDrop.h"
@@ -50,6 +52,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     , m_files(new IndexedRowList(this))
     , m_results(new IndexedRowList(this))
     , m_queries(new IndexedRowList(this))
+    , m_table(new IndexedRowList(this))
 {
     m_results->setIndexed(true);
     createControls();
@@ -175,6 +178,7 @@ void MainWindow::connectActions()
         QString format = text; // "%" would otherwise be read as a placeholder
         m_progressBar->setFormat(format.replace(QLatin1Char('%'), QStringLiteral("%%")));
     });
+    m_extraction->setGroupReadingEngine(makeGroupReadingRegexEngine);
     onClick(MainControl::StartExtracting, [this] { m_extraction->start(); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { m_extraction->stop(); });
@@ -186,6 +190,17 @@ void MainWindow::connectActions()
     // The results list.
     m_resultsActions = std::make_unique<ResultsActions>(*m_results, s, *this, *this);
     m_excel = std::make_unique<ExcelExport>(*m_results, s, s.spreadsheet, *this, QString(), this);
+    // The results come in two arrangements; the actions work on the one shown, "Clear List" clears both.
+    m_arrangement = std::make_unique<ResultsArrangement>(*m_results, *m_table, *m_extraction, s.settings);
+    m_arrangement->setShowList([this](IndexedRowList& shown) {
+        m_resultsView->setList(shown);
+        m_resultsActions->setList(shown, &shown == m_table);
+        m_excel->setList(shown);
+        m_progressText->setList(shown);
+    });
+    m_resultsActions->setClearAll([this] { m_arrangement->clearAll(); });
+    attachResultsMenus(*m_resultsView, *m_arrangement, [this] { return queryTexts(); });
+    attachQueryListMenu(*m_queryView, *m_queryActions);
     onClick(MainControl::ClearResults, [this] { m_resultsActions->clearList(); });
     onClick(MainControl::RemoveResultsContaining, [this] { m_resultsActions->removeResultsContaining(); });
     onClick(MainControl::RemoveResultsNotContaining, [this] { m_resultsActions->removeResultsNotContaining(); });
@@ -225,6 +240,9 @@ void MainWindow::startUp()
     m_queries->addColumn(QStringLiteral("Regex Queries To Execute"));
     m_queries->setColumnWidthTwips(0, 7300);
     step(124, [&] { m_queryActions->restoreRegexList(); });
+    m_table->addColumn(QStringLiteral("File"));
+    m_table->setColumnWidthTwips(0, 4300);
+    step(126, [&] { m_arrangement->restore(queryTexts()); });
 }
 
 void MainWindow::applySkin()
@@ -234,6 +252,14 @@ void MainWindow::applySkin()
         return;
     paintButtonFace({this, m_optionsFrame, m_keepDuplicates, m_showSource});
     setStyleSheet(readSkinStyleSheet(*skinFile));
+}
+
+QStringList MainWindow::queryTexts() const
+{
+    QStringList queries;
+    for (int row = 0; row < m_queries->count(); ++row)
+        queries << m_queries->text(row);
+    return queries;
 }
 
 QWidget* MainWindow::libraryWindow() const

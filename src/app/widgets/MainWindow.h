@@ -17,6 +17,7 @@
 class ExcelExport;
 class QueryListSave;
 class ResultsActions;
+class ResultsArrangement;
 class ExtractionRun;
 class ResultsProgressText;
 class FileDrop;
@@ -54,6 +55,10 @@ public:
     bool appClosing() const { return m_appClosing; }
     IndexedRowList& fileList() const { return *m_files; }
     IndexedRowList& resultsList() const { return *m_results; }
+    // The results as one row per file, a column per query (filled by every run).
+    IndexedRowList& resultsTable() const { return *m_table; }
+    ResultsArrangement& resultsArrangement() const { return *m_arrangement; }
+    QueryListActions& queryActions() const { return *m_queryActions; }
     IndexedRowList& queryList() const { return *m_queries; }
     const Services& services() const { return m_services; }
     // The regex library window once "Regex Library" has opened it, else null.
@@ -81,11 +86,13 @@ private:
     void storeKeepDuplicatesOption();
     void storeShowSourceOption();
     void showHowToStop(bool running);
+    QStringList queryTexts() const;
 
     Services m_services;
     IndexedRowList* m_files = nullptr;
     IndexedRowList* m_results = nullptr;
     IndexedRowList* m_queries = nullptr;
+    IndexedRowList* m_table = nullptr;
     std::array<QWidget*, kMainControlCount> m_controls{};
     IndexedRowListView* m_fileView = nullptr;
     IndexedRowListView* m_resultsView = nullptr;
@@ -104,6 +111,7 @@ private:
     std::unique_ptr<ResultsActions> m_resultsActions;
     std::unique_ptr<QueryListSave> m_querySave;
     std::unique_ptr<ExtractionRun> m_extraction;
+    std::unique_ptr<ResultsArrangement> m_arrangement;
     std::unique_ptr<FileDrop> m_fileDrop;
     std::unique_ptr<ReorderDrag> m_reorderDrag;
     std::unique_ptr<ResultsProgressText> m_progressText;

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 // Message texts keep their carriage returns; the box shows each as a line break.
@@ -73,8 +75,16 @@ QStringList QtDialogs::openFiles(const FileDialogSetup& setup)
 QString QtDialogs::saveFile(const FileDialogSetup& setup)
 {
     // The program asks about overwriting itself, in its own words.
-    return QFileDialog::getSaveFileName(m_parent, setup.title, startPath(setup), toQtFileFilter(setup.filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    QString chosenType;
+    QString name = QFileDialog::getSaveFileName(m_parent, setup.title, startPath(setup), toQtFileFilter(setup.filter),
+                                                &chosenType, QFileDialog::DontConfirmOverwrite);
+    // A name typed without an extension takes the one of the file type chosen ("CSV Files (*.csv)"), since
+    // the type decides what is written.
+    static const QRegularExpression kOneExtension(QStringLiteral("\\(\\*(\\.[A-Za-z0-9]+)\\)$"));
+    const QRegularExpressionMatch extension = kOneExtension.match(chosenType);
+    if (!name.isEmpty() && extension.hasMatch() && !QFileInfo(name).fileName().contains(QLatin1Char('.')))
+        name += extension.captured(1);
+    return name;
 }
 
 QString QtDialogs::browseFolder(const QString& title, const QString& startFolder)

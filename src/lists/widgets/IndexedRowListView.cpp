@@ -9,9 +9,8 @@
 
 IndexedRowListView::IndexedRowListView(IndexedRowList& list, QWidget* parent)
     : QTableView(parent)
-    , m_list(list)
+    , m_list(&list)
 {
-    setModel(&list);
     setShowGrid(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
@@ -32,28 +31,56 @@ IndexedRowListView::IndexedRowListView(IndexedRowList& list, QWidget* parent)
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
 
+    connectList();
+}
+
+void IndexedRowListView::setList(IndexedRowList& list)
+{
+    if (&list == m_list)
+        return;
+    for (const QMetaObject::Connection& connection : m_listConnections)
+        disconnect(connection);
+    m_listConnections.clear();
+    m_list = &list;
+    connectList();
+}
+
+void IndexedRowListView::connectList()
+{
+    IndexedRowList& list = *m_list;
+    // A view does not delete the selection model of the model it showed before.
+    QItemSelectionModel* previous = selectionModel();
+    setModel(&list);
+    if (previous)
+        previous->deleteLater();
     for (int column = 0; column < list.columnTotal(); ++column)
         applyColumnWidth(column, list.columnWidthTwips(column));
-    connect(&list, &IndexedRowList::columnWidthChanged, this, &IndexedRowListView::applyColumnWidth);
-    // Only the heading is repainted: the rows below it stay as they are.
-    connect(&list, &IndexedRowList::headingChanged, this,
-            [this](int column) { header()->headerDataChanged(Qt::Horizontal, column, column); });
-    connect(&list, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
-        for (int column = first; column <= last; ++column)
-            applyColumnWidth(column, m_list.columnWidthTwips(column));
-    });
-
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { m_list.setSelectedRow(current.isValid() ? current.row() : -1); });
-    connect(&list, &IndexedRowList::selectedRowChanged, this, [this](int row) {
-        const QModelIndex wanted = row >= 0 && row < m_list.rowCount() ? m_list.index(row, 0) : QModelIndex();
-        if (wanted == currentIndex())
-            return;
-        if (wanted.isValid())
-            selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        else
-            selectionModel()->clear();
-    });
+    m_listConnections << connect(&list, &IndexedRowList::columnWidthChanged, this,
+                                 &IndexedRowListView::applyColumnWidth)
+                      // Only the heading is repainted: the rows below it stay as they are.
+                      << connect(&list, &IndexedRowList::headingChanged, this,
+                                 [this](int column) { header()->headerDataChanged(Qt::Horizontal, column, column); })
+                      << connect(&list, &QAbstractItemModel::columnsInserted, this,
+                                 [this](const QModelIndex&, int first, int last) {
+                                     for (int column = first; column <= last; ++column)
+                                         applyColumnWidth(column, m_list->columnWidthTwips(column));
+                                 })
+                      // setModel makes a new selection model each time.
+                      << connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+                                 [this](const QModelIndex& current) {
+                                     m_list->setSelectedRow(current.isValid() ? current.row() : -1);
+                                 })
+                      << connect(&list, &IndexedRowList::selectedRowChanged, this, [this](int row) {
+                             const QModelIndex wanted =
+                                 row >= 0 && row < m_list->rowCount() ? m_list->index(row, 0) : QModelIndex();
+                             if (wanted == currentIndex())
+                                 return;
+                             if (wanted.isValid())
+                                 selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect |
+                                                                               QItemSelectionModel::Rows);
+                             else
+                                 selectionModel()->clear();
+                         });
 }
 
 void IndexedRowListView::applyColumnWidth(int column, int twips)
@@ -82,9 +109,9 @@ void IndexedRowListView::keyPressEvent(QKeyEvent* event)
     }
     // A list of one column has nowhere to go sideways: Home and End go to its ends, as Ctrl+Home and Ctrl+End.
     if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && event->modifiers() == Qt::NoModifier &&
-        m_list.rowCount() > 0) {
-        const int row = event->key() == Qt::Key_Home ? 0 : m_list.rowCount() - 1;
-        const QModelIndex index = m_list.index(row, currentIndex().isValid() ? currentIndex().column() : 0);
+        m_list->rowCount() > 0) {
+        const int row = event->key() == Qt::Key_Home ? 0 : m_list->rowCount() - 1;
+        const QModelIndex index = m_list->index(row, currentIndex().isValid() ? currentIndex().column() : 0);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
         event->accept();

@@ -14,7 +14,9 @@ class IndexedRowListView final : public QTableView {
     Q_OBJECT
 public:
     explicit IndexedRowListView(IndexedRowList& list, QWidget* parent = nullptr);
-    IndexedRowList& list() const { return m_list; }
+    IndexedRowList& list() const { return *m_list; }
+    // Shows another list in the same place (the results' other arrangement).
+    void setList(IndexedRowList& list);
     QHeaderView* header() const { return horizontalHeader(); }
 
 signals:
@@ -30,5 +32,7 @@ protected:
 private:
     void applyColumnWidth(int column, int twips);
     void fitRowHeight();
-    IndexedRowList& m_list;
+    void connectList();
+    IndexedRowList* m_list;
+    QList<QMetaObject::Connection> m_listConnections;
 };
