@@ -5,8 +5,8 @@
 #include "kernel/PlatformError.h"
 #include "kernel/ProgressDisplay.h"
 #include "kernel/Steps.h"
-#include "lists/DataFields.h"
 #include "lists/IndexedRowList.h"
+#include "text/DataFields.h"
 #include "text/Utf8Encoding.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 // followed by a line feed (or NUL), through a large buffer, as the plain row, a JSON object or a CSV line.
 
 #include "rows/RowPrinter.h"
+#include "text/DataFields.h"
 
 #include <atomic>
 #include <QString>
@@ -69,9 +70,3 @@ private:
     QString m_writeError;
     std::atomic<bool>* m_stopOnWriteError = nullptr;
 };
-
-// A text as a JSON string, quotes included. A text that is no valid Unicode (a file name's bytes that are not
-// UTF-8, a lone surrogate) is written as ripgrep writes it, {"bytes":"<base64>"}, so that it opens again.
-void appendJsonString(QStringView text, QString& out);
-// A text as one CSV field (RFC 4180): quoted when it holds a comma, a quote or a line break.
-void appendCsvField(QStringView text, QString& out);

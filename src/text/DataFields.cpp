@@ -1,7 +1,28 @@
-#include "lists/DataFields.h"
+#include "text/DataFields.h"
+
+#include "text/FileNameBytes.h"
+
+namespace {
+bool isValidUnicode(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 void appendJsonString(QStringView text, QString& out)
 {
+    if (!isValidUnicode(text)) {
+        out += QStringLiteral("{\"bytes\":\"") + QString::fromLatin1(encodeFileName(text).toBase64()) +
+               QStringLiteral("\"}");
+        return;
+    }
     out += QLatin1Char('"');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
