@@ -14,6 +14,7 @@
 # "Start Extracting" runs, offscreen) against the command line's (goal: at most 1.3 times), and the time a run
 # takes to end after Escape (goal: at most 100 ms). Every timed run must end with success and give the rows of
 # an untimed run first: a run that failed or came out short stops the script, as its time would mean nothing.
+# Last, the table (--table against the plain run; the window's "One Row Per File" and how long a repaint waits).
 #
 # usage: bench/run-extraction-bench.sh [CORPUS_FOLDER]
 #   CORPUS_FOLDER      one corpus of your own instead of the two generated ones
@@ -257,7 +258,7 @@ window_runs() {
                 "$corpus/files.list" > "$scratch/w.out" 2> "$scratch/w.err" || status=$?
             [ "$status" = 0 ] || cat "$scratch/w.err" >&2
             check_run "the window's run" "$status" "$(awk '{ print $2 }' "$scratch/w.out")" "$qrows"
-            wt+=("$(awk '{ print $4 }' "$scratch/w.out")") wm+=("$(cat "$scratch/w.mem")")
+            wt+=("$(awk '{ print $6 }' "$scratch/w.out")") wm+=("$(cat "$scratch/w.mem")")
             quarrow_side "$keep" "$qrows" "$window_pattern"
             read -r t _ _ < "$scratch/result"
             ct+=("$t")
@@ -292,11 +293,60 @@ window_runs() {
                 cat "$scratch/w.err" >&2
                 exit 1
             fi
-            st+=("$(awk '{ print $6 }' "$scratch/w.out")")
+            st+=("$(awk '{ print $10 }' "$scratch/w.out")")
         done
         printf '  %-40s %s ms (runs: %s)\n' \
             "$([ "$case" = corpus ] && echo "over the corpus, at 0.1 s" || echo "in a search of minutes, at 0.5 s, [ab]*[cd]")" \
             "$(median "${st[@]}")" "${st[*]}"
+    done
+}
+
+# The table (one row per file, a column per query): the command line's --table against the plain run of the
+# same queries (processor time, goal: at most 1.2 times), and on the first corpus the window's run showing
+# "One Row Per File" against the run without the table, with the longest time the window went without
+# processing its events (goal: a repaint within 100 ms).
+table_runs() {
+    local table_queries=('(^|([\.!\?] +))([a-zA-Z]+)' '(?<email>[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})')
+    queries "${table_queries[@]}"
+    local pt=() tt=() status
+    for _ in $(seq "$repeat"); do
+        status=0
+        "$measure" "$scratch/p.cost" "$quarrow" extract -f "$scratch/queries" -- "${files[@]}" > "$scratch/p.out" ||
+            status=$?
+        [ "$status" = 0 ] || { echo "the plain run failed: $status" >&2; exit 1; }
+        read -r _ _ c < "$scratch/p.cost"
+        pt+=("$c")
+        status=0
+        "$measure" "$scratch/t.cost" "$quarrow" extract --table -f "$scratch/queries" -- "${files[@]}" \
+            > "$scratch/t.out" || status=$?
+        [ "$status" = 0 ] || { echo "the table run failed: $status" >&2; exit 1; }
+        read -r _ _ c < "$scratch/t.cost"
+        tt+=("$c")
+    done
+    local p t
+    p=$(fixed "$(median "${pt[@]}")") t=$(fixed "$(median "${tt[@]}")")
+    printf '\nThe table, two queries (%s rows plain, %s table rows); seconds of user + system time (goal: at most 1.2):\n' \
+        "$(wc -l < "$scratch/p.out")" "$(($(wc -l < "$scratch/t.out") - 1))"
+    printf '  --table %s (runs: %s)   plain %s (runs: %s)   ratio %s\n' "$t" "$(runs "${tt[@]}")" "$p" \
+        "$(runs "${pt[@]}")" "$(ratio "$t" "$p")"
+}
+window_table_runs() {
+    printf '\nThe window, one row per file while the run goes (goal: the longest wait for a repaint at most 100 ms):\n'
+    local mode wargs=() ws=() wg=() rows=() status
+    for mode in plain per-file; do
+        wargs=()
+        [ "$mode" = per-file ] && wargs=(--per-file)
+        ws=() wg=()
+        for _ in $(seq "$repeat"); do
+            status=0
+            "${window_env[@]}" "$window_bench" "${wargs[@]}" "$window_pattern" "$corpus/files.list" > "$scratch/w.out" \
+                2> "$scratch/w.err" || status=$?
+            [ "$status" = 0 ] || { cat "$scratch/w.err" >&2; exit 1; }
+            read -r _ r _ tr _ sec _ gap < "$scratch/w.out"
+            ws+=("$sec") wg+=("$gap") rows=("$r" "$tr")
+        done
+        printf '  %-9s %s s (runs: %s), longest wait %s ms (runs: %s); %s rows, %s table rows\n' "$mode" \
+            "$(median "${ws[@]}")" "${ws[*]}" "$(median "${wg[@]}")" "${wg[*]}" "${rows[0]}" "${rows[1]}"
     done
 }
 
@@ -314,8 +364,10 @@ for entry in "${corpora[@]}"; do
         [ "$library" = 1 ] && library_compare
         printf '%s\n' "(rows may differ where the dialects do: rg's default \\b knows Unicode letters, PCRE2 here does not)"
     fi
+    table_runs
     if [ "$first" = 1 ] && [ "$window" = 1 ] && [ -x "$window_bench" ]; then
         window_runs
+        window_table_runs
     fi
     first=0
 done

@@ -133,6 +133,18 @@ public:
         return true;
     }
 
+    // A click of the right button, which opens a context menu; the pointer stays, as the menu opens there.
+    bool rightClick(QPoint screen)
+    {
+        if (!QTest::qWaitFor([this] { return pointerIsFree(); }, kTimeoutMs))
+            return false;
+        XTestFakeMotionEvent(m_display, -1, screen.x(), screen.y(), CurrentTime);
+        XTestFakeButtonEvent(m_display, 3, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 3, False, CurrentTime);
+        XFlush(m_display);
+        return true;
+    }
+
     // Clicks, and clicks again every few seconds until `happened` holds; false when it never did. Under load a
     // click can come while the program still counts its window as blocked by a dialog that has just closed,
     // and the program drops it. Only for clicks that a second one cannot undo: one that opens a modal dialog

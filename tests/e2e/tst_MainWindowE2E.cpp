@@ -4,6 +4,7 @@
 // dialog closing, a row drawn in a list, the results heading back to "Results".
 
 #include "support/PrivateHome.h"
+#include "support/WorkbookReading.h"
 #include "X11Session.h"
 
 #include <QDir>
@@ -59,9 +60,13 @@ private:
     QTemporaryDir m_home;
     QProcess m_program;
 
-    void startProgram(const QStringList& arguments = {})
+    // pathFirst, when given, is searched for programs before the rest of PATH.
+    void startProgram(const QStringList& arguments = {}, const QString& pathFirst = {})
     {
         QProcessEnvironment environment = withPrivateHome(QProcessEnvironment::systemEnvironment(), m_home.path());
+        if (!pathFirst.isEmpty())
+            environment.insert(QStringLiteral("PATH"),
+                               pathFirst + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.remove(QStringLiteral("GLIBC_TUNABLES"));
         m_program.setProcessEnvironment(environment);
@@ -295,6 +300,119 @@ private slots:
         x.closeWindow(*window);
         QVERIFY(m_program.waitForFinished(20000));
         QCOMPARE(m_program.exitCode(), 0);
+    }
+
+    // Three reports and two queries, the first with a template: "One Row Per File" from the results list's
+    // menu, then the table saved as CSV and as a workbook.
+    void oneRowPerFileSavedAsCsvAndWorkbook()
+    {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
+        const QString a = work.filePath(QStringLiteral("a.txt"));
+        const QString b = work.filePath(QStringLiteral("b.txt"));
+        const QString c = work.filePath(QStringLiteral("c.txt"));
+        write(a, "Order: 1001\nGrade: B\n");
+        write(b, "nothing to see here\n");
+        write(c, "Grade: A\nOrder: 1003\nGrade: C\n");
+        // A spreadsheet program, so that the window offers its workbook; it only looks at the file.
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("bin")));
+        const QString spreadsheet = work.filePath(QStringLiteral("bin/localc"));
+        write(spreadsheet, "#!/bin/sh\ntest -f \"$1\"\n");
+        QVERIFY(QFile::setPermissions(spreadsheet, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        {
+            QSettings stored(settingsFile(), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("Quarrow/ComboReg"),
+                            QStringLiteral("Order: (?<order>\\d+)!!!GRAVO!!!Grade: [A-F]"));
+            stored.setValue(QStringLiteral("Quarrow/RegexTemplates"), QStringLiteral("${order}!!!GRAVO!!!"));
+        }
+        startProgram({a, b, c}, work.filePath(QStringLiteral("bin")));
+        X11Session x;
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
+        QVERIFY(window);
+        const QByteArray idle = idleHeading(x, *window);
+        QVERIFY(!idle.isEmpty());
+        QVERIFY(rowShown(x, *window, kFileList));
+        QVERIFY(rowShown(x, *window, kQueryList));
+        x.focus(*window);
+        x.pressKey("F5");
+        QVERIFY2(runEnded(x, *window, idle), "F5 started no run, or it did not end");
+
+        // The results list's menu: its second entry is "One Row Per File"; the heading then reads "File".
+        QVERIFY(x.rightClick(x.toScreen(*window, firstRowOf(kResultsList).center())));
+        QTest::qWait(500);
+        x.pressKey("Down");
+        x.pressKey("Down");
+        x.pressKey("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(x.pixels(*window, headingOf(kResultsList)) != idle, X11Session::kTimeoutMs);
+
+        const QString csv = work.filePath(QStringLiteral("table.csv"));
+        x.focus(*window);
+        x.pressChord("Control_L", "s");
+        QVERIFY2(x.answerDialog(QStringLiteral("Save"), csv, *window), "Ctrl+S showed no save dialog");
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no \"Done.\" after the save");
+        QCOMPARE(readAll(csv), QStringLiteral("File,order,Grade: [A-F]\r\n%1,1001,Grade: B\r\n%2,1003,Grade: A; "
+                                              "Grade: C\r\n")
+                                   .arg(a, c)
+                                   .toUtf8());
+
+        // "Save Results As Excel File": the workbook lands in the documents folder.
+        QVERIFY(x.click(x.toScreen(*window, centreOf(12000, 6615, 3840, 405))));
+        const QDir documents(m_home.filePath(QStringLiteral("Documents")));
+        QStringList books;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(books = documents.entryList({QStringLiteral("Quarrow Results *.xlsx")}, QDir::Files)).isEmpty(),
+            X11Session::kTimeoutMs);
+        QCOMPARE(cellTexts(documents.filePath(books.first())),
+                 (QStringList{QStringLiteral("File"), QStringLiteral("order"), QStringLiteral("Grade: [A-F]"), a,
+                              QStringLiteral("1001"), QStringLiteral("Grade: B"), c, QStringLiteral("1003"),
+                              QStringLiteral("Grade: A; Grade: C")}));
+
+        x.closeWindow(*window);
+        QVERIFY(m_program.waitForFinished(20000));
+        QCOMPARE(m_program.exitCode(), 0);
+        QSettings stored(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("Quarrow/ResultsArrangement")).toString(), QStringLiteral("file"));
+    }
+
+    // "Result Template..." from the query list's menu: the group is the row from the next run on.
+    void aTemplateFromTheQueryListMenuMakesTheRows()
+    {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
+        const QString input = work.filePath(QStringLiteral("calls.txt"));
+        write(input, "Call 555-1234 or 555-9876.\n");
+        {
+            QSettings stored(settingsFile(), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("Quarrow/ComboReg"), QStringLiteral("555-([0-9]+)"));
+        }
+        startProgram({input});
+        X11Session x;
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
+        QVERIFY(window);
+        const QByteArray idle = idleHeading(x, *window);
+        QVERIFY(!idle.isEmpty());
+        QVERIFY(rowShown(x, *window, kQueryList));
+        // The query selected, then its menu: "Try Query", "Result Template...", "Remove Result Template".
+        QVERIFY(x.click(x.toScreen(*window, firstRowOf(kQueryList).center())));
+        QVERIFY(x.rightClick(x.toScreen(*window, firstRowOf(kQueryList).center())));
+        QTest::qWait(500);
+        x.pressKey("Down");
+        x.pressKey("Down");
+        x.pressKey("Return");
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("$1"), *window), "no template box");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("Quarrow/RegexTemplates")).toString(),
+            QStringLiteral("$1"), X11Session::kTimeoutMs);
+
+        x.focus(*window);
+        x.pressKey("F5");
+        QVERIFY2(runEnded(x, *window, idle), "F5 started no run, or it did not end");
+        const QString output = work.filePath(QStringLiteral("results.txt"));
+        x.focus(*window);
+        x.pressChord("Control_L", "s");
+        QVERIFY2(x.answerDialog(QStringLiteral("Save"), output, *window), "Ctrl+S showed no save dialog");
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no \"Done.\" after the save");
+        QCOMPARE(readAll(output), QByteArray("Results\t\r\n1234   \t\r\n9876   \t\r\n"));
+        x.closeWindow(*window);
+        QVERIFY(m_program.waitForFinished(20000));
     }
 
     // A search that would take minutes: closing the window ends the program at once all the same.

@@ -29,6 +29,7 @@ private slots:
     void removalsKeepTheIndexExact();
     void clearEmptiesTheIndex();
     void mixedChangesKeepTheIndexExact();
+    void timesFoundSurviveEveryChange();
 };
 
 void TestIndexedRowListIndex::removalsKeepTheIndexExact_data()
@@ -120,6 +121,58 @@ void TestIndexedRowListIndex::mixedChangesKeepTheIndexExact()
                 QVERIFY2(list.containsText(text) == scanFinds(list, text),
                          qPrintable(QStringLiteral("change %1, text %2").arg(change).arg(text)));
             }
+    }
+}
+
+// The Count column: a text turned away by admitText counts once more on the row that holds it, through
+// sorts, removals that rebuild the index and the copying of long texts into fresh blocks, until no row holds
+// it any more.
+void TestIndexedRowListIndex::timesFoundSurviveEveryChange()
+{
+    QRandomGenerator random(7);
+    // Long texts, so that removals soon leave most of the stored text unused and the list copies the rest.
+    const auto textOf = [](int letter) { return QString(2000, QChar(u'a' + letter)); };
+    IndexedRowList list;
+    list.addColumn(QStringLiteral("Results"));
+    list.addColumn(QStringLiteral("Count"), IndexedRowList::kTimesFound);
+    list.setIndexed(true);
+    QHash<QString, qint64> again; // the model: times each text was turned away while a row held it
+    const auto rowsHolding = [&list](const QString& text) {
+        qint64 rows = 0;
+        for (int row = 0; row < list.count(); ++row)
+            rows += list.text(row) == text ? 1 : 0;
+        return rows;
+    };
+    for (int change = 0; change < 1500; ++change) {
+        const int rows = list.count();
+        const QString text = textOf(random.bounded(6));
+        switch (random.bounded(rows == 0 ? 1 : 5)) {
+        case 0:
+            if (list.admitText(text))
+                list.append(text, quint32(change + 1));
+            else
+                ++again[text];
+            break;
+        case 1:
+            list.removeRows(std::vector<int>{random.bounded(rows), random.bounded(rows), random.bounded(rows)});
+            break;
+        case 2:
+            list.sortByColumn(random.bounded(2), random.bounded(2) ? Qt::AscendingOrder : Qt::DescendingOrder);
+            break;
+        case 3:
+            list.sortByTag();
+            break;
+        default:
+            list.removeAt(random.bounded(rows));
+            break;
+        }
+        for (auto entry = again.begin(); entry != again.end();)
+            entry = rowsHolding(entry.key()) == 0 ? again.erase(entry) : std::next(entry);
+        for (int row = 0; row < list.count(); ++row) {
+            const QString rowText = list.text(row);
+            QCOMPARE(list.timesFound(row), rowsHolding(rowText) + again.value(rowText));
+            QCOMPARE(list.cell(row, 1), QString::number(list.timesFound(row)));
+        }
     }
 }
 

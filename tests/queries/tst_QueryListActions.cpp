@@ -34,6 +34,8 @@ private slots:
     void restore();
     void storedListComesBack_data();
     void storedListComesBack();
+    void templates_data();
+    void templates();
 
     void add_data();
     void add();
@@ -307,6 +309,60 @@ void TestQueryListActions::rejectedQueryIsReportedWhenAdded()
     if (!messages.isEmpty())
         QCOMPARE(m_fakes->dialogs.messages.back().icon, MessageIcon::Warning);
     QCOMPARE(m_fakes->errors.reports.size(), 0);
+}
+
+// A query's result template: set from the menu (a bad one refused, Cancel changing nothing), stored under
+// "RegexTemplates" beside "ComboReg", and read back only while the two have as many rows.
+void TestQueryListActions::templates_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("restored"); // each row's template
+    QTest::newRow("one of two") << QStringLiteral("a(b)!!!GRAVO!!!c") << QStringLiteral("$1!!!GRAVO!!!")
+                                << QStringList{QStringLiteral("$1"), QString()};
+    QTest::newRow("none stored: an older program's settings")
+        << QStringLiteral("a!!!GRAVO!!!c") << QString() << QStringList{QString(), QString()};
+    QTest::newRow("rows changed by a program without templates")
+        << QStringLiteral("a!!!GRAVO!!!b!!!GRAVO!!!c") << QStringLiteral("$1!!!GRAVO!!!$2")
+        << QStringList{QString(), QString(), QString()};
+}
+
+void TestQueryListActions::templates()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, restored);
+    m_fakes->settings.values[kSetting] = combo;
+    if (!stored.isNull())
+        m_fakes->settings.values[QStringLiteral("RegexTemplates")] = stored;
+    m_actions->restoreRegexList();
+    QStringList templates;
+    for (int row = 0; row < m_queries->count(); ++row)
+        templates << m_queries->subItem(row, 1);
+    QCOMPARE(templates, restored);
+
+    // The menu's box on the second row: a template that does not parse is refused, Cancel changes nothing,
+    // a good one is kept and stored with the list.
+    m_queries->setSelectedRow(1);
+    m_fakes->dialogs.nextInputs.enqueue(QStringLiteral("${unclosed"));
+    m_actions->setResultTemplate();
+    QVERIFY(m_fakes->dialogs.messageTexts().last().startsWith(QStringLiteral("Not a valid result template: ")));
+    m_actions->setResultTemplate(); // Cancel
+    QCOMPARE(m_queries->subItem(1, 1), restored[1]);
+    m_fakes->dialogs.nextInputs.enqueue(QStringLiteral("<$0>"));
+    m_actions->setResultTemplate();
+    QCOMPARE(m_fakes->dialogs.inputs.last().defaultAnswer, restored[1]);
+    QCOMPARE(m_queries->subItem(1, 1), QStringLiteral("<$0>"));
+    QStringList expected = restored;
+    expected[1] = QStringLiteral("<$0>");
+    QCOMPARE(m_fakes->settings.values.value(QStringLiteral("RegexTemplates")), expected.join(kSep));
+    QCOMPARE(m_fakes->settings.values.value(kSetting), combo);
+
+    // Removed again: with no template left the setting is emptied.
+    m_actions->removeResultTemplate();
+    if (restored.join(QString()).isEmpty())
+        QCOMPARE(m_fakes->settings.values.value(QStringLiteral("RegexTemplates")), QString());
+    QCOMPARE(m_queries->subItem(1, 1), QString());
 }
 
 QTEST_GUILESS_MAIN(TestQueryListActions)

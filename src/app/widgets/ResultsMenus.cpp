@@ -89,19 +89,14 @@ void attachResultsMenus(IndexedRowListView& view, ResultsArrangement& arrangemen
 
 void attachQueryListMenu(IndexedRowListView& view, QueryListActions& actions)
 {
-    view.setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(&view, &QWidget::customContextMenuRequested, &view, [&view, &actions](const QPoint& at) {
-        QMenu menu(&view);
-        menu.setObjectName(QStringLiteral("queryListMenu"));
-        const QString current = actions.selectedTemplate();
-        QAction* set = menu.addAction(current.isEmpty() ? QStringLiteral("Result Template...")
-                                                        : QStringLiteral("Result Template: ") + current);
-        set->setObjectName(QStringLiteral("setResultTemplate"));
-        QObject::connect(set, &QAction::triggered, &menu, [&actions] { actions.setResultTemplate(); });
-        QAction* remove = menu.addAction(QStringLiteral("Remove Result Template"));
-        remove->setObjectName(QStringLiteral("removeResultTemplate"));
-        remove->setEnabled(!current.isEmpty());
-        QObject::connect(remove, &QAction::triggered, &menu, [&actions] { actions.removeResultTemplate(); });
-        menu.exec(view.viewport()->mapToGlobal(at));
-    });
+    // The view's actions make its menu, beside the entries others put there (Try Query). The template box
+    // offers the query's template as it stands.
+    view.setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* set = new QAction(QStringLiteral("Result Template..."), &view);
+    set->setObjectName(QStringLiteral("setResultTemplate"));
+    QObject::connect(set, &QAction::triggered, &view, [&actions] { actions.setResultTemplate(); });
+    auto* remove = new QAction(QStringLiteral("Remove Result Template"), &view);
+    remove->setObjectName(QStringLiteral("removeResultTemplate"));
+    QObject::connect(remove, &QAction::triggered, &view, [&actions] { actions.removeResultTemplate(); });
+    view.addActions({set, remove});
 }
