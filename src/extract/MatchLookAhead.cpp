@@ -5,8 +5,10 @@
 #include <chrono>
 
 namespace {
-// Pieces queued in all before the readers of later files wait.
-constexpr int kMaxQueued = 16;
+// Pieces queued in all before the readers of later files wait. A walked tree of small files gives a piece or
+// two per file: readers that stop every few files, and a run woken every few, cost more in hand-overs between
+// threads than the search (16 here made 64,000 futex calls on 100,000 files, 64 makes 14,000).
+constexpr int kMaxQueued = 64;
 // Memory the queued pieces may hold in all. The file the run is taking may fill all of it, later files only
 // half, so they can never starve it; and it always gets one piece, so the run gets on whatever the pieces
 // weigh. A run whose rows go out slowly (a pipe whose reader waits) thus holds no more than this, however
