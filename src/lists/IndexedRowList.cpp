@@ -527,7 +527,15 @@ QVariant IndexedRowList::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_published || role != Qt::DisplayRole)
         return {};
-    return cell(index.row(), index.column());
+    // A view shows a line's worth of a cell at most: laying out a cell of megabytes (a table's cell joins
+    // every row of a file) at each repaint would hold the window up.
+    constexpr qsizetype kShownChars = 2000;
+    QString shown = cell(index.row(), index.column());
+    if (shown.size() > kShownChars) {
+        shown.truncate(kShownChars);
+        shown.append(QChar(0x2026)); // …
+    }
+    return shown;
 }
 
 QVariant IndexedRowList::headerData(int section, Qt::Orientation orientation, int role) const

@@ -116,9 +116,10 @@ bool RowPolicy::match(const MatchRecord& match)
         if (query >= m_cells.size())
             return false;
         QSet<QString>& given = m_cellRows[query];
-        const QString text = row.toString();
-        if (given.contains(text))
+        // Most matches repeat a row the cell has: looked up without a copy, which only a new row needs.
+        if (given.contains(QString::fromRawData(row.data(), row.size())))
             return false;
+        const QString text = row.toString();
         given.insert(text);
         QString& cell = m_cells[query];
         if (given.size() > 1)

@@ -240,6 +240,19 @@ void TestTryQueryWindow::addToQueriesAppendsThePatternAndStoresTheList()
     // As typed: the run takes its outer spaces off as it does for any row.
     QCOMPARE(rowTexts(m_queries), (QStringList{u"first"_s, u" [a-z]+ "_s}));
     QCOMPARE(m_stores, 1);
+    QCOMPARE(m_queries.subItem(1, 1), QString());
+
+    // With a template, the query comes with it; a template that does not parse adds nothing.
+    auto* rowTemplate = child<QLineEdit>("TryTemplate");
+    rowTemplate->setText(u"${open"_s);
+    QTest::mouseClick(child<QPushButton>("TryAddToQueries"), Qt::LeftButton);
+    QCOMPARE(m_queries.count(), 2);
+    QVERIFY(child<QLabel>("TryStatus")->text().startsWith(u"Not a valid result template: "_s));
+    rowTemplate->setText(u"<$0>"_s);
+    QTest::mouseClick(child<QPushButton>("TryAddToQueries"), Qt::LeftButton);
+    QCOMPARE(m_queries.count(), 3);
+    QCOMPARE(m_queries.subItem(2, 1), u"<$0>"_s);
+    QCOMPARE(m_stores, 2);
 }
 
 void TestTryQueryWindow::viewTextKeepsEveryPlace()

@@ -126,9 +126,17 @@ bool IndexedRowListView::viewportEvent(QEvent* event)
         // The whole text of a cell that its column cuts; nothing for one that fits.
         const auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
-        const QString text = index.isValid() ? index.data().toString() : QString();
+        // The cell's own text (the model gives a view only the start of a very long one), up to a few screens
+        // of it: a tip of megabytes would take the window's time to lay out.
+        constexpr qsizetype kTipChars = 4000;
+        QString text = index.isValid() ? m_list->cell(index.row(), index.column()) : QString();
+        const bool longText = text.size() > kTipChars;
+        if (longText) {
+            text.truncate(kTipChars);
+            text.append(QChar(0x2026)); // …
+        }
         const int room = visualRect(index).width() - 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) - 2;
-        if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > room)
+        if (!text.isEmpty() && (longText || fontMetrics().horizontalAdvance(text) > room))
             QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
         else
             QToolTip::hideText();

@@ -4,6 +4,7 @@
 #include "kernel/PlatformError.h"
 #include "lists/IndexedRowList.h"
 #include "queries/QueryTrialRunner.h"
+#include "rows/RowTemplate.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -96,6 +97,15 @@ void TryQueryWindow::createControls()
     patternLabel->setBuddy(m_pattern);
     patternRow->addWidget(patternLabel);
     patternRow->addWidget(m_pattern, 1);
+    // The result template the query gets when it is added (the query list's "Result Template...").
+    auto* templateLabel = new QLabel(QStringLiteral("Te&mplate:"), this);
+    m_template = new QLineEdit(this);
+    m_template->setObjectName(QStringLiteral("TryTemplate"));
+    m_template->setFont(fixed);
+    m_template->setPlaceholderText(QStringLiteral("$1, ${name}... (empty: the match)"));
+    templateLabel->setBuddy(m_template);
+    patternRow->addWidget(templateLabel);
+    patternRow->addWidget(m_template);
     layout->addLayout(patternRow);
 
     // Where the engine stopped reading a rejected pattern: the pattern with a caret under that place.
@@ -440,7 +450,13 @@ void TryQueryWindow::addToQueries()
     const QString pattern = m_pattern->text();
     if (trimSpaces(pattern).isEmpty())
         return;
-    m_queries.append(pattern);
+    const QString rowTemplate = m_template->text();
+    QString templateError;
+    if (!rowTemplate.isEmpty() && !RowTemplate::parse(rowTemplate, templateError)) {
+        m_status->setText(QStringLiteral("Not a valid result template: ") + templateError);
+        return;
+    }
+    m_queries.append(pattern, rowTemplate.isEmpty() ? QStringList() : QStringList{rowTemplate});
     try {
         m_storeRegexList();
         m_status->setText(QStringLiteral("Added to the query list."));

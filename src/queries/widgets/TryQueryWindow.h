@@ -69,6 +69,7 @@ private:
     QueryTrialRunner* m_runner;
 
     QLineEdit* m_pattern = nullptr;
+    QLineEdit* m_template = nullptr;
     QLabel* m_mark = nullptr;
     QComboBox* m_source = nullptr;
     QPlainTextEdit* m_text = nullptr;
