@@ -16,6 +16,10 @@
 #   With the listing's kinds and the binary test on the reader's first block: 104,038 newfstatat (one per file,
 #   the reader's fstat of the file it opened) and 102,048 openat, as rg's 102,013 openat; see the lead's note of
 #   the issue for the figures of each row.
+#   With the folders walked on a thread while their files are searched (a growing file source, paths packed)
+#   and 64 pieces queued: tree 1.51 s against rg's 1.25 s (1.21; processor time 1.09), peak 13.4 MB against
+#   6.9 MB (1.94x); doc 0.25 s against 0.31 s (0.82); list 1.93 s against 4.15 s (0.46); futex 14,050 on the
+#   tree (was 54,490 with the walk thread and 16 pieces queued), rg 242. Before the walk thread: 42.6 MB peak.
 #
 # usage: bench/run-walk-bench.sh [TREE_FOLDER]
 #   QUARROW_BUILD_DIR  the build folder (default: build/ beside bench/)
