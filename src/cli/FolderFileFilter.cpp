@@ -1,81 +1,10 @@
 #include "cli/FolderFileFilter.h"
 
+#include "cli/GlobExpression.h"
 #include "filelist/FilesUnderFolder.h"
 #include "filelist/Wildcard.h"
 
 namespace {
-// A character class "[...]" from its "[" at text[at]; gives its end past "]", or -1 when it is not closed.
-qsizetype classExpression(const QString& text, qsizetype at, QString& out)
-{
-    qsizetype i = at + 1;
-    QString body;
-    if (i < text.size() && (text[i] == QLatin1Char('!') || text[i] == QLatin1Char('^'))) {
-        body += QLatin1Char('^');
-        ++i;
-    }
-    const qsizetype first = i;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char(']') && i > first) {
-            out += QLatin1Char('[') + body + QLatin1Char(']');
-            return i + 1;
-        }
-        if (c == QLatin1Char('-') && i > first && i + 1 < text.size() && text[i + 1] != QLatin1Char(']'))
-            body += c;
-        else if (c == QLatin1Char('/'))
-            return -1; // a class never matches the separator
-        else
-            body += QRegularExpression::escape(QString(c));
-    }
-    return -1;
-}
-
-// The glob as a regular expression, anchored at both ends.
-QString globExpression(const QString& glob)
-{
-    QString out = QStringLiteral("^");
-    int braces = 0;
-    for (qsizetype i = 0; i < glob.size(); ++i) {
-        const QChar c = glob[i];
-        const bool atPartStart = i == 0 || glob[i - 1] == QLatin1Char('/');
-        if (c == QLatin1Char('*') && i + 1 < glob.size() && glob[i + 1] == QLatin1Char('*') && atPartStart &&
-            (i + 2 == glob.size() || glob[i + 2] == QLatin1Char('/'))) {
-            if (i + 2 == glob.size()) {
-                out += QStringLiteral(".*"); // "**" at the end: everything below
-                i += 1;
-            } else {
-                out += QStringLiteral("(?:.*/)?"); // "**/": any folders, none included
-                i += 2;
-            }
-        } else if (c == QLatin1Char('*')) {
-            out += QStringLiteral("[^/]*");
-        } else if (c == QLatin1Char('?')) {
-            out += QStringLiteral("[^/]");
-        } else if (c == QLatin1Char('[')) {
-            const qsizetype end = classExpression(glob, i, out);
-            if (end < 0)
-                out += QStringLiteral("\\[");
-            else
-                i = end - 1;
-        } else if (c == QLatin1Char('{')) {
-            ++braces;
-            out += QStringLiteral("(?:");
-        } else if (c == QLatin1Char('}') && braces > 0) {
-            --braces;
-            out += QLatin1Char(')');
-        } else if (c == QLatin1Char(',') && braces > 0) {
-            out += QLatin1Char('|');
-        } else if (c == QLatin1Char('\\') && i + 1 < glob.size()) {
-            out += QRegularExpression::escape(QString(glob[++i]));
-        } else {
-            out += QRegularExpression::escape(QString(c));
-        }
-    }
-    for (; braces > 0; --braces)
-        out += QLatin1Char(')');
-    return out + QLatin1Char('$');
-}
-
 QString fileName(const QString& path)
 {
     return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -92,7 +21,7 @@ PathGlob::PathGlob(const QString& glob)
     m_wholePath = text.contains(QLatin1Char('/'));
     if (text.startsWith(QLatin1Char('/')))
         text.remove(0, 1);
-    m_expression.setPattern(globExpression(text));
+    m_expression.setPattern(globExpression(text, GlobDialect::Ripgrep));
     m_expression.optimize();
 }
 

@@ -49,7 +49,8 @@ void TestCommandLineHabits::initTestCase()
     QCOMPARE(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repo}), 0);
     writeFile(repo + QStringLiteral("/.gitignore"),
               "# a comment\n*.log\n!keep.log\n/build/\ndocs/**/*.tmp\n\\#hash.txt\ntrailing.txt   \ncache/\n"
-              "a?c.txt\n[xy]z.txt\n!/sub/important.log\n**/gen/\nout/**\nnotes/*.md\n*.d[0-9]\n");
+              "a?c.txt\n[xy]z.txt\n!/sub/important.log\n**/gen/\nout/**\nnotes/*.md\n*.d[0-9]\nn[!a]t.txt\n"
+              "*.e[[:digit:]]\n[\\]]q.txt\n{a,b}.txt\n");
     writeFile(repo + QStringLiteral("/sub/.gitignore"), "local/\n*.bak\n!keep.bak\n/only-here.txt\n");
     writeFile(repo + QStringLiteral("/.git/info/exclude"), "excluded.txt\n");
     for (const char* name : {"plain.txt",
@@ -87,7 +88,14 @@ void TestCommandLineHabits::initTestCase()
                              "notes/b/a.md",
                              "sub/notes/a.md",
                              "f.d1",
-                             "f.dx"})
+                             "f.dx",
+                             "nat.txt",
+                             "nbt.txt",
+                             "f.e1",
+                             "f.ex",
+                             "]q.txt",
+                             "{a,b}.txt",
+                             "b.txt"})
         named(QStringLiteral("repo/"), QString::fromUtf8(name));
 
     // Outside any repository only .ignore counts, and it outranks a .gitignore.
