@@ -20,12 +20,16 @@ fi
 deb="$work/out/quarrow_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/out")"
 
-# Debian's checker, pedantic: no error and no warning (information and pedantic tags are shown, not failed).
+# Debian's checker, pedantic: no error and no warning (information and pedantic tags are shown, not failed),
+# and no hardening tag: the programs are built with Debian's hardening flags.
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-packages.sh installs it)"
-lintian --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+lintian -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log" >&2
 if grep -qE '^[EW]: ' "$work/lintian.log"; then
     fail "lintian reports errors or warnings"
+fi
+if grep -qE ' hardening-no-' "$work/lintian.log"; then
+    fail "lintian finds a program built without hardening"
 fi
 
 # Depends come from the libraries the program links; the spreadsheet program is only suggested.
