@@ -19,8 +19,10 @@ uint64_t hashOf(std::string_view text)
     return std::hash<std::string_view>{}(text);
 }
 
+// The hash's top kTagBits bits: compared before the text, they tell most other texts apart at no cost.
 uint64_t tagOf(uint64_t hash)
 {
+    static_assert(kTagBits == 24);
     return hash >> kPlaceBits;
 }
 
