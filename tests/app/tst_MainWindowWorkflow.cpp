@@ -349,6 +349,9 @@ private slots:
     // not only to the allocator (a cleared list once kept most of it until the window closed).
     void clearingTheResultsGivesTheirMemoryBack()
     {
+#ifdef QUARROW_SANITIZED
+        QSKIP("the sanitizers' allocator keeps freed memory in quarantine: resident figures mean nothing there");
+#endif
         QTemporaryDir folder;
         QByteArray text;
         for (int i = 0; i < 400000; ++i)
