@@ -129,18 +129,6 @@ bool colorsWanted(const ExtractArguments& arguments, const StdoutPrinter& printe
     return printer.isTerminal() && term != "dumb";
 }
 
-// Each query's group names by number, as the template's ${name} needs them.
-QList<QStringList> groupNames(const QStringList& queries, const RegexEngineFactory& engineFactory)
-{
-    CompiledQueries compiled(engineFactory());
-    QList<QStringList> names;
-    for (const QString& query : queries) {
-        const std::vector<RegexMatcher*> matchers = compiled.matchersFor({query});
-        names << (matchers.front() ? matchers.front()->groupNames() : QStringList());
-    }
-    return names;
-}
-
 bool readQueries(const ExtractArguments& arguments, QStringList& queries, StderrFailures& failures)
 {
     for (const ExtractArguments::Query& query : arguments.queries) {
@@ -280,7 +268,7 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     // leaves files of those names as they were. Files are read and searched ahead on every core; the rows
     // still come out in list order.
     const QList<QStringList> names =
-        arguments.replacement || arguments.table ? groupNames(queries, engineFactory) : QList<QStringList>();
+        arguments.replacement || arguments.table ? queryGroupNames(queries, engineFactory) : QList<QStringList>();
     if (arguments.table) {
         QStringList headings;
         for (qsizetype query = 0; query < queries.size(); ++query)
