@@ -45,7 +45,6 @@ public:
     enum class Order { Run, Ascending, Descending };
     Order headingClicked(int column);
     void restoreRunOrder();
-    int sortedColumn() const { return m_sortedColumn; }
 
     // "Clear List": both arrangements lose their rows.
     void clearAll();

@@ -23,8 +23,6 @@ public:
     void beginBatch() override;
     void endBatch() override;
 
-    // The query each column after the first stands for.
-    const QStringList& columnQueries() const { return m_columnQueries; }
     // Called when the list was cleared: its columns go too.
     void forgetColumns();
 

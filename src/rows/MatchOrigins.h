@@ -28,9 +28,6 @@ public:
     bool numeric(int field) const override { return field == Line || field == Column; }
     void clear() override;
 
-    // Records kept.
-    qsizetype size() const { return static_cast<qsizetype>(m_fileAndQuery.size()); }
-
 private:
     // The records of one run: where its line and column, and its groups' starts, begin.
     struct Run {
