@@ -228,7 +228,7 @@ private:
             const SearchedPiece::Entry& entry = piece.entries[index];
             if (fileFull())
                 break;
-            const QStringView text = QStringView(piece.texts).sliced(entry.start, entry.length);
+            const QStringView text = piece.texts.view(entry.start, entry.length);
             if (entry.failure) {
                 const QString query = texts[static_cast<size_t>(entry.query)].value_or(QString());
                 m_failures.failed({SearchStep::QueryGaveUp, text.toString(), path, query});
@@ -246,7 +246,7 @@ private:
         MatchRecord record;
         record.path = path;
         record.query = entry.query;
-        record.text = QStringView(piece.texts).sliced(entry.start, entry.length);
+        record.text = piece.texts.view(entry.start, entry.length);
         if (index < piece.details.size()) {
             const SearchedPiece::Detail& detail = piece.details[index];
             record.line = detail.line;
@@ -257,7 +257,7 @@ private:
                 if (slot.start < 0)
                     m_groups.emplace_back();
                 else
-                    m_groups.emplace_back(QStringView(piece.texts).sliced(slot.start, slot.length));
+                    m_groups.emplace_back(piece.texts.view(slot.start, slot.length));
             }
             record.groups = m_groups;
         }

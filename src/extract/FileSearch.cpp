@@ -100,7 +100,7 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
         current = spare();
         current.kind = SearchedPiece::Kind::Piece;
         current.endsFile = false;
-        current.texts.resize(0);
+        current.texts.clear();
         current.entries.clear();
         current.details.clear();
         current.groups.clear();

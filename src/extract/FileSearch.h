@@ -5,6 +5,7 @@
 
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
+#include "extract/RowTexts.h"
 #include "extract/SearchFailure.h"
 #include "regex/RegexEngine.h"
 
@@ -36,7 +37,7 @@ struct SearchedPiece {
     bool endsFile = false; // Piece: the file's last, which no End follows
     bool binary = false;   // End: the file, to be searched only as text, was found binary and not searched
     // Piece: query by query in list order, each query's matches in text order.
-    QString texts;
+    RowTexts texts;
     std::vector<Entry> entries;
     std::vector<Detail> details;   // empty unless asked for
     std::vector<GroupSlot> groups; // the slots the details point to

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <QtGlobal>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ StdoutPrinter::StdoutPrinter(int fd, RowFormat format, char rowEnd)
     , m_terminal(::isatty(fd) == 1)
     , m_rowEnd(rowEnd)
 {
-    m_buffer.reserve(kFlushAt + 64 * 1024);
+    growBuffer(kFlushAt + 64 * 1024);
 }
 
 StdoutPrinter::~StdoutPrinter()
@@ -223,7 +224,7 @@ void StdoutPrinter::print(const Row& row)
 
 void StdoutPrinter::printLine(QStringView line)
 {
-    printRaw(shown(line));
+    printRaw(m_terminal ? shown(line) : line);
 }
 
 void StdoutPrinter::printRaw(QStringView line)
@@ -231,20 +232,30 @@ void StdoutPrinter::printRaw(QStringView line)
     ++m_rows;
     if (!m_writeError.isEmpty())
         return;
-    appendUtf8(line, m_buffer, false);
-    finishRow();
+    // The row is written straight into the buffer's room, grown only for a row longer than what is left.
+    const size_t room = static_cast<size_t>(utf8Bound(line)) + 1;
+    if (m_used + room > m_capacity)
+        growBuffer(m_used + room);
+    char* end = writeUtf8(line, m_buffer.get() + m_used, false);
+    *end++ = m_rowEnd;
+    m_used = static_cast<size_t>(end - m_buffer.get());
+    if (m_used >= kFlushAt)
+        flush();
 }
 
-void StdoutPrinter::finishRow()
+// Left unset: only what rows write is ever read, so a run with a few rows touches a few pages.
+void StdoutPrinter::growBuffer(size_t capacity)
 {
-    m_buffer.push_back(m_rowEnd);
-    if (m_buffer.size() >= kFlushAt)
-        flush();
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (m_used > 0)
+        std::memcpy(grown.get(), m_buffer.get(), m_used);
+    m_buffer = std::move(grown);
+    m_capacity = capacity;
 }
 
 void StdoutPrinter::endBatch()
 {
-    if (m_terminal && !m_buffer.empty())
+    if (m_terminal && m_used > 0)
         flush();
 }
 
@@ -252,15 +263,15 @@ bool StdoutPrinter::flush()
 {
     if (!m_writeError.isEmpty())
         return false;
-    const char* data = m_buffer.data();
-    size_t left = m_buffer.size();
+    const char* data = m_buffer.get();
+    size_t left = m_used;
     while (left > 0) {
         const ssize_t written = ::write(m_fd, data, left);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             m_writeError = QStringLiteral("Cannot write the output: ") + qt_error_string(errno);
-            m_buffer.clear();
+            m_used = 0;
             if (m_stopOnWriteError)
                 m_stopOnWriteError->store(true, std::memory_order_relaxed);
             return false;
@@ -268,6 +279,6 @@ bool StdoutPrinter::flush()
         data += written;
         left -= static_cast<size_t>(written);
     }
-    m_buffer.clear();
+    m_used = 0;
     return true;
 }

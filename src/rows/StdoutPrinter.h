@@ -6,6 +6,7 @@
 #include "text/DataFields.h"
 
 #include <atomic>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -47,7 +48,6 @@ public:
     const QString& writeError() const { return m_writeError; }
 
 private:
-    void finishRow();
     void printColored(const Row& row);
     void appendColored(QLatin1StringView color, QStringView text);
     // Writes a line whose control characters were seen to.
@@ -55,6 +55,7 @@ private:
     // The text as a terminal may show it: control characters but tab and line feed as \xHH.
     QStringView shown(QStringView text);
     void printTableRow(const Row& row);
+    void growBuffer(size_t capacity);
 
     int m_fd;
     RowFormat m_format;
@@ -65,7 +66,9 @@ private:
     QString m_line;
     QString m_shown;
     QStringList m_tableHeadings;
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_buffer; // rows written and not yet flushed are its first m_used bytes
+    size_t m_capacity = 0;
+    size_t m_used = 0;
     qint64 m_rows = 0;
     QString m_writeError;
     std::atomic<bool>* m_stopOnWriteError = nullptr;

@@ -27,17 +27,13 @@ char* putUtf8(char* out, char32_t code)
 }
 } // namespace
 
-// Rows are short and mostly ASCII, and a run writes millions of them: the output is sized once for the most
-// the text can give (three bytes a code unit), written through a pointer, eight ASCII units at a time where
-// the processor allows, and cut back to what was written.
-bool appendUtf8(QStringView text, std::string& out, bool lossless)
+// Rows are short and mostly ASCII, and a run writes millions of them: they are written through a pointer into
+// room sized once for the most the text can give, eight ASCII units at a time where the processor allows.
+char* writeUtf8(QStringView text, char* out, bool lossless, bool* lone)
 {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
-    const size_t start = out.size();
-    out.resize(start + 3 * static_cast<size_t>(text.size()));
-    char* o = out.data() + start;
-    bool lone = false;
+    char* o = out;
     while (p < end) {
 #if defined(__SSE2__)
         const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -59,12 +55,22 @@ bool appendUtf8(QStringView text, std::string& out, bool lossless)
         } else if (unit >= 0xD800 && unit <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
             o = putUtf8(o, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (*p++ - 0xDC00));
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            lone = true;
+            if (lone)
+                *lone = true;
             o = putUtf8(o, lossless ? unit : 0xFFFD);
         } else {
             o = putUtf8(o, unit);
         }
     }
-    out.resize(static_cast<size_t>(o - out.data()));
+    return o;
+}
+
+bool appendUtf8(QStringView text, std::string& out, bool lossless)
+{
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(utf8Bound(text)));
+    bool lone = false;
+    char* const end = writeUtf8(text, out.data() + start, lossless, &lone);
+    out.resize(static_cast<size_t>(end - out.data()));
     return lone;
 }

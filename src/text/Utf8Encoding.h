@@ -25,6 +25,16 @@ template <typename Bytes> void appendUtf8Code(Bytes& out, char32_t code)
     }
 }
 
+// The most bytes writeUtf8 may write for text: three a code unit.
+constexpr qsizetype utf8Bound(QStringView text)
+{
+    return 3 * text.size();
+}
+
+// Writes text as UTF-8 at out, which has room for utf8Bound(text) bytes; gives the place after the last byte
+// written. A lone surrogate is written as appendUtf8 writes it, and sets *lone when given.
+char* writeUtf8(QStringView text, char* out, bool lossless, bool* lone = nullptr);
+
 // Appends text as UTF-8 to out. A lone surrogate becomes U+FFFD, or with lossless set its own three-byte
 // code, so that different texts never give the same bytes. Gives true when there was a lone surrogate.
 bool appendUtf8(QStringView text, std::string& out, bool lossless);
