@@ -13,7 +13,7 @@ constexpr int kMaxQueued = 64;
 // half, so they can never starve it; and it always gets one piece, so the run gets on whatever the pieces
 // weigh. A run whose rows go out slowly (a pipe whose reader waits) thus holds no more than this, however
 // large the file and however many rows it gives.
-constexpr qsizetype kMaxQueuedBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxQueuedBytes = 2 * 1024 * 1024;
 // Pieces of a file whose rows go to the run as one: a hand-over between threads costs the kernel more than
 // searching a small piece does, and the window still shows a large file's progress in steps of about half a
 // million characters.
@@ -23,7 +23,7 @@ constexpr int kPiecesTogether = 8;
 // woken for every file of a thousand spends more processor time switching threads than matching.
 constexpr int kWakeQueued = kMaxQueued / 2;
 // Memory the spare pieces kept for reuse may hold.
-constexpr qsizetype kMaxSpareBytes = 4 * 1024 * 1024;
+constexpr qsizetype kMaxSpareBytes = 1024 * 1024;
 
 // The memory a piece holds: its buffers as allocated, which a reused piece keeps.
 qsizetype heldBytes(const SearchedPiece& piece)
