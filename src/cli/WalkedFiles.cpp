@@ -134,11 +134,12 @@ void walkFolderFiles(const QString& folder, const WalkRules& rules, const Folder
     FolderWalk walk(errors, yield);
     walk.setFolderFilter([&](const QString& path) { return !leftOut(path.sliced(prefix.size()).chopped(1), true); });
     QStringList kept;
-    walk.walk({prefix}, [&](const QString& walked) {
+    const QString everyFile = extensionPattern(QStringLiteral("*"));
+    walk.walkWithFiles({prefix}, [&](const QString& walked, const FolderListing& files, const EntryKinds& kinds) {
         const QString relativeFolder = walked.sliced(prefix.size());
         kept.clear();
         // Names starting with "~" are searched, as by other search tools; only the window leaves them out.
-        for (const QString& name : filesInFolder(walked, extensionPattern(QStringLiteral("*")))) {
+        for (const QString& name : matchingFiles(walked, files, kinds, everyFile)) {
             const QString relativePath = relativeFolder + name;
             if (!leftOut(relativePath, false) && filter.keeps(relativePath))
                 kept.append(name);

@@ -17,9 +17,11 @@ FolderContents filesUnderFolder(const QString& folder, const QString& pattern, E
     // Each folder's files are taken as the walk reaches it, in one pass over the tree.
     FolderWalk walk(errors, yield, lister);
     FolderContents contents;
-    walk.walk({folder + QLatin1Char('/')}, [&](const QString& walked) {
-        contents.files += filesOfFolders({walked}, pattern, lister, tilde, &contents.filesLookedAt);
-    });
+    walk.walkWithFiles({folder + QLatin1Char('/')},
+                       [&](const QString& walked, const FolderListing& files, const EntryKinds& kinds) {
+                           contents.filesLookedAt += files.names.size();
+                           contents.files += walkedFolderRows(walked, files, kinds, pattern, tilde);
+                       });
     contents.unreadable = walk.unreadableFolders();
     return contents;
 }

@@ -40,11 +40,17 @@ QStringList filesInFolder(const QString& folder, const QString& pattern, const D
     const FolderListing listing = lister.filesAndKinds(base, kinds);
     if (listed)
         *listed += listing.names.size();
+    return matchingFiles(base, listing, kinds, pattern);
+}
+
+QStringList matchingFiles(const QString& folder, const FolderListing& files, const EntryKinds& kinds,
+                          const QString& pattern)
+{
     QStringList kept;
-    kept.reserve(listing.names.size());
-    for (qsizetype i = 0; i < listing.names.size(); ++i) {
-        const QString& name = listing.names.at(i);
-        if (wildcardMatches(pattern, name) && isUsableEntry(base + name, kindAt(kinds, i)))
+    kept.reserve(files.names.size());
+    for (qsizetype i = 0; i < files.names.size(); ++i) {
+        const QString& name = files.names.at(i);
+        if (wildcardMatches(pattern, name) && isUsableEntry(folder + name, kindAt(kinds, i)))
             kept.append(name);
     }
     return kept;
@@ -81,10 +87,23 @@ QStringList filesOfFolders(const QStringList& folders, const QString& pattern, c
     QStringList rows;
     for (const QString& entry : folders) {
         const QString folder = entry.isEmpty() ? entry : entry.chopped(1);
-        // The names come checked already: only the rest of filterFolderFiles() applies.
-        for (const QString& name : filesInFolder(folder, pattern, lister, listed))
-            if (keptName(name, tilde))
-                rows.append(cleanPath(folder + QLatin1Char('/') + name));
+        EntryKinds kinds;
+        const FolderListing files = lister.filesAndKinds(folder + QLatin1Char('/'), kinds);
+        if (listed)
+            *listed += files.names.size();
+        rows += walkedFolderRows(entry, files, kinds, pattern, tilde);
     }
+    return rows;
+}
+
+QStringList walkedFolderRows(const QString& folder, const FolderListing& files, const EntryKinds& kinds,
+                             const QString& pattern, TildeNames tilde)
+{
+    QStringList rows;
+    const QString bare = folder.isEmpty() ? folder : folder.chopped(1);
+    // The names come checked already: only the rest of filterFolderFiles() applies.
+    for (const QString& name : matchingFiles(bare + QLatin1Char('/'), files, kinds, pattern))
+        if (keptName(name, tilde))
+            rows.append(cleanPath(bare + QLatin1Char('/') + name));
     return rows;
 }

@@ -18,6 +18,11 @@ enum class TildeNames { Skip, Keep };
 QStringList filesInFolder(const QString& folder, const QString& pattern,
                           const DirectoryLister& lister = systemDirectoryLister(), qsizetype* listed = nullptr);
 
+// filesInFolder() of a listing already made: the names of files (a folder's entries that are not folders, with
+// their kinds) that match the pattern and are usable files. folder ends in "/".
+QStringList matchingFiles(const QString& folder, const FolderListing& files, const EntryKinds& kinds,
+                          const QString& pattern);
+
 // True when the path names an existing regular file; false for a folder, a device, a pipe, a missing path
 // or any failure.
 bool isUsableFile(const QString& path);
@@ -32,3 +37,6 @@ QStringList filterFolderFiles(const QString& folder, const QStringList& names, T
 QStringList filesOfFolders(const QStringList& folders, const QString& pattern,
                            const DirectoryLister& lister = systemDirectoryLister(), TildeNames tilde = TildeNames::Skip,
                            qsizetype* listed = nullptr);
+// filesOfFolders() for one walked folder (ending in "/") whose files the walk listed already.
+QStringList walkedFolderRows(const QString& folder, const FolderListing& files, const EntryKinds& kinds,
+                             const QString& pattern, TildeNames tilde = TildeNames::Skip);

@@ -46,6 +46,17 @@ bool FolderWalk::attributeTestPasses(const QString& folder)
 
 void FolderWalk::walk(const QStringList& folders, const std::function<void(const QString& folder)>& visit)
 {
+    walkFolders(
+        folders, [&visit](const QString& folder, const FolderListing&, const EntryKinds&) { visit(folder); }, false);
+}
+
+void FolderWalk::walkWithFiles(const QStringList& folders, const FilesVisit& visit)
+{
+    walkFolders(folders, visit, true);
+}
+
+void FolderWalk::walkFolders(const QStringList& folders, const FilesVisit& visit, bool withFiles)
+{
     m_entered.clear();
     m_unreadable.clear();
     Steps step(m_errors, ReportLocation::folderWalkText.toString());
@@ -57,6 +68,16 @@ void FolderWalk::walk(const QStringList& folders, const std::function<void(const
     // First in, first out: each level of the tree after the one before, each folder's children in its order.
     std::deque<QString> queue(folders.cbegin(), folders.cend());
     qsizetype givenLeft = folders.size();
+    FolderListing files;
+    EntryKinds kinds;
+    // A given folder that is not entered still gives its files, listed on their own.
+    const auto visitUnentered = [&](const QString& folder) {
+        files = {};
+        kinds.clear();
+        if (withFiles)
+            files = m_lister.filesAndKinds(folder, kinds);
+        visit(folder, files, kinds);
+    };
     while (!queue.empty()) {
         const QString folder = std::move(queue.front());
         queue.pop_front();
@@ -65,7 +86,7 @@ void FolderWalk::walk(const QStringList& folders, const std::function<void(const
             --givenLeft;
         if (!isExistingFolder(folder) || tooLong(folder)) {
             if (given)
-                visit(folder);
+                visitUnentered(folder);
             continue;
         }
         yield();
@@ -74,11 +95,15 @@ void FolderWalk::walk(const QStringList& folders, const std::function<void(const
         step(100, [&] { enter = attributeTestPasses(folder); });
         if (!enter) {
             if (given)
-                visit(folder);
+                visitUnentered(folder);
             continue;
         }
         FolderListing listing;
-        step(102, [&] { listing = m_lister.subFolders(folder); });
+        files = {};
+        kinds.clear();
+        step(102, [&] {
+            listing = withFiles ? m_lister.subFoldersAndFiles(folder, files, kinds) : m_lister.subFolders(folder);
+        });
         for (const QString& name : std::as_const(listing.names)) {
             yield();
             if (tooLong(name) || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -92,7 +117,7 @@ void FolderWalk::walk(const QStringList& folders, const std::function<void(const
             m_unreadable.append({cleanPath(folder.chopped(1)), reasonOf(listing)});
         if (listing.failure == ListingFailure::AccessDenied || listing.failure == ListingFailure::PathNotFound)
             continue;
-        visit(folder);
+        visit(folder, files, kinds);
     }
 }
 

@@ -36,6 +36,10 @@ public:
     // Every name the system allows is entered; paths of this platform's path limit (PATH_MAX) or longer are
     // not. A folder that cannot be read (refused, or failing part-way) is remembered in unreadableFolders().
     void walk(const QStringList& folders, const std::function<void(const QString& folder)>& visit);
+    // walk() that also gives each folder's files (the entries that are not folders) and their kinds, from the
+    // one listing that found its sub-folders; a given folder that is not entered gives those it lists.
+    using FilesVisit = std::function<void(const QString& folder, const FolderListing& files, const EntryKinds& kinds)>;
+    void walkWithFiles(const QStringList& folders, const FilesVisit& visit);
     // walk() that replaces folders by every folder it gives.
     void collectSubfolders(QStringList& folders);
     // Whether a sub-folder found (its path ends in "/") is entered; every one is when none is set. The folders
@@ -45,6 +49,7 @@ public:
     const QList<UnreadableFolder>& unreadableFolders() const { return m_unreadable; }
 
 private:
+    void walkFolders(const QStringList& folders, const FilesVisit& visit, bool withFiles);
     bool attributeTestPasses(const QString& folder);
 
     ErrorReport& m_errors;

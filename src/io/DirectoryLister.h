@@ -51,6 +51,14 @@ public:
         kinds.clear();
         return files(folder);
     }
+    // subFolders(), and filesAndKinds() into files and kinds, read in one listing where the lister can: a walk
+    // needs both of every folder, and a second listing costs as many system calls again.
+    virtual FolderListing subFoldersAndFiles(const QString& folder, FolderListing& files, EntryKinds& kinds) const
+    {
+        FolderListing folders = subFolders(folder);
+        files = filesAndKinds(folder, kinds);
+        return folders;
+    }
 };
 
 // The file system's listing. The raw order of a directory here is arbitrary, so names come sorted without
@@ -61,6 +69,8 @@ public:
     FolderListing subFolders(const QString& folder) const override;
     FolderListing files(const QString& folder) const override;
     FolderListing filesAndKinds(const QString& folder, EntryKinds& kinds) const override;
+    // One listing: a failure part-way leaves both with the names read before it.
+    FolderListing subFoldersAndFiles(const QString& folder, FolderListing& files, EntryKinds& kinds) const override;
 };
 
 const DirectoryLister& systemDirectoryLister();
