@@ -1,5 +1,6 @@
 #include "extract/MatchLookAhead.h"
 
+#include "io/FolderHandles.h"
 #include "kernel/PlatformError.h"
 #include <algorithm>
 #include <chrono>
@@ -198,6 +199,8 @@ void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
     std::unique_ptr<CompiledQueries> queries;
     std::vector<RegexMatcher*> matchers;
     FileSearchBuffers buffers;
+    // Files come folder by folder: each opens by name within its folder.
+    const FolderHandles folders;
     for (;;) {
         const int slot = m_nextSlot.fetch_add(1);
         const int index = m_offset + slot;

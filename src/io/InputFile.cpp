@@ -1,5 +1,6 @@
 #include "io/InputFile.h"
 
+#include "io/FolderHandles.h"
 #include "io/StandardStreams.h"
 #include "kernel/PlatformError.h"
 #include "text/FileNameBytes.h"
@@ -121,9 +122,10 @@ int InputFile::openRegular(const QString& path)
     m_path = path;
     // O_NONBLOCK: should the path name a FIFO, the open returns at once instead of waiting for a writer; the
     // check below then refuses it. Regular files ignore the flag.
+    const QByteArray encoded = encodeFileName(path);
     int fd = -1;
     do {
-        fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = FolderHandles::open(encoded, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errno;
