@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the extraction benchmark's corpus: English-like sentences with e-mail addresses, dates, numbers
-and HTML tags sprinkled in, as UTF-8 text files of long paragraph lines; with --ascii the words are of ASCII
-letters only (plain ASCII prose). The same arguments always give the same bytes (a fixed seed, no clock, no
+and HTML tags sprinkled in, as UTF-8 text files of long paragraph lines; a few of the words are twelve letters
+long or longer; with --ascii the words are of ASCII letters only (plain ASCII prose). The same arguments always give the same bytes (a fixed seed, no clock, no
 locale).
 
 usage: make-corpus.py OUTPUT_FOLDER [--files 2000] [--megabytes 200] [--seed 2021] [--ascii]
@@ -33,7 +33,8 @@ WORDS = (
     "miss question air office making brought whose special major heard problems ago became federal moment "
     "study available known result street economic boy position reason change south board individual job "
     "society areas west close turn love community true court force full seem am front care caf\u00e9 na\u00efve "
-    "r\u00e9sum\u00e9 Stra\u00dfe \u00e9t\u00e9 money effort"
+    "r\u00e9sum\u00e9 Stra\u00dfe \u00e9t\u00e9 money effort international responsibility understanding "
+    "administration relationship environmental establishment particularly nevertheless"
 ).split()
 NAMES = "john mary peter anna li wei olga raj sara tom ada linus grace ken".split()
 DOMAINS = "example.com mail.example.org corp.example.net uni.example.edu shop.example.co.uk".split()
