@@ -55,7 +55,8 @@ if [ $# -ge 1 ]; then
     corpora+=("given $1")
 else
     for name in ${CORPORA:-ascii mixed}; do
-        folder=${TMPDIR:-/tmp}/quarrow-bench-corpus-$name-${corpus_files}-${corpus_megabytes}
+        # The version changes whenever make-corpus.py writes other text, so that an old corpus is not timed.
+        folder=${TMPDIR:-/tmp}/quarrow-bench-corpus-$name-v2-${corpus_files}-${corpus_megabytes}
         if [ ! -f "$folder/files.list" ]; then
             echo "writing the $name corpus to $folder ..."
             ascii=()
@@ -284,7 +285,7 @@ window_runs() {
                 "${window_env[@]}" "$window_bench" --stop-after 100 "$window_pattern" "$corpus/files.list" > "$scratch/w.out" \
                     2> "$scratch/w.err" || status=$?
             else
-                "${window_env[@]}" "$window_bench" --stop-after 500 '[ab]*[cd]' "$scratch/slow.list" > "$scratch/w.out" \
+                "${window_env[@]}" "$window_bench" --stop-after 500 '[ab]*\R?[cd]' "$scratch/slow.list" > "$scratch/w.out" \
                     2> "$scratch/w.err" || status=$?
             fi
             # A stopped run gives only some of the rows: what counts is that it ended well and was stopped.
@@ -296,7 +297,7 @@ window_runs() {
             st+=("$(awk '{ print $10 }' "$scratch/w.out")")
         done
         printf '  %-40s %s ms (runs: %s)\n' \
-            "$([ "$case" = corpus ] && echo "over the corpus, at 0.1 s" || echo "in a search of minutes, at 0.5 s, [ab]*[cd]")" \
+            "$([ "$case" = corpus ] && echo "over the corpus, at 0.1 s" || echo "in a search of minutes, at 0.5 s, [ab]*\\R?[cd]")" \
             "$(median "${st[@]}")" "${st[*]}"
     done
 }

@@ -4,6 +4,7 @@
 
 #include "regex/CallDependence.h"
 #include "regex/LineLiteral.h"
+#include "regex/MatchStartScanner.h"
 
 #include <algorithm>
 #include <ctime>
@@ -137,6 +138,29 @@ bool worthTryingWithoutStartOptimisation(const QString& pattern, pcre2_code_16* 
     pcre2_pattern_info_16(code, PCRE2_INFO_FIRSTBITMAP, &bitmap);
     return firstType == 0 && lastType == 0 && bitmap && !pattern.contains(QStringLiteral("(*"));
 }
+
+// A scanner of the places where the pattern's matches may start, where its reading knows them and PCRE2's own
+// search for a start is not quicker: a single first code unit PCRE2 looks for with vector instructions itself.
+std::unique_ptr<MatchStartScanner> matchStartScanner(const QString& pattern, pcre2_code_16* code, bool caseless)
+{
+    uint32_t firstType = 0;
+    pcre2_pattern_info_16(code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
+    if (firstType == 1)
+        return nullptr;
+    std::optional<std::vector<MatchStartShape>> shapes = matchStartShapes(pattern, caseless);
+    if (!shapes)
+        return nullptr;
+    // PCRE2's start bitmap has a bit per code unit below 255 and one for every unit from 255 up: the same buckets.
+    std::optional<UnitBuckets> firstUnits;
+    const uint8_t* bitmap = nullptr;
+    if (firstType == 0 && pcre2_pattern_info_16(code, PCRE2_INFO_FIRSTBITMAP, &bitmap) == 0 && bitmap) {
+        firstUnits.emplace();
+        for (unsigned unit = 0; unit < 256; ++unit)
+            if ((bitmap[unit / 8] >> (unit % 8)) & 1)
+                firstUnits->set(unit);
+    }
+    return MatchStartScanner::create(std::move(*shapes), firstUnits);
+}
 } // namespace
 
 // The working memory: compile and match contexts, the match data of the whole match and a JIT stack, all
@@ -196,10 +220,11 @@ class Pcre2Matcher final : public RegexMatcher {
 public:
     Pcre2Matcher(std::unique_ptr<Code> code, std::unique_ptr<Code> alternative, CallCuts cuts,
                  Pcre2RegexEngine::Workspace& workspace, qsizetype lookBehindReach, std::optional<char16_t> lineUnit,
-                 size_t fixedStretch)
+                 size_t fixedStretch, std::unique_ptr<MatchStartScanner> starts)
         : m_optimised(std::move(code))
         , m_plain(std::move(alternative))
         , m_cuts(std::move(cuts))
+        , m_starts(std::move(starts))
         , m_matchData(workspace.matchData)
         , m_context(workspace.matchContext)
         , m_lookBehindReach(lookBehindReach)
@@ -393,9 +418,19 @@ private:
         // the time taken also counts the matches found since the last reading, which can only make the next
         // stretch shorter than needed, never longer.
         int64_t since = coarseNowNs();
+        if (m_starts)
+            m_starts->startText(searched.utf16(), searched.size());
         while (offset <= length) {
             if (stop && stop->load(std::memory_order_relaxed))
                 return outcome(static_cast<qsizetype>(offset), true, {});
+            // Where a match may start next, and the last place of the stretch of such places from there: the places
+            // between cannot start one, so the call may start further on and end its start positions sooner.
+            PCRE2_SIZE candidatesEnd = length;
+            if (m_starts) {
+                const auto [first, last] = m_starts->next(static_cast<qsizetype>(offset));
+                offset = static_cast<PCRE2_SIZE>(first);
+                candidatesEnd = static_cast<PCRE2_SIZE>(last);
+            }
             const Code* form = &code;
             PCRE2_SIZE startAt = offset;
             if (callMatters && static_cast<qsizetype>(offset) != callStart) {
@@ -412,8 +447,8 @@ private:
                     form = m_cuts.offStart.get();
                 }
             }
-            const PCRE2_SIZE lastStart =
-                form->anchored || !m_cuts.stretches ? length : std::min(length, offset + stretch);
+            const PCRE2_SIZE lastStart = std::min(
+                candidatesEnd, form->anchored || !m_cuts.stretches ? length : std::min(length, offset + stretch));
             pcre2_set_offset_limit_16(m_context, lastStart);
             int rc = match(*form, subject, length, startAt, options);
             // The two forms find the same matches, but the plain one also sees possible matches where the
@@ -455,6 +490,7 @@ private:
     Code* m_chosen = nullptr;          // the form the trial chose; none while it goes on
     int m_trials = 0;
     CallCuts m_cuts;
+    std::unique_ptr<MatchStartScanner> m_starts; // where matches may start, for a pattern the reading knows
     pcre2_match_data_16* m_matchData;
     pcre2_match_data_16* m_ownMatchData = nullptr;
     pcre2_match_context_16* m_context;
@@ -531,8 +567,11 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
 
     std::unique_ptr<Code> alternative;
     std::optional<char16_t> lineUnit;
+    std::unique_ptr<MatchStartScanner> starts;
     if (!dependence.any() && !main->anchored) {
-        if (m_limits.tryWithoutStartOptimisation && worthTryingWithoutStartOptimisation(pattern, compiled)) {
+        if (m_limits.skipStarts)
+            starts = matchStartScanner(pattern, compiled, m_options.caseless);
+        if (!starts && m_limits.tryWithoutStartOptimisation && worthTryingWithoutStartOptimisation(pattern, compiled)) {
             if (pcre2_code_16* plain = compileText(pattern, PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset))
                 alternative = std::make_unique<Code>(plain, useJit);
         }
@@ -545,8 +584,9 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
             lineUnit = lineLiteral(pattern, dotTakesLineFeed);
         }
     }
-    auto matcher = std::make_unique<Pcre2Matcher>(std::move(main), std::move(alternative), std::move(cuts),
-                                                  *m_workspace, reach, lineUnit, m_limits.fixedStretch);
+    auto matcher =
+        std::make_unique<Pcre2Matcher>(std::move(main), std::move(alternative), std::move(cuts), *m_workspace, reach,
+                                       lineUnit, m_limits.fixedStretch, std::move(starts));
     if (m_options.readGroups)
         matcher->readGroups();
     uint32_t allOptions = 0;

@@ -33,6 +33,9 @@ struct Pcre2Limits {
     // On: a pattern whose matches never hold a line feed and always hold a certain punctuation mark is searched
     // only on the lines that hold the mark (tests compare the two).
     bool skipLines = true;
+    // On: a pattern whose matches can start only at some places (see MatchStart.h) is handed to PCRE2 only at
+    // those places (tests compare the two).
+    bool skipStarts = true;
 };
 
 // How patterns are compiled and what a search reads back; the defaults cost nothing extra.

@@ -415,7 +415,8 @@ private slots:
         QVERIFY(m_program.waitForFinished(20000));
     }
 
-    // A search that would take minutes: closing the window ends the program at once all the same.
+    // A search that would take minutes (every start position scans the long run of a, and the \R? keeps the
+    // search from telling where a match may start): closing the window ends the program at once all the same.
     void closingTheWindowDuringALongRunEndsTheProgram()
     {
         QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
@@ -433,7 +434,7 @@ private slots:
         QVERIFY(!idle.isEmpty());
         QVERIFY(
             x.clickForWindow(x.toScreen(*window, centreOf(120, 6615, 3840, 405)), QStringLiteral("Quarrow"), window));
-        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[ab]*[cd]"), window),
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QStringLiteral("[ab]*\\R?[cd]"), window),
                  "the input box did not appear");
         QVERIFY(rowShown(x, *window, kQueryList));
         QVERIFY(x.clickForWindow(x.toScreen(*window, centreOf(120, 2450, 3840, 405)), kOpenTitle));

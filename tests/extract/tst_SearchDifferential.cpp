@@ -1,6 +1,7 @@
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
 #include "regex/LineLiteral.h"
+#include "regex/MatchStart.h"
 #include "regex/Pcre2RegexEngine.h"
 
 #include <pcre2.h>
@@ -193,7 +194,72 @@ public:
         return pattern;
     }
 
+    // A pattern whose matches can start only at some places (see MatchStart.h) more often than not: classes and
+    // units, runs of them and what ends them, word edges, look-around, alternatives, caseless and multiline
+    // starts. wordy: of the units of English prose, not of the generated texts.
+    QString startPattern(bool wordy)
+    {
+        QString pattern;
+        if (chance(10))
+            pattern += QStringLiteral("(?i)");
+        const int lead = below(10);
+        if (lead == 0)
+            pattern += QStringLiteral("(?m)^");
+        else if (lead == 1)
+            pattern += QStringLiteral("\\b");
+        else if (lead == 2)
+            pattern += QStringList{QStringLiteral("(?<![a.])"), QStringLiteral("(?<=[ @])"),
+                                   QStringLiteral("(?<!\\w)")}[below(3)];
+        pattern += startSequence(wordy);
+        if (chance(20))
+            pattern += QLatin1Char('|') + startSequence(wordy);
+        return pattern;
+    }
+
 private:
+    QString startSequence(bool wordy)
+    {
+        QString sequence;
+        const int items = 1 + below(4);
+        for (int i = 0; i < items; ++i) {
+            const int kind = below(20);
+            if (kind < 12) {
+                sequence += startUnit(wordy);
+                const int q = below(12);
+                if (q < 7)
+                    sequence += QStringList{QStringLiteral("+"),   QStringLiteral("*"),     QStringLiteral("?"),
+                                            QStringLiteral("{2}"), QStringLiteral("{1,3}"), QStringLiteral("{2,}"),
+                                            QStringLiteral("+?")}[q];
+            } else if (kind < 14) {
+                sequence += QStringLiteral("\\b");
+            } else if (kind < 16) {
+                sequence += QStringLiteral("(?=") + startUnit(wordy) + QLatin1Char(')');
+            } else if (kind < 18) {
+                sequence += QStringList{QStringLiteral("("), QStringLiteral("(?:")}[below(2)] + startUnit(wordy) +
+                            startUnit(wordy) + QLatin1Char('|') + startUnit(wordy) +
+                            (chance(50) ? startUnit(wordy) : QString()) + QLatin1Char(')');
+            } else {
+                sequence += QStringList{QStringLiteral("(?!a)"), QStringLiteral("$"), QStringLiteral("\\1"),
+                                        QStringLiteral(".")}[below(4)];
+            }
+        }
+        return sequence;
+    }
+
+    QString startUnit(bool wordy)
+    {
+        if (wordy)
+            return QStringList{QStringLiteral("[a-z]"), QStringLiteral("[A-Z]"),   QStringLiteral("\\w"),
+                               QStringLiteral("[.,;]"), QStringLiteral("\\s"),     QStringLiteral("[^a-z ]"),
+                               QStringLiteral("e"),     QStringLiteral("t"),       QStringLiteral(" "),
+                               QStringLiteral("\\d"),   QStringLiteral("[aeiou]"), QStringLiteral("\\.")}[below(12)];
+        return QStringList{QStringLiteral("[a-c]"),    QStringLiteral("[abc]"), QStringLiteral("[A-B\u00E9]"),
+                           QStringLiteral("\\w"),      QStringLiteral("\\d"),   QStringLiteral("[ .]"),
+                           QStringLiteral("[.@-]"),    QStringLiteral("\\s"),   QStringLiteral("[^a ]"),
+                           QString(letter()),          QStringLiteral("\\."),   QStringLiteral("@"),
+                           QStringLiteral("\\x{3c3}"), QStringLiteral("\\W")}[below(14)];
+    }
+
     QString mark() { return QStringList{QStringLiteral("@"), QStringLiteral("\\."), QStringLiteral("-")}[below(3)]; }
 
     QString literal()
@@ -543,6 +609,8 @@ private slots:
     void longMatchesOfWideCharacters();
     void skippedLinesGiveTheSameRows_data();
     void skippedLinesGiveTheSameRows();
+    void skippedStartsGiveTheSameRows_data();
+    void skippedStartsGiveTheSameRows();
 };
 
 void TestSearchDifferential::generatedPatternsAndTexts_data()
@@ -768,6 +836,77 @@ void TestSearchDifferential::skippedLinesGiveTheSameRows()
     QVERIFY2(skipped > kCases / 2, qPrintable(QStringLiteral("%1 searched by lines").arg(skipped)));
     QVERIFY2(compared > kCases / 2, qPrintable(QStringLiteral("%1 compared").arg(compared)));
     QVERIFY2(rows > compared, qPrintable(QStringLiteral("%1 rows").arg(rows)));
+}
+
+// Patterns whose matches can start only at some places, searched with and without skipping the other places, in
+// stretches of every size the clock may pick, over generated texts in short pieces and over real prose in long
+// ones; each against PCRE2's own loop.
+void TestSearchDifferential::skippedStartsGiveTheSameRows_data()
+{
+    generatedPatternsAndTexts_data();
+}
+
+void TestSearchDifferential::skippedStartsGiveTheSameRows()
+{
+    QFETCH(bool, jit);
+    QFETCH(bool, caseless);
+    QStringList prose;
+    for (const QString& name : {QStringLiteral("GPL-3"), QStringLiteral("Apache-2.0")}) {
+        QFile file(QStringLiteral("/usr/share/common-licenses/") + name);
+        if (file.open(QIODevice::ReadOnly))
+            prose << QString::fromUtf8(file.readAll());
+    }
+    std::vector<std::unique_ptr<Pcre2RegexEngine>> engines;
+    for (const bool skipStarts : {true, false}) {
+        for (size_t stretch : kStretches) {
+            Pcre2Limits limits;
+            limits.useJit = jit;
+            limits.fixedStretch = stretch;
+            limits.skipStarts = skipStarts;
+            engines.push_back(std::make_unique<Pcre2RegexEngine>(limits, Pcre2Options{true, caseless}));
+        }
+    }
+    Generator generator(seedOr(kSeed) + 30 + (jit ? 0 : 1) + (caseless ? 2 : 0));
+    Outcome outcome;
+    int rejected = 0;
+    int skipping = 0; // queries whose starts the reading knows
+    for (int i = 0; i < kCases && outcome.firstDifference.isEmpty(); ++i) {
+        const bool real = !prose.isEmpty() && generator.chance(30);
+        const int setting = generator.below(static_cast<int>(engines.size()));
+        Pcre2RegexEngine& engine = *engines[static_cast<size_t>(setting)];
+        const QStringList patterns{generator.startPattern(real), generator.startPattern(real)};
+        RegexEngine::Compiled first = engine.compile(patterns[0]);
+        RegexEngine::Compiled second = engine.compile(patterns[1]);
+        if (!first.matcher || !second.matcher) {
+            ++rejected;
+            continue;
+        }
+        for (const QString& pattern : patterns)
+            skipping += matchStartShapes(pattern, caseless).has_value();
+        QString text;
+        if (real) {
+            const QString& whole = prose[generator.below(static_cast<int>(prose.size()))];
+            const qsizetype length = std::min<qsizetype>(whole.size(), 500 + generator.below(4000));
+            text = whole.mid(generator.below(static_cast<int>(whole.size() - length + 1)), length);
+        } else {
+            text = generator.text(300);
+        }
+        const QList<QStringView> pieces = cutIntoPieces(text, generator, 1 + generator.below(real ? 2000 : 60));
+        const qsizetype maxMatchLength = generator.chance(10) ? 8 + generator.below(20) : kMaxMatchLength;
+        compareWithReference({first.matcher.get(), second.matcher.get()}, patterns, text, pieces, maxMatchLength,
+                             generator.chance(50), caseless, jit,
+                             QStringLiteral("stretch: %1, skipping starts: %2")
+                                 .arg(kStretches[static_cast<size_t>(setting) % kStretches.size()])
+                                 .arg(setting < static_cast<int>(kStretches.size())),
+                             outcome);
+    }
+    qInfo("%d cases compared, %d rows; %d queries with known starts, %d rejected, %d reached a limit", outcome.compared,
+          outcome.rows, skipping, rejected, outcome.limited);
+    QVERIFY2(outcome.firstDifference.isEmpty(), qPrintable(outcome.firstDifference));
+    // A generator gone wrong, whose patterns' starts are never known or that never match, cannot pass.
+    QVERIFY2(skipping > kCases / 2, qPrintable(QStringLiteral("%1 with known starts").arg(skipping)));
+    QVERIFY2(rejected < kCases / 4, qPrintable(QStringLiteral("%1 patterns rejected").arg(rejected)));
+    QVERIFY2(outcome.rows > outcome.compared, qPrintable(QStringLiteral("%1 rows").arg(outcome.rows)));
 }
 
 QTEST_GUILESS_MAIN(TestSearchDifferential)

@@ -1,0 +1,271 @@
+#include "regex/MatchStartScanner.h"
+
+#include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+constexpr qsizetype kBlock = 64;
+// Ranges a class is tested as; one with more is widened over its smallest gaps (a wider class keeps more places,
+// never fewer).
+constexpr int kMostRanges = 4;
+
+struct Range {
+    unsigned low;
+    unsigned high;
+};
+
+std::vector<Range> rangesOf(const UnitBuckets& units)
+{
+    std::vector<Range> ranges;
+    for (unsigned b = 0; b < 256; ++b) {
+        if (!units.test(b))
+            continue;
+        if (!ranges.empty() && ranges.back().high + 1 == b)
+            ranges.back().high = b;
+        else
+            ranges.push_back({b, b});
+    }
+    return ranges;
+}
+
+UnitBuckets widened(const UnitBuckets& units)
+{
+    std::vector<Range> ranges = rangesOf(units);
+    while (ranges.size() > kMostRanges) {
+        size_t narrowest = 0;
+        for (size_t i = 1; i + 1 < ranges.size(); ++i)
+            if (ranges[i + 1].low - ranges[i].high < ranges[narrowest + 1].low - ranges[narrowest].high)
+                narrowest = i;
+        ranges[narrowest].high = ranges[narrowest + 1].high;
+        ranges.erase(ranges.begin() + static_cast<std::ptrdiff_t>(narrowest) + 1);
+    }
+    UnitBuckets out;
+    for (const Range& range : ranges)
+        for (unsigned b = range.low; b <= range.high; ++b)
+            out.set(b);
+    return out;
+}
+} // namespace
+
+std::unique_ptr<MatchStartScanner> MatchStartScanner::create(std::vector<MatchStartShape> shapes,
+                                                             const std::optional<UnitBuckets>& firstUnits)
+{
+    auto scanner = std::unique_ptr<MatchStartScanner>(new MatchStartScanner());
+    for (MatchStartShape& given : shapes) {
+        Shape shape;
+        shape.textStartOnly = given.textStartOnly;
+        if (!given.textStartOnly) {
+            if (firstUnits && !firstUnits->all()) {
+                if (!given.head.empty()) {
+                    given.head[0] &= *firstUnits;
+                } else if (given.run && given.runMin > 0) {
+                    // The run's first unit is the match's first.
+                    given.head.push_back(*given.run & *firstUnits);
+                    --given.runMin;
+                } else {
+                    shape.first = scanner->classNumber(widened(*firstUnits));
+                }
+            }
+            if (given.before)
+                shape.before = scanner->classNumber(widened(*given.before));
+            for (const UnitBuckets& units : given.head)
+                shape.head.push_back(scanner->classNumber(widened(units)));
+            if (given.run) {
+                const UnitBuckets run = widened(*given.run);
+                shape.run = scanner->classNumber(run);
+                // The places a shape looks at lie within the next block.
+                shape.runMin =
+                    std::min<int>(given.runMin, static_cast<int>(kBlock) - static_cast<int>(shape.head.size()));
+                // The follower tells where the run ends only if the run's class (as tested) never holds it.
+                if (given.follower) {
+                    const UnitBuckets follower = widened(*given.follower);
+                    if ((follower & run).none())
+                        shape.follower = scanner->classNumber(follower);
+                }
+            }
+            if (shape.head.size() >= static_cast<size_t>(kBlock))
+                return nullptr;
+        }
+        scanner->m_shapes.push_back(std::move(shape));
+    }
+    if (scanner->m_classes.size() > kMostClasses || scanner->m_shapes.empty())
+        return nullptr;
+    return scanner;
+}
+
+int MatchStartScanner::classNumber(const UnitBuckets& units)
+{
+    for (size_t i = 0; i < m_classes.size(); ++i)
+        if (m_classes[i].units == units)
+            return static_cast<int>(i);
+    Class added;
+    added.units = units;
+    const std::vector<Range> ranges = rangesOf(units);
+    added.ranges = static_cast<int>(ranges.size());
+    for (size_t i = 0; i < ranges.size() && i < kMostRanges; ++i) {
+        added.low[i] = static_cast<uint8_t>(ranges[i].low);
+        added.span[i] = static_cast<uint8_t>(ranges[i].high - ranges[i].low);
+    }
+    m_classes.push_back(added);
+    return static_cast<int>(m_classes.size()) - 1;
+}
+
+void MatchStartScanner::computeMasks(qsizetype block, Masks& out) const
+{
+    out.block = block;
+    const qsizetype base = block * kBlock;
+    const qsizetype inside = std::clamp<qsizetype>(m_length - base, 0, kBlock);
+    // Places past the end of the text meet every condition.
+    const uint64_t past = inside == kBlock ? 0 : ~0ull << inside;
+    char16_t padded[kBlock];
+    const char16_t* units = m_text + base;
+    if (inside < kBlock) {
+        std::memset(padded, 0, sizeof padded);
+        if (inside > 0)
+            std::memcpy(padded, m_text + base, static_cast<size_t>(inside) * sizeof(char16_t));
+        units = padded;
+    }
+#if defined(__SSE2__)
+    // Each unit as its bucket, a byte: units from 255 up become 255.
+    __m128i bytes[4];
+    const __m128i top = _mm_set1_epi16(255);
+    for (int i = 0; i < 4; ++i) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 16 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 16 * i + 8));
+        bytes[i] = _mm_packus_epi16(_mm_sub_epi16(a, _mm_subs_epu16(a, top)), _mm_sub_epi16(b, _mm_subs_epu16(b, top)));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    for (size_t c = 0; c < m_classes.size(); ++c) {
+        const Class& cls = m_classes[c];
+        if (cls.ranges == 0) {
+            out.bits[c] = past;
+            continue;
+        }
+        if (cls.ranges == 1 && cls.low[0] == 0 && cls.span[0] == 255) {
+            out.bits[c] = ~0ull;
+            continue;
+        }
+        uint64_t bits = 0;
+        for (int i = 0; i < 4; ++i) {
+            __m128i in = zero;
+            for (int r = 0; r < cls.ranges; ++r) {
+                const __m128i offset = _mm_sub_epi8(bytes[i], _mm_set1_epi8(static_cast<char>(cls.low[r])));
+                in = _mm_or_si128(
+                    in, _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(static_cast<char>(cls.span[r]))), zero));
+            }
+            bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(in))) << (16 * i);
+        }
+        out.bits[c] = bits | past;
+    }
+#else
+    for (size_t c = 0; c < m_classes.size(); ++c) {
+        uint64_t bits = 0;
+        for (qsizetype i = 0; i < kBlock; ++i)
+            if (m_classes[c].units.test(unitBucket(units[i])))
+                bits |= 1ull << i;
+        out.bits[c] = bits | past;
+    }
+#endif
+}
+
+const MatchStartScanner::Masks& MatchStartScanner::masks(qsizetype block)
+{
+    Masks& slot = m_masks[static_cast<size_t>(block % 3)];
+    if (slot.block != block)
+        computeMasks(block, slot);
+    return slot;
+}
+
+uint64_t MatchStartScanner::shapeCandidates(const Shape& shape, qsizetype block)
+{
+    if (shape.textStartOnly)
+        return block == 0 ? 1 : 0;
+    const auto bitsAt = [&](int cls, int shift) {
+        const uint64_t here = masks(block).bits[static_cast<size_t>(cls)];
+        if (shift == 0)
+            return here;
+        return (here >> shift) | (masks(block + 1).bits[static_cast<size_t>(cls)] << (kBlock - shift));
+    };
+    uint64_t bits = ~0ull;
+    if (shape.before >= 0) {
+        const uint64_t here = masks(block).bits[static_cast<size_t>(shape.before)];
+        // The start of the text always passes: what lies before it is not known here.
+        const uint64_t previous = block == 0 ? 1 : masks(block - 1).bits[static_cast<size_t>(shape.before)] >> 63;
+        bits &= (here << 1) | previous;
+    }
+    if (shape.first >= 0)
+        bits &= masks(block).bits[static_cast<size_t>(shape.first)];
+    const int head = static_cast<int>(shape.head.size());
+    for (int i = 0; i < head && bits != 0; ++i)
+        bits &= bitsAt(shape.head[static_cast<size_t>(i)], i);
+    if (shape.run < 0)
+        return bits;
+    for (int i = 0; i < shape.runMin && bits != 0; ++i)
+        bits &= bitsAt(shape.run, head + i);
+    if (shape.follower < 0 || bits == 0)
+        return bits;
+    // Each place's run must end at a follower. The places whose runs end at one are found for all places at
+    // once, over this block and the next: in the two blocks' bits in reverse order, adding one right after each
+    // follower (which ends a run) clears the run before it, as a carry through the run's bits. A run that goes on
+    // past the next block is kept, as if a follower came right after it.
+    const Wide run = both(shape.run, block);
+    const Wide stops = ~run & both(shape.follower, block);
+    const Wide reversedRun = run.reversed();
+    const Wide reversedEnds = reversedRun & ~(reversedRun + (stops.reversed().shiftedUp() | Wide{1, 0}));
+    Wide ends = reversedEnds.reversed();
+    if (shape.runMin == 0)
+        ends = ends | stops;
+    return bits & ends.from(head);
+}
+
+MatchStartScanner::Wide MatchStartScanner::both(int cls, qsizetype block)
+{
+    return {masks(block).bits[static_cast<size_t>(cls)], masks(block + 1).bits[static_cast<size_t>(cls)]};
+}
+
+uint64_t MatchStartScanner::candidates(qsizetype block)
+{
+    if (block == m_candidateBlock)
+        return m_candidateBits;
+    uint64_t bits = 0;
+    for (const Shape& shape : m_shapes)
+        bits |= shapeCandidates(shape, block);
+    // Past the end only the end itself, which is always kept.
+    const qsizetype base = block * kBlock;
+    if (m_length - base < kBlock) {
+        const qsizetype end = m_length - base;
+        bits = (bits & ((1ull << end) - 1)) | (1ull << end);
+    }
+    m_candidateBlock = block;
+    m_candidateBits = bits;
+    return bits;
+}
+
+void MatchStartScanner::startText(const char16_t* text, qsizetype length)
+{
+    m_text = text;
+    m_length = length;
+    for (Masks& slot : m_masks)
+        slot.block = -1;
+    m_candidateBlock = -1;
+}
+
+std::pair<qsizetype, qsizetype> MatchStartScanner::next(qsizetype from)
+{
+    const qsizetype length = m_length;
+    from = std::max<qsizetype>(from, 0);
+    if (from >= length)
+        return {length, length};
+    qsizetype block = from / kBlock;
+    uint64_t bits = candidates(block) & (~0ull << (from % kBlock));
+    while (bits == 0)
+        bits = candidates(++block);
+    const int first = __builtin_ctzll(bits);
+    const uint64_t ones = ~(bits >> first);
+    const int stretch = ones == 0 ? static_cast<int>(kBlock) - first : __builtin_ctzll(ones);
+    const qsizetype start = block * kBlock + first;
+    return {start, start + stretch - 1};
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Finds the places in a text where a match of a pattern may start, by the shapes its reading gave (see
+// MatchStart.h), 64 code units at a time with vector instructions: the engine is then called only at those
+// places. A place is kept whenever the shapes cannot rule it out, including every place whose conditions look
+// past the end of the text (a match may go on in text still to come) and the end of the text itself.
+
+#include "regex/MatchStart.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class MatchStartScanner {
+public:
+    // A scanner for the shapes, each of whose first units is also limited to firstUnits where given (PCRE2's start
+    // bitmap); none when the shapes need more classes than the scanner tests at once.
+    static std::unique_ptr<MatchStartScanner> create(std::vector<MatchStartShape> shapes,
+                                                     const std::optional<UnitBuckets>& firstUnits);
+
+    // Begins the search of a text (what next() reads until the next call; the same memory may hold another text
+    // later).
+    void startText(const char16_t* text, qsizetype length);
+    // The first place in [from, length] where a match may start and the last place of the stretch of such places
+    // that follows it without a gap. The end of the text is always such a place.
+    std::pair<qsizetype, qsizetype> next(qsizetype from);
+
+    static constexpr int kMostClasses = 12;
+
+private:
+    struct Class {
+        UnitBuckets units;
+        int ranges = 0;
+        std::array<uint8_t, 4> low{};
+        std::array<uint8_t, 4> span{}; // high - low
+    };
+    struct Shape {
+        bool textStartOnly = false;
+        int before = -1; // class numbers, or -1
+        int first = -1;  // the first unit's class where the head does not say it
+        std::vector<int> head;
+        int run = -1;
+        int runMin = 0;
+        int follower = -1;
+    };
+    struct Masks {
+        qsizetype block = -1;
+        std::array<uint64_t, kMostClasses> bits{};
+    };
+
+    // The bits of two blocks, the first in low.
+    struct Wide {
+        uint64_t low;
+        uint64_t high;
+
+        Wide operator&(const Wide& other) const { return {low & other.low, high & other.high}; }
+        Wide operator|(const Wide& other) const { return {low | other.low, high | other.high}; }
+        Wide operator~() const { return {~low, ~high}; }
+        Wide operator+(const Wide& other) const
+        {
+            const uint64_t sum = low + other.low;
+            return {sum, high + other.high + (sum < low ? 1 : 0)};
+        }
+        Wide shiftedUp() const { return {low << 1, (high << 1) | (low >> 63)}; }
+        Wide reversed() const { return {reversedBits(high), reversedBits(low)}; }
+        // Bits from place shift on (0 <= shift < 64), as one block.
+        uint64_t from(int shift) const { return shift == 0 ? low : (low >> shift) | (high << (64 - shift)); }
+
+        static uint64_t reversedBits(uint64_t bits)
+        {
+            bits = __builtin_bswap64(bits);
+            bits = ((bits >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((bits & 0x0F0F0F0F0F0F0F0Full) << 4);
+            bits = ((bits >> 2) & 0x3333333333333333ull) | ((bits & 0x3333333333333333ull) << 2);
+            return ((bits >> 1) & 0x5555555555555555ull) | ((bits & 0x5555555555555555ull) << 1);
+        }
+    };
+
+    int classNumber(const UnitBuckets& units);
+    const Masks& masks(qsizetype block);
+    uint64_t candidates(qsizetype block);
+    uint64_t shapeCandidates(const Shape& shape, qsizetype block);
+    // The bits of class number cls in the block and the next.
+    Wide both(int cls, qsizetype block);
+    void computeMasks(qsizetype block, Masks& out) const;
+
+    std::vector<Class> m_classes;
+    std::vector<Shape> m_shapes;
+    const char16_t* m_text = nullptr;
+    qsizetype m_length = -1;
+    std::array<Masks, 3> m_masks;
+    qsizetype m_candidateBlock = -1;
+    uint64_t m_candidateBits = 0;
+};
