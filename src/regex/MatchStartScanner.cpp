@@ -113,70 +113,77 @@ int MatchStartScanner::classNumber(const UnitBuckets& units)
     return static_cast<int>(m_classes.size()) - 1;
 }
 
-void MatchStartScanner::computeMasks(qsizetype block, Masks& out) const
+void MatchStartScanner::loadBlock(qsizetype block, Masks& out) const
 {
     out.block = block;
+    out.known = 0;
     const qsizetype base = block * kBlock;
     const qsizetype inside = std::clamp<qsizetype>(m_length - base, 0, kBlock);
     // Places past the end of the text meet every condition.
-    const uint64_t past = inside == kBlock ? 0 : ~0ull << inside;
-    char16_t padded[kBlock];
+    out.past = inside == kBlock ? 0 : ~0ull << inside;
     const char16_t* units = m_text + base;
+    char16_t padded[kBlock];
     if (inside < kBlock) {
         std::memset(padded, 0, sizeof padded);
         if (inside > 0)
             std::memcpy(padded, m_text + base, static_cast<size_t>(inside) * sizeof(char16_t));
         units = padded;
     }
-#if defined(__SSE2__)
     // Each unit as its bucket, a byte: units from 255 up become 255.
-    __m128i bytes[4];
+#if defined(__SSE2__)
     const __m128i top = _mm_set1_epi16(255);
     for (int i = 0; i < 4; ++i) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 16 * i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 16 * i + 8));
-        bytes[i] = _mm_packus_epi16(_mm_sub_epi16(a, _mm_subs_epu16(a, top)), _mm_sub_epi16(b, _mm_subs_epu16(b, top)));
-    }
-    const __m128i zero = _mm_setzero_si128();
-    for (size_t c = 0; c < m_classes.size(); ++c) {
-        const Class& cls = m_classes[c];
-        if (cls.ranges == 0) {
-            out.bits[c] = past;
-            continue;
-        }
-        if (cls.ranges == 1 && cls.low[0] == 0 && cls.span[0] == 255) {
-            out.bits[c] = ~0ull;
-            continue;
-        }
-        uint64_t bits = 0;
-        for (int i = 0; i < 4; ++i) {
-            __m128i in = zero;
-            for (int r = 0; r < cls.ranges; ++r) {
-                const __m128i offset = _mm_sub_epi8(bytes[i], _mm_set1_epi8(static_cast<char>(cls.low[r])));
-                in = _mm_or_si128(
-                    in, _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(static_cast<char>(cls.span[r]))), zero));
-            }
-            bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(in))) << (16 * i);
-        }
-        out.bits[c] = bits | past;
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out.buckets.data() + 16 * i),
+            _mm_packus_epi16(_mm_sub_epi16(a, _mm_subs_epu16(a, top)), _mm_sub_epi16(b, _mm_subs_epu16(b, top))));
     }
 #else
-    for (size_t c = 0; c < m_classes.size(); ++c) {
-        uint64_t bits = 0;
-        for (qsizetype i = 0; i < kBlock; ++i)
-            if (m_classes[c].units.test(unitBucket(units[i])))
-                bits |= 1ull << i;
-        out.bits[c] = bits | past;
-    }
+    for (qsizetype i = 0; i < kBlock; ++i)
+        out.buckets[static_cast<size_t>(i)] = static_cast<uint8_t>(unitBucket(units[i]));
 #endif
 }
 
-const MatchStartScanner::Masks& MatchStartScanner::masks(qsizetype block)
+uint64_t MatchStartScanner::classBits(const Masks& slot, const Class& cls)
+{
+    if (cls.ranges == 0)
+        return slot.past;
+    if (cls.ranges == 1 && cls.low[0] == 0 && cls.span[0] == 255)
+        return ~0ull;
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot.buckets.data() + 16 * i));
+        __m128i in = zero;
+        for (int r = 0; r < cls.ranges; ++r) {
+            const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(cls.low[r])));
+            in = _mm_or_si128(
+                in, _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(static_cast<char>(cls.span[r]))), zero));
+        }
+        bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(in))) << (16 * i);
+    }
+#else
+    for (size_t i = 0; i < slot.buckets.size(); ++i)
+        if (cls.units.test(slot.buckets[i]))
+            bits |= 1ull << i;
+#endif
+    return bits | slot.past;
+}
+
+uint64_t MatchStartScanner::bits(qsizetype block, int cls)
 {
     Masks& slot = m_masks[static_cast<size_t>(block % 3)];
     if (slot.block != block)
-        computeMasks(block, slot);
-    return slot;
+        loadBlock(block, slot);
+    const auto index = static_cast<size_t>(cls);
+    // Each class is tested when a shape first asks for it: most blocks rule a place out by their first class.
+    if (((slot.known >> cls) & 1) == 0) {
+        slot.bits[index] = classBits(slot, m_classes[index]);
+        slot.known |= 1u << cls;
+    }
+    return slot.bits[index];
 }
 
 uint64_t MatchStartScanner::shapeCandidates(const Shape& shape, qsizetype block)
@@ -184,29 +191,28 @@ uint64_t MatchStartScanner::shapeCandidates(const Shape& shape, qsizetype block)
     if (shape.textStartOnly)
         return block == 0 ? 1 : 0;
     const auto bitsAt = [&](int cls, int shift) {
-        const uint64_t here = masks(block).bits[static_cast<size_t>(cls)];
+        const uint64_t here = bits(block, cls);
         if (shift == 0)
             return here;
-        return (here >> shift) | (masks(block + 1).bits[static_cast<size_t>(cls)] << (kBlock - shift));
+        return (here >> shift) | (bits(block + 1, cls) << (kBlock - shift));
     };
-    uint64_t bits = ~0ull;
-    if (shape.before >= 0) {
-        const uint64_t here = masks(block).bits[static_cast<size_t>(shape.before)];
-        // The start of the text always passes: what lies before it is not known here.
-        const uint64_t previous = block == 0 ? 1 : masks(block - 1).bits[static_cast<size_t>(shape.before)] >> 63;
-        bits &= (here << 1) | previous;
-    }
+    uint64_t places = ~0ull;
     if (shape.first >= 0)
-        bits &= masks(block).bits[static_cast<size_t>(shape.first)];
+        places &= bits(block, shape.first);
     const int head = static_cast<int>(shape.head.size());
-    for (int i = 0; i < head && bits != 0; ++i)
-        bits &= bitsAt(shape.head[static_cast<size_t>(i)], i);
-    if (shape.run < 0)
-        return bits;
-    for (int i = 0; i < shape.runMin && bits != 0; ++i)
-        bits &= bitsAt(shape.run, head + i);
-    if (shape.follower < 0 || bits == 0)
-        return bits;
+    for (int i = 0; i < head && places != 0; ++i)
+        places &= bitsAt(shape.head[static_cast<size_t>(i)], i);
+    if (shape.run >= 0)
+        for (int i = 0; i < shape.runMin && places != 0; ++i)
+            places &= bitsAt(shape.run, head + i);
+    if (shape.before >= 0 && places != 0) {
+        const uint64_t here = bits(block, shape.before);
+        // The start of the text always passes: what lies before it is not known here.
+        const uint64_t previous = block == 0 ? 1 : bits(block - 1, shape.before) >> 63;
+        places &= (here << 1) | previous;
+    }
+    if (shape.run < 0 || shape.follower < 0 || places == 0)
+        return places;
     // Each place's run must end at a follower. The places whose runs end at one are found for all places at
     // once, over this block and the next: in the two blocks' bits in reverse order, adding one right after each
     // follower (which ends a run) clears the run before it, as a carry through the run's bits. A run that goes on
@@ -218,12 +224,12 @@ uint64_t MatchStartScanner::shapeCandidates(const Shape& shape, qsizetype block)
     Wide ends = reversedEnds.reversed();
     if (shape.runMin == 0)
         ends = ends | stops;
-    return bits & ends.from(head);
+    return places & ends.from(head);
 }
 
 MatchStartScanner::Wide MatchStartScanner::both(int cls, qsizetype block)
 {
-    return {masks(block).bits[static_cast<size_t>(cls)], masks(block + 1).bits[static_cast<size_t>(cls)]};
+    return {bits(block, cls), bits(block + 1, cls)};
 }
 
 uint64_t MatchStartScanner::candidates(qsizetype block)

@@ -44,8 +44,12 @@ private:
         int runMin = 0;
         int follower = -1;
     };
+    // One block of the text: its units as buckets, and the bits of the classes tested so far.
     struct Masks {
         qsizetype block = -1;
+        std::array<uint8_t, 64> buckets{};
+        uint64_t past = 0;  // the places past the end of the text
+        uint32_t known = 0; // a bit per class whose bits are known
         std::array<uint64_t, kMostClasses> bits{};
     };
 
@@ -77,12 +81,14 @@ private:
     };
 
     int classNumber(const UnitBuckets& units);
-    const Masks& masks(qsizetype block);
+    // The bits of class number cls in a block: a bit per place that holds a unit of the class (or lies past the end).
+    uint64_t bits(qsizetype block, int cls);
     uint64_t candidates(qsizetype block);
     uint64_t shapeCandidates(const Shape& shape, qsizetype block);
     // The bits of class number cls in the block and the next.
     Wide both(int cls, qsizetype block);
-    void computeMasks(qsizetype block, Masks& out) const;
+    void loadBlock(qsizetype block, Masks& out) const;
+    static uint64_t classBits(const Masks& slot, const Class& cls);
 
     std::vector<Class> m_classes;
     std::vector<Shape> m_shapes;
