@@ -132,6 +132,7 @@ for row in "${rows[@]}"; do
     mqw=$(median "${qw[@]}") mrw=$(median "${rw[@]}") mqc=$(median "${qc[@]}") mrc=$(median "${rc[@]}")
     printf "$format" "$row" "$mqw" "$mrw" "$mqc" "$mrc" "$(ratio "$mqw" "$mrw")" "$(ratio "$mqc" "$mrc")" \
         "$(peak "$q")" "$(peak "$r")"
+    echo "      runs, wall: quarrow ${qw[*]}; rg ${rw[*]}"
     if [ "${STRACE:-0}" = 1 ] && command -v strace >/dev/null; then
         for side in q r; do
             command=$q

@@ -38,10 +38,20 @@ int FolderHandles::openHere(const QByteArray& path, int flags)
     if (slash < 0 || slash + 1 == path.size())
         return openByPath(path, flags);
     const QByteArrayView folder = slash == 0 ? QByteArrayView("/") : QByteArrayView(path).first(slash);
-    if (m_fd < 0 || folder != QByteArrayView(m_folder)) {
+    if (folder != QByteArrayView(m_folder)) {
+        // The first file of a folder opens by path: a folder of one or two files would cost more in opening its
+        // handle than the handle saves.
         if (m_fd >= 0)
             ::close(m_fd);
+        m_fd = -1;
+        m_handleTried = false;
         m_folder = folder.toByteArray();
+        return openByPath(path, flags);
+    }
+    if (m_fd < 0) {
+        if (m_handleTried)
+            return openByPath(path, flags);
+        m_handleTried = true;
         do {
             m_fd = ::open(m_folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         } while (m_fd < 0 && errno == EINTR);

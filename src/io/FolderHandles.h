@@ -1,7 +1,7 @@
 #pragma once
 // Opening the files of one folder after another by name alone. A thread that reads the files of a walked tree
 // holds a FolderHandles while it does: each file is then opened relative to a handle on its folder, kept from
-// the file before, instead of by its whole path, which costs the kernel a look-up of every folder on the way
+// the files before, instead of by its whole path, which costs the kernel a look-up of every folder on the way
 // (on a tree of small files that look-up is a tenth of the reading's processor time). Only the thread that
 // holds one uses it; everywhere else, and for any path it cannot help with, files open by path as usual.
 
@@ -24,5 +24,6 @@ private:
 
     FolderHandles* m_outer;
     QByteArray m_folder; // the folder of m_fd, as the paths spell it
-    int m_fd = -1;       // opened for look-ups only (O_PATH)
+    int m_fd = -1;       // opened for look-ups only (O_PATH), from the folder's second file on
+    bool m_handleTried = false;
 };

@@ -51,22 +51,29 @@ void TestFolderHandles::sameFilesAsByPath()
         QVERIFY(writeFile(root + u'/' + file, file.toUtf8()));
     QVERIFY(QFile::link(root + u"/a"_s, root + u"/link"_s));
     QVERIFY(QDir::setCurrent(root + u"/c"_s));
-    // Files of one folder after another, back again, through a link, with "..", missing ones, a folder, a path
-    // ending in "/", a bare name (the working folder's), the root's.
+    // Files of one folder after another, several of each (the first of a folder may open by path), back again,
+    // through a link, with "..", missing ones, a folder, a path ending in "/", a bare name (the working folder's),
+    // the root's.
     const QStringList paths{root + u"/a/1"_s,
                             root + u"/a/2"_s,
+                            root + u"/a/none"_s,
+                            root + u"/a/b"_s,
+                            root + u"/a/1/"_s,
+                            root + u"/a/b/1"_s,
                             root + u"/a/b/1"_s,
                             root + u"/a/1"_s,
                             root + u"/link/2"_s,
+                            root + u"/link/1"_s,
                             root + u"/a/b/../2"_s,
-                            root + u"/a/none"_s,
+                            root + u"/a/b/../1"_s,
                             root + u"/none/1"_s,
-                            root + u"/a/b"_s,
-                            root + u"/a/1/"_s,
+                            root + u"/none/2"_s,
                             u"1"_s,
                             u"/etc"_s,
+                            u"/tmp"_s,
                             root + u"/c/1"_s,
-                            root + u"//a//2"_s};
+                            root + u"//a//2"_s,
+                            root + u"//a//1"_s};
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
     QStringList byPath;
     for (const QString& path : paths)
@@ -78,8 +85,8 @@ void TestFolderHandles::sameFilesAsByPath()
             byFolder << outcome(FolderHandles::open(QFile::encodeName(path), flags));
     }
     QCOMPARE(byFolder, byPath);
-    QVERIFY(byPath[0] != byPath[1] && byPath[1] == byPath[4] && byPath[1] == byPath[5]);
-    QCOMPARE(byPath[6], u"error %1"_s.arg(ENOENT));
+    QVERIFY(byPath[0] != byPath[1] && byPath[1] == byPath[8] && byPath[1] == byPath[10] && byPath[0] == byPath[19]);
+    QCOMPARE(byPath[2], u"error %1"_s.arg(ENOENT));
     // Without a holder on this thread, the open is by path.
     QCOMPARE(outcome(FolderHandles::open(QFile::encodeName(paths[2]), flags)), byPath[2]);
 }
