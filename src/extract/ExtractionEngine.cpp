@@ -33,6 +33,9 @@ private:
     SearchFailures& m_failures;
 };
 
+// A growing source is told every this many files that the run is done with those before.
+constexpr int kPassedStep = 256;
+
 // One run's state: what it reads, where the rows go and what it has done.
 class Run {
 public:
@@ -68,6 +71,8 @@ public:
                 if (fileIndex >= fileCount)
                     break;
             }
+            if (fileIndex % kPassedStep == 0)
+                m_files.passed(fileIndex);
             QString path;
             if (step(SearchStep::ReadFilePath, [&] { path = m_files.text(fileIndex); })) {
                 if (m_hooks.fileStarted)

@@ -41,6 +41,9 @@ public:
     // For a growing source: waits until it holds more than index texts, is complete, or stop is raised, and
     // gives its count then.
     virtual int waitForCount(int /*index*/, const std::atomic<bool>& /*stop*/) const { return count(); }
+    // For a growing source: the run is done with the texts before index and asks for none of them again, so
+    // their memory may go.
+    virtual void passed(int /*index*/) const {}
 };
 
 // Texts that do not change during a run (the command line), each file with its textOnly flag (none: false).

@@ -1,5 +1,6 @@
 #include "extract/GrowingTexts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -12,19 +13,27 @@ void GrowingTexts::append(const QString& folder, const QStringList& names, bool 
 {
     if (names.isEmpty())
         return;
+    Folder added;
+    added.folder = folder;
+    added.textOnly = textOnly;
+    added.ends.reserve(static_cast<size_t>(names.size()));
+    qsizetype length = 0;
+    for (const QString& name : names)
+        length += name.size();
+    if (length > UINT32_MAX)
+        throw std::length_error("too many files");
+    added.names.reserve(length);
+    for (const QString& name : names) {
+        added.names.append(name);
+        added.ends.push_back(static_cast<uint32_t>(added.names.size()));
+    }
     {
         const std::lock_guard lock(m_mutex);
-        if (m_folders.isEmpty() || m_folders.constLast() != folder)
-            m_folders.append(folder);
-        const auto folderIndex = static_cast<uint32_t>(m_folders.size() - 1);
-        for (const QString& name : names) {
-            if (static_cast<uint64_t>(m_names.size()) + static_cast<uint64_t>(name.size()) > UINT32_MAX ||
-                m_paths.size() >= static_cast<size_t>(INT32_MAX))
-                throw std::length_error("too many files");
-            m_paths.push_back({folderIndex, static_cast<uint32_t>(m_names.size()), static_cast<uint32_t>(name.size()),
-                               textOnly ? 1u : 0u});
-            m_names.append(name);
-        }
+        if (static_cast<int64_t>(m_count) + names.size() > INT32_MAX)
+            throw std::length_error("too many files");
+        added.first = m_count;
+        m_count += static_cast<int>(names.size());
+        m_folders.push_back(std::move(added));
     }
     m_grown.notify_all();
 }
@@ -41,33 +50,58 @@ void GrowingTexts::finish()
 int GrowingTexts::count() const
 {
     const std::lock_guard lock(m_mutex);
-    return static_cast<int>(m_paths.size());
+    return m_count;
+}
+
+const GrowingTexts::Folder* GrowingTexts::find(int index, qsizetype& start, qsizetype& length) const
+{
+    if (index < 0 || index >= m_count || m_folders.empty() || index < m_folders.front().first)
+        return nullptr;
+    // The last folder whose first path is at or before index.
+    const auto after = std::upper_bound(m_folders.begin(), m_folders.end(), index,
+                                        [](int wanted, const Folder& folder) { return wanted < folder.first; });
+    const Folder& folder = *std::prev(after);
+    const auto at = static_cast<size_t>(index - folder.first);
+    start = at == 0 ? 0 : folder.ends[at - 1];
+    length = folder.ends[at] - start;
+    return &folder;
 }
 
 QString GrowingTexts::text(int index) const
 {
     const std::lock_guard lock(m_mutex);
-    if (index < 0 || static_cast<size_t>(index) >= m_paths.size())
+    qsizetype start = 0;
+    qsizetype length = 0;
+    const Folder* folder = find(index, start, length);
+    if (!folder)
         return {};
-    const Path& path = m_paths[static_cast<size_t>(index)];
-    const QString& folder = m_folders.at(path.folder);
     QString joined;
-    joined.reserve(folder.size() + path.length);
-    joined.append(folder);
-    joined.append(QStringView(m_names).sliced(path.start, path.length));
+    joined.reserve(folder->folder.size() + length);
+    joined.append(folder->folder);
+    joined.append(QStringView(folder->names).sliced(start, length));
     return joined;
 }
 
 bool GrowingTexts::textOnly(int index) const
 {
     const std::lock_guard lock(m_mutex);
-    return index >= 0 && static_cast<size_t>(index) < m_paths.size() && m_paths[static_cast<size_t>(index)].textOnly;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    const Folder* folder = find(index, start, length);
+    return folder && folder->textOnly;
 }
 
 int GrowingTexts::waitForCount(int index, const std::atomic<bool>& stop) const
 {
     std::unique_lock lock(m_mutex);
-    while (static_cast<size_t>(index) >= m_paths.size() && !m_finished && !stop.load(std::memory_order_relaxed))
+    while (index >= m_count && !m_finished && !stop.load(std::memory_order_relaxed))
         m_grown.wait_for(lock, kStopCheck);
-    return static_cast<int>(m_paths.size());
+    return m_count;
+}
+
+void GrowingTexts::passed(int index) const
+{
+    const std::lock_guard lock(m_mutex);
+    while (!m_folders.empty() && m_folders.front().first + static_cast<int>(m_folders.front().ends.size()) <= index)
+        m_folders.pop_front();
 }

@@ -1,12 +1,15 @@
 #pragma once
 // File paths that grow during a run: the files a folder walk finds while the first ones are already searched.
 // One thread appends and then finishes; the run and its look-ahead read, each waiting for the next path until
-// the walk is done. A path is kept as its folder, held once for all its files, and its name.
+// the walk is done. Paths are kept folder by folder, the folder once for all its files; a folder's paths go
+// once the run has passed them, so the memory follows the files between the search and the walk, not every
+// file found.
 
 #include "extract/ExtractionEngine.h"
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <QString>
 #include <QStringList>
@@ -21,23 +24,28 @@ public:
     void finish();
 
     int count() const override;
+    // Empty for a path the run has passed.
     QString text(int index) const override;
     bool textOnly(int index) const override;
     bool growing() const override { return true; }
     int waitForCount(int index, const std::atomic<bool>& stop) const override;
+    void passed(int index) const override;
 
 private:
-    struct Path {
-        uint32_t folder; // in m_folders
-        uint32_t start;  // of the name in m_names
-        uint32_t length : 31;
-        uint32_t textOnly : 1;
+    // The paths of one append: folder + each name.
+    struct Folder {
+        int first = 0; // the index of its first path
+        QString folder;
+        QString names;              // one after the other
+        std::vector<uint32_t> ends; // of each name in names
+        bool textOnly = false;
     };
+    // The folder holding index (which must be held), and the name's place in it.
+    const Folder* find(int index, qsizetype& start, qsizetype& length) const;
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_grown;
-    QStringList m_folders;
-    QString m_names;
-    std::vector<Path> m_paths;
+    mutable std::deque<Folder> m_folders; // those not passed yet
+    int m_count = 0;
     bool m_finished = false;
 };
