@@ -35,6 +35,7 @@ WalkingFileSource::WalkingFileSource(std::vector<Input> inputs, const WalkRules&
 
 WalkingFileSource::~WalkingFileSource()
 {
+    m_files.abandon();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -47,6 +48,8 @@ bool WalkingFileSource::isEmpty() const
 
 QStringList WalkingFileSource::finish()
 {
+    // Whatever the run read, it reads no more: the walk goes to its end without waiting for it.
+    m_files.abandon();
     if (m_thread.joinable())
         m_thread.join();
     return m_failures;
@@ -75,7 +78,7 @@ void WalkingFileSource::walk(const std::vector<Input>& inputs, const WalkRules& 
                 if (isOutput(input.path))
                     m_failures.append(input.path + QStringLiteral(": input file is also the output"));
                 else
-                    m_files.append(QString(), {input.path}, false);
+                    m_files.append(QString(), {input.path}, false, &m_stop);
                 continue;
             }
             QList<UnreadableFolder> unreadable;
@@ -83,7 +86,7 @@ void WalkingFileSource::walk(const std::vector<Input>& inputs, const WalkRules& 
                 input.path, rules, filter, errors, &unreadable,
                 [&](const QString& folder, const QStringList& names) {
                     if (!outputIsFile)
-                        return m_files.append(folder, names, filter.textOnly());
+                        return m_files.append(folder, names, filter.textOnly(), &m_stop);
                     kept.clear();
                     for (const QString& name : names) {
                         if (isOutput(folder + name))
@@ -91,7 +94,7 @@ void WalkingFileSource::walk(const std::vector<Input>& inputs, const WalkRules& 
                         else
                             kept.append(name);
                     }
-                    m_files.append(folder, kept, filter.textOnly());
+                    m_files.append(folder, kept, filter.textOnly(), &m_stop);
                 },
                 yield);
             // A folder that cannot be read fails the run at its end, as grep's does; the rest is searched.

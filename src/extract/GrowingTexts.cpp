@@ -7,9 +7,12 @@
 namespace {
 // How often a wait looks at the stop flag.
 constexpr auto kStopCheck = std::chrono::milliseconds(10);
+// Paths held that the run has not passed before the walk waits for it: far more than the readers look ahead,
+// so the walk's wait never holds them up, and a few hundred kilobytes at most.
+constexpr int kHeldPaths = 8192;
 } // namespace
 
-void GrowingTexts::append(const QString& folder, const QStringList& names, bool textOnly)
+void GrowingTexts::append(const QString& folder, const QStringList& names, bool textOnly, const std::atomic<bool>* stop)
 {
     if (names.isEmpty())
         return;
@@ -28,7 +31,9 @@ void GrowingTexts::append(const QString& folder, const QStringList& names, bool 
         added.ends.push_back(static_cast<uint32_t>(added.names.size()));
     }
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        while (m_count - m_passed >= kHeldPaths && !m_abandoned && !(stop && stop->load(std::memory_order_relaxed)))
+            m_room.wait_for(lock, kStopCheck);
         if (static_cast<int64_t>(m_count) + names.size() > INT32_MAX)
             throw std::length_error("too many files");
         added.first = m_count;
@@ -36,6 +41,15 @@ void GrowingTexts::append(const QString& folder, const QStringList& names, bool 
         m_folders.push_back(std::move(added));
     }
     m_grown.notify_all();
+}
+
+void GrowingTexts::abandon()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+    }
+    m_room.notify_all();
 }
 
 void GrowingTexts::finish()
@@ -102,6 +116,8 @@ int GrowingTexts::waitForCount(int index, const std::atomic<bool>& stop) const
 void GrowingTexts::passed(int index) const
 {
     const std::lock_guard lock(m_mutex);
+    m_passed = std::max(m_passed, std::min(index, m_count));
     while (!m_folders.empty() && m_folders.front().first + static_cast<int>(m_folders.front().ends.size()) <= index)
         m_folders.pop_front();
+    m_room.notify_all();
 }

@@ -33,6 +33,7 @@ class TestGrowingTexts : public QObject {
 private slots:
     void pathsAsAppendedUntilPassed();
     void runOverManyFilesGivesEveryRow();
+    void walkFarAheadWaitsForTheRun();
 };
 
 void TestGrowingTexts::pathsAsAppendedUntilPassed()
@@ -103,6 +104,40 @@ void TestGrowingTexts::runOverManyFilesGivesEveryRow()
         QCOMPARE(sink.rows, expected);
     }
     QCOMPARE(fakes.errors.reports.size(), 0);
+}
+
+void TestGrowingTexts::walkFarAheadWaitsForTheRun()
+{
+    // A walk of 400 folders of 100 files that nothing reads: it holds back once some thousands of paths wait,
+    // goes on as the run passes them, and ends without waiting once the source is abandoned or stopped.
+    QStringList names;
+    for (int file = 0; file < 100; ++file)
+        names << QString::number(file);
+    for (const bool byStop : {false, true}) {
+        GrowingTexts found;
+        std::atomic<bool> stop{false};
+        std::atomic<int> folders{0};
+        std::thread walk([&] {
+            for (int folder = 0; folder < 400; ++folder, ++folders)
+                found.append(u"/f%1/"_s.arg(folder), names, true, &stop);
+            found.finish();
+        });
+        QTRY_VERIFY(found.count() >= 1000);
+        QTest::qWait(50);
+        const int held = found.count();
+        QVERIFY2(held < 40000 && held <= 8192 + 100, qPrintable(QString::number(held)));
+        found.passed(held);
+        QCOMPARE(found.text(held - 1), QString());
+        QTRY_VERIFY(found.count() > held);
+        QCOMPARE(found.text(held), u"/f%1/%2"_s.arg(held / 100).arg(held % 100));
+        if (byStop)
+            stop = true;
+        else
+            found.abandon();
+        walk.join();
+        QCOMPARE(found.count(), 40000);
+        QCOMPARE(folders.load(), 400);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGrowingTexts)
