@@ -6,8 +6,10 @@
 
 namespace {
 constexpr int kUnlimited = -1;
-// More shapes than this cost more to test at every place than they spare.
+// More shapes than this cost more to test at every place than they spare: more are merged into one.
 constexpr size_t kMostShapes = 4;
+// Ways through a pattern's alternatives read before the reading gives up.
+constexpr size_t kMostWays = 64;
 // The places read at the start of a match: enough to tell most places apart.
 constexpr size_t kLongestHead = 16;
 
@@ -672,8 +674,10 @@ public:
         whole.alternatives = top;
         m_root = std::make_unique<Sequence>(Sequence{whole});
         walk(Way(), {Frame{m_root.get(), 0, false}});
-        if (m_unbounded || m_shapes.size() > kMostShapes)
+        if (m_unbounded)
             return std::nullopt;
+        if (m_shapes.size() > kMostShapes)
+            return merged();
         return m_shapes;
     }
 
@@ -731,11 +735,46 @@ private:
             m_unbounded = true;
             return;
         }
-        if (m_shapes.size() > kMostShapes) {
+        if (m_shapes.size() >= kMostWays) {
             m_unbounded = true;
             return;
         }
         m_shapes.push_back(std::move(shape));
+    }
+
+    // The shapes but those of the text's start as one: what every shape asks of the unit before the start and of
+    // the places all heads reach, each place taking the units of all shapes. None when that asks nothing.
+    std::optional<std::vector<MatchStartShape>> merged() const
+    {
+        std::vector<MatchStartShape> shapes;
+        std::optional<MatchStartShape> all;
+        for (const MatchStartShape& shape : m_shapes) {
+            if (shape.textStartOnly) {
+                if (shapes.empty() || !shapes.front().textStartOnly)
+                    shapes.insert(shapes.begin(), shape);
+                continue;
+            }
+            if (!all) {
+                all = shape;
+                all->run.reset();
+                all->runMin = 0;
+                all->follower.reset();
+                continue;
+            }
+            if (!all->before || !shape.before)
+                all->before.reset();
+            else
+                *all->before |= *shape.before;
+            all->head.resize(std::min(all->head.size(), shape.head.size()));
+            for (size_t i = 0; i < all->head.size(); ++i)
+                all->head[i] |= shape.head[i];
+        }
+        if (all) {
+            if (!all->before && all->head.empty())
+                return std::nullopt;
+            shapes.push_back(*all);
+        }
+        return shapes;
     }
 
     void walk(Way way, std::vector<Frame> frames)

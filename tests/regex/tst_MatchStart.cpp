@@ -117,7 +117,9 @@ void TestMatchStart::readsPatterns_data()
     row("back-reference first", "\\1a", "none");
     row("optional line break first", "\\R?x", "none");
     row("brace that is not a quantifier", "a{,3}", "none");
-    row("too many ways", "a|bc|d+|e+f|gh+", "none");
+    row("too many ways, merged", "\\b([0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5])\\b",
+        "after [\\x00-/:-@[-^`{-\\xff] [0-9] [\\x00-@[-^`{-\\xff]");
+    row("too many ways, merged into nothing", "a|bc|d+|e+f|gh+", "none");
 }
 
 void TestMatchStart::readsPatterns()
