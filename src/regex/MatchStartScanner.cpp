@@ -93,7 +93,65 @@ std::unique_ptr<MatchStartScanner> MatchStartScanner::create(std::vector<MatchSt
     }
     if (scanner->m_classes.size() > kMostClasses || scanner->m_shapes.empty())
         return nullptr;
+    scanner->findLead();
     return scanner;
+}
+
+void MatchStartScanner::findLead()
+{
+    UnitBuckets lead;
+    for (const Shape& shape : m_shapes) {
+        if (shape.textStartOnly)
+            continue; // the first block is always read
+        UnitBuckets first;
+        first.set();
+        if (shape.first >= 0)
+            first &= m_classes[static_cast<size_t>(shape.first)].units;
+        if (!shape.head.empty())
+            first &= m_classes[static_cast<size_t>(shape.head[0])].units;
+        else if (shape.run >= 0 && shape.runMin > 0)
+            first &= m_classes[static_cast<size_t>(shape.run)].units;
+        lead |= first;
+    }
+    // A class that holds letters or the space is met nearly everywhere in prose: looking for it costs more than it
+    // passes over.
+    for (unsigned b = 'A'; b <= 'z'; ++b)
+        if (lead.test(b) && ((b >= 'A' && b <= 'Z') || b >= 'a'))
+            return;
+    if (lead.test(' '))
+        return;
+    // Bucket 255 holds every unit from 255 up.
+    const std::vector<Range> ranges = rangesOf(widened(lead));
+    m_leadRanges = static_cast<int>(ranges.size());
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        m_leadLow[i] = static_cast<char16_t>(ranges[i].low);
+        m_leadSpan[i] = static_cast<char16_t>((ranges[i].high == 255 ? 0xFFFF : ranges[i].high) - ranges[i].low);
+    }
+}
+
+qsizetype MatchStartScanner::nextLead(qsizetype from) const
+{
+    qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; at + 8 <= m_length; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_text + at));
+        __m128i in = zero;
+        for (int r = 0; r < m_leadRanges; ++r) {
+            const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(m_leadLow[r])));
+            in = _mm_or_si128(
+                in, _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(static_cast<short>(m_leadSpan[r]))), zero));
+        }
+        const int mask = _mm_movemask_epi8(in);
+        if (mask != 0)
+            return at + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    for (; at < m_length; ++at)
+        for (int r = 0; r < m_leadRanges; ++r)
+            if (static_cast<char16_t>(m_text[at] - m_leadLow[r]) <= m_leadSpan[r])
+                return at;
+    return m_length;
 }
 
 int MatchStartScanner::classNumber(const UnitBuckets& units)
@@ -267,8 +325,21 @@ std::pair<qsizetype, qsizetype> MatchStartScanner::next(qsizetype from)
         return {length, length};
     qsizetype block = from / kBlock;
     uint64_t bits = candidates(block) & (~0ull << (from % kBlock));
-    while (bits == 0)
-        bits = candidates(++block);
+    while (bits == 0) {
+        ++block;
+        if (m_leadRanges == 0) {
+            bits = candidates(block);
+            continue;
+        }
+        // Past a block without a place, every place that may start a match holds a unit of the lead class (or
+        // is the end of the text): the next such unit is looked for eight units at a time, which passes over
+        // text without such places quicker than reading it block by block.
+        const qsizetype lead = nextLead(block * kBlock);
+        if (lead >= length)
+            return {length, length};
+        block = lead / kBlock;
+        bits = candidates(block) & (~0ull << (lead % kBlock));
+    }
     const int first = __builtin_ctzll(bits);
     const uint64_t ones = ~(bits >> first);
     const int stretch = ones == 0 ? static_cast<int>(kBlock) - first : __builtin_ctzll(ones);

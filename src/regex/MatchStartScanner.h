@@ -90,7 +90,16 @@ private:
     void loadBlock(qsizetype block, Masks& out) const;
     static uint64_t classBits(const Masks& slot, const Class& cls);
 
+    // The class every place past the first block that may start a match holds at its first unit, as ranges of
+    // code units.
+    void findLead();
+    // The first place at or after from with a unit of the lead class, or the end of the text.
+    qsizetype nextLead(qsizetype from) const;
+
     std::vector<Class> m_classes;
+    int m_leadRanges = 0;
+    std::array<char16_t, 4> m_leadLow{};
+    std::array<char16_t, 4> m_leadSpan{};
     std::vector<Shape> m_shapes;
     const char16_t* m_text = nullptr;
     qsizetype m_length = -1;
