@@ -20,6 +20,13 @@
 #   and 64 pieces queued: tree 1.51 s against rg's 1.25 s (1.21; processor time 1.09), peak 13.4 MB against
 #   6.9 MB (1.94x); doc 0.25 s against 0.31 s (0.82); list 1.93 s against 4.15 s (0.46); futex 14,050 on the
 #   tree (was 54,490 with the walk thread and 16 pieces queued), rg 242. Before the walk thread: 42.6 MB peak.
+#   Each folder listed once (sub-folders and files in one pass: getdents64 4,044 to 2,022, as rg's), the readers
+#   opening files by name within their folder (about a tenth less processor time), the walk's paths let go once
+#   passed and the walk waiting while 8,192 paths are held: tree 1.78 s against rg's 1.95 s (0.91; runs 1.62 1.86
+#   1.78 against 2.05 1.95 1.48; processor time 0.85), peak 10.9 MB against 7.1 MB (1.53x); doc 0.45 s against
+#   0.46 s (0.97; an earlier run of the same build 0.59); list 0.52; load average 4.7-6.2 on the 2 cores. strace
+#   on the tree: openat 103,090 (rg 101,055), newfstatat 104,115 (the reader's one fstat per file; rg 1,067 but
+#   300,019 reads to our 100,024), futex 14,000-19,000 (rg 225).
 #
 # usage: bench/run-walk-bench.sh [TREE_FOLDER]
 #   QUARROW_BUILD_DIR  the build folder (default: build/ beside bench/)
