@@ -5,6 +5,7 @@
 #include "regex/CallDependence.h"
 #include "regex/LineLiteral.h"
 #include "regex/MatchStartScanner.h"
+#include "regex/StartOptimisation.h"
 
 #include <algorithm>
 #include <ctime>
@@ -532,9 +533,20 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
         return pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(text.constData()), static_cast<size_t>(text.size()),
                                 options | extra, &errorCode, &errorOffset, m_workspace->compileContext);
     };
+    // A pattern PCRE2's start-up optimisations would lose matches of goes without them (see StartOptimisation.h).
+    const auto compileSound = [&](const QString& text, int& errorCode, PCRE2_SIZE& errorOffset) {
+        pcre2_code_16* code = compileText(text, 0, errorCode, errorOffset);
+        if (code && startOptimisationMisleads(text, code)) {
+            if (pcre2_code_16* plain = compileText(text, PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset)) {
+                pcre2_code_free_16(code);
+                code = plain;
+            }
+        }
+        return code;
+    };
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2_code_16* compiled = compileText(pattern, 0, errorCode, errorOffset);
+    pcre2_code_16* compiled = compileSound(pattern, errorCode, errorOffset);
     if (!compiled) {
         return {nullptr,
                 QStringLiteral("Syntax error in regular expression at position %1: %2")
@@ -559,7 +571,7 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
     if (dependence.startAssertion && dependence.withoutStartAssertion && !dependence.commits) {
         int ignoredCode = 0;
         PCRE2_SIZE ignoredOffset = 0;
-        if (pcre2_code_16* offStart = compileText(*dependence.withoutStartAssertion, 0, ignoredCode, ignoredOffset))
+        if (pcre2_code_16* offStart = compileSound(*dependence.withoutStartAssertion, ignoredCode, ignoredOffset))
             cuts.offStart = std::make_unique<Code>(offStart, useJit);
     }
     cuts.keepCall = dependence.commits || (dependence.startAssertion && !cuts.offStart);

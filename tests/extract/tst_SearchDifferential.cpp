@@ -3,6 +3,7 @@
 #include "regex/LineLiteral.h"
 #include "regex/MatchStart.h"
 #include "regex/Pcre2RegexEngine.h"
+#include "regex/StartOptimisation.h"
 
 #include <pcre2.h>
 
@@ -494,6 +495,13 @@ QStringList referenceRows(const QString& pattern, const QString& text, bool case
     pcre2_code_16* code =
         pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.constData()), static_cast<size_t>(pattern.size()),
                          options, &error, &errorOffset, compileContext);
+    if (code && startOptimisationMisleads(pattern, code)) {
+        // The engine's way around PCRE2's start-up optimisations where they lose matches.
+        pcre2_code_free_16(code);
+        code =
+            pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.constData()), static_cast<size_t>(pattern.size()),
+                             options | PCRE2_NO_START_OPTIMIZE, &error, &errorOffset, compileContext);
+    }
     pcre2_compile_context_free_16(compileContext);
     if (!code)
         return {QStringLiteral("failed: rejected")};
