@@ -14,6 +14,7 @@
 #include "support/RecordingProgress.h"
 #include "support/WorkbookReading.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -346,8 +347,11 @@ void TestExcelExport::rowsGoOutAsTheyAreReadUpToAFullSheet()
     QCOMPARE(taken.headings, QStringList{QStringLiteral("Results")});
     QCOMPARE(taken.rows, (QList<QStringList>{{QStringLiteral("a")}, {QStringLiteral("b")}}));
     QCOMPARE(taken.leftOut, 3);
-    // The heading, then a row and its cell for a, b and c (refused); d and e are never read.
-    QCOMPARE(heldAtYield, (QList<qsizetype>{0, 0, 0, 1, 1, 2, 2}));
+    // The heading, then a row and its cell for a, b and c (refused); d and e are never read. Packing the file
+    // yields every 10 ms while it lasts, which on a busy machine adds yields after those, with both rows held.
+    QVERIFY2(heldAtYield.size() >= 7, qPrintable(QString::number(heldAtYield.size())));
+    QCOMPARE(heldAtYield.first(7), (QList<qsizetype>{0, 0, 0, 1, 1, 2, 2}));
+    QVERIFY(std::all_of(heldAtYield.begin() + 7, heldAtYield.end(), [](qsizetype held) { return held == 2; }));
     QCOMPARE(m_fakes->errors.reports.size(), 1);
     QCOMPARE(m_fakes->errors.reports[0].description,
              QStringLiteral("3 row(s) did not fit on the worksheet of 1048576 rows and were left out."));
