@@ -6,6 +6,7 @@
 #include "extract/MatchSink.h"
 #include "regex/Pcre2RegexEngine.h"
 #include "support/Fakes.h"
+#include "support/PathRowSink.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,18 +15,6 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-class CollectingSink final : public MatchSink {
-public:
-    bool match(const MatchRecord& match) override
-    {
-        rows << match.path.toString() + u' ' + match.text.toString();
-        return true;
-    }
-    QStringList rows;
-};
-} // namespace
 
 class TestGrowingTexts : public QObject {
     Q_OBJECT
@@ -97,7 +86,7 @@ void TestGrowingTexts::runOverManyFilesGivesEveryRow()
         });
         ExtractionEngine engine([] { return std::make_unique<Pcre2RegexEngine>(); });
         engine.setThreads(threads);
-        CollectingSink sink;
+        PathRowSink sink;
         const std::atomic<bool> stop{false};
         engine.run(found, FixedTexts({u"w\\d+\\b"_s}), {}, sink, fakes.errors, {}, stop);
         walk.join();

@@ -8,6 +8,7 @@
 #include "filelist/FilesUnderFolder.h"
 #include "regex/Pcre2RegexEngine.h"
 #include "support/Fakes.h"
+#include "support/PathRowSink.h"
 
 #include <chrono>
 #include <QDir>
@@ -17,18 +18,6 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-class CollectingSink final : public MatchSink {
-public:
-    bool match(const MatchRecord& match) override
-    {
-        rows << match.path.toString() + u' ' + match.text.toString();
-        return true;
-    }
-    QStringList rows;
-};
-} // namespace
 
 class TestWalkedTreeRows : public QObject {
     Q_OBJECT
@@ -83,7 +72,7 @@ void TestWalkedTreeRows::sameOrderWithAnyNumberOfThreads()
     const auto rowsWith = [&](int threads, bool growing) {
         ExtractionEngine engine([] { return std::make_unique<Pcre2RegexEngine>(); });
         engine.setThreads(threads);
-        CollectingSink sink;
+        PathRowSink sink;
         const std::atomic<bool> stop{false};
         const FixedTexts given(files, QList<bool>(files.size(), true));
         GrowingTexts found;
