@@ -1,6 +1,7 @@
 #include "regex/MatchStartScanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -93,6 +94,12 @@ std::unique_ptr<MatchStartScanner> MatchStartScanner::create(std::vector<MatchSt
     }
     if (scanner->m_classes.size() > kMostClasses || scanner->m_shapes.empty())
         return nullptr;
+    for (size_t cls = 0; cls < scanner->m_classes.size(); ++cls)
+        for (unsigned b = 0; b < 256; ++b)
+            if (scanner->m_classes[cls].units.test(b))
+                scanner->m_membership[b] |= static_cast<uint16_t>(1u << cls);
+    for (const Shape& shape : scanner->m_shapes)
+        scanner->m_textStartShape = scanner->m_textStartShape || shape.textStartOnly;
     scanner->findLead();
     return scanner;
 }
@@ -129,29 +136,141 @@ void MatchStartScanner::findLead()
     }
 }
 
-qsizetype MatchStartScanner::nextLead(qsizetype from) const
+namespace {
+// The first unit at or after from in one of the ranges (low[r] to low[r] + span[r]), or the end; the number of
+// ranges is known when compiled, so that the tests of one round are laid out without a loop, and so is whether
+// every range is one unit (then tested by one comparison).
+template <int Ranges, bool Units>
+qsizetype firstInRanges(const char16_t* text, qsizetype from, qsizetype length, const std::array<char16_t, 4>& lows,
+                        const std::array<char16_t, 4>& spans)
 {
     qsizetype at = from;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; at + 8 <= m_length; at += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_text + at));
-        __m128i in = zero;
-        for (int r = 0; r < m_leadRanges; ++r) {
-            const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(m_leadLow[r])));
-            in = _mm_or_si128(
-                in, _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(static_cast<short>(m_leadSpan[r]))), zero));
-        }
-        const int mask = _mm_movemask_epi8(in);
+    __m128i low[Ranges];
+    __m128i span[Ranges];
+    for (int r = 0; r < Ranges; ++r) {
+        low[r] = _mm_set1_epi16(static_cast<short>(lows[static_cast<size_t>(r)]));
+        span[r] = _mm_set1_epi16(static_cast<short>(spans[static_cast<size_t>(r)]));
+    }
+    // A unit is in a range when its distance above the range's low end, saturated at the span, is no more.
+    const auto inRange = [&](__m128i units, int r) {
+        if constexpr (Units)
+            return _mm_cmpeq_epi16(units, low[r]);
+        return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(units, low[r]), span[r]), zero);
+    };
+    const auto inRanges = [&](const char16_t* units) {
+        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+        __m128i in = inRange(loaded, 0);
+        for (int r = 1; r < Ranges; ++r)
+            in = _mm_or_si128(in, inRange(loaded, r));
+        return in;
+    };
+    // 32 units a round with one test, as the lead class is mostly rare.
+    for (; at + 32 <= length; at += 32) {
+        const __m128i a = inRanges(text + at);
+        const __m128i b = inRanges(text + at + 8);
+        const __m128i c = inRanges(text + at + 16);
+        const __m128i d = inRanges(text + at + 24);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0)
+            continue;
+        const uint64_t mask = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(a))) |
+                              static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(b))) << 16 |
+                              static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(c))) << 32 |
+                              static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(d))) << 48;
+        return at + __builtin_ctzll(mask) / 2;
+    }
+    for (; at + 8 <= length; at += 8) {
+        const int mask = _mm_movemask_epi8(inRanges(text + at));
         if (mask != 0)
             return at + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
     }
 #endif
-    for (; at < m_length; ++at)
-        for (int r = 0; r < m_leadRanges; ++r)
-            if (static_cast<char16_t>(m_text[at] - m_leadLow[r]) <= m_leadSpan[r])
+    for (; at < length; ++at)
+        for (int r = 0; r < Ranges; ++r)
+            if (static_cast<char16_t>(text[at] - lows[static_cast<size_t>(r)]) <= spans[static_cast<size_t>(r)])
                 return at;
-    return m_length;
+    return length;
+}
+} // namespace
+
+qsizetype MatchStartScanner::nextLead(qsizetype from) const
+{
+    const bool units =
+        std::all_of(m_leadSpan.begin(), m_leadSpan.begin() + m_leadRanges, [](char16_t span) { return span == 0; });
+    switch (m_leadRanges * 2 + (units ? 1 : 0)) {
+    case 2:
+        return firstInRanges<1, false>(m_text, from, m_length, m_leadLow, m_leadSpan);
+    case 3:
+        return firstInRanges<1, true>(m_text, from, m_length, m_leadLow, m_leadSpan);
+    case 4:
+        return firstInRanges<2, false>(m_text, from, m_length, m_leadLow, m_leadSpan);
+    case 5:
+        return firstInRanges<2, true>(m_text, from, m_length, m_leadLow, m_leadSpan);
+    case 6:
+        return firstInRanges<3, false>(m_text, from, m_length, m_leadLow, m_leadSpan);
+    case 7:
+        return firstInRanges<3, true>(m_text, from, m_length, m_leadLow, m_leadSpan);
+    case 9:
+        return firstInRanges<4, true>(m_text, from, m_length, m_leadLow, m_leadSpan);
+    default:
+        return firstInRanges<4, false>(m_text, from, m_length, m_leadLow, m_leadSpan);
+    }
+}
+
+bool MatchStartScanner::shapeAllows(const Shape& shape, qsizetype place) const
+{
+    if (shape.textStartOnly)
+        return place == 0;
+    if (shape.first >= 0 && !inClass(shape.first, place))
+        return false;
+    const auto head = static_cast<qsizetype>(shape.head.size());
+    for (qsizetype i = 0; i < head; ++i)
+        if (!inClass(shape.head[static_cast<size_t>(i)], place + i))
+            return false;
+    if (shape.run >= 0)
+        for (qsizetype i = 0; i < shape.runMin; ++i)
+            if (!inClass(shape.run, place + head + i))
+                return false;
+    // The start of the text always passes: what lies before it is not known here.
+    if (shape.before >= 0 && place > 0 && !inClass(shape.before, place - 1))
+        return false;
+    if (shape.run < 0 || shape.follower < 0)
+        return true;
+    // The run must end at a follower; one that goes on past the text's end or further than the block test looks
+    // is kept, as there.
+    const qsizetype runStart = place + head;
+    qsizetype at = runStart + shape.runMin;
+    const qsizetype furthest = std::min(m_length, runStart + 2 * kBlock);
+    while (at < furthest && inClass(shape.run, at))
+        ++at;
+    return at == furthest || inClass(shape.follower, at);
+}
+
+bool MatchStartScanner::mayStartAt(qsizetype place) const
+{
+    for (const Shape& shape : m_shapes)
+        if (shapeAllows(shape, place))
+            return true;
+    return false;
+}
+
+std::pair<qsizetype, qsizetype> MatchStartScanner::nextByLead(qsizetype from)
+{
+    if (from == 0 && m_textStartShape && mayStartAt(0))
+        return {0, 0};
+    for (qsizetype at = from;; ++at) {
+        at = nextLead(at);
+        if (at >= m_length)
+            return {m_length, m_length};
+        if (!mayStartAt(at))
+            continue;
+        // The stretch goes on while the next places may start a match too.
+        qsizetype last = at;
+        while (last + 1 < m_length && last - at < kBlock && mayStartAt(last + 1))
+            ++last;
+        return {at, last};
+    }
 }
 
 int MatchStartScanner::classNumber(const UnitBuckets& units)
@@ -323,23 +442,15 @@ std::pair<qsizetype, qsizetype> MatchStartScanner::next(qsizetype from)
     from = std::max<qsizetype>(from, 0);
     if (from >= length)
         return {length, length};
+    // Every place that may start a match holds a unit of the lead class (or is the start or the end of the
+    // text): where there is one, looking for its units and testing only those places passes over text quicker
+    // than reading it block by block.
+    if (m_leadRanges > 0)
+        return nextByLead(from);
     qsizetype block = from / kBlock;
     uint64_t bits = candidates(block) & (~0ull << (from % kBlock));
-    while (bits == 0) {
-        ++block;
-        if (m_leadRanges == 0) {
-            bits = candidates(block);
-            continue;
-        }
-        // Past a block without a place, every place that may start a match holds a unit of the lead class (or
-        // is the end of the text): the next such unit is looked for eight units at a time, which passes over
-        // text without such places quicker than reading it block by block.
-        const qsizetype lead = nextLead(block * kBlock);
-        if (lead >= length)
-            return {length, length};
-        block = lead / kBlock;
-        bits = candidates(block) & (~0ull << (lead % kBlock));
-    }
+    while (bits == 0)
+        bits = candidates(++block);
     const int first = __builtin_ctzll(bits);
     const uint64_t ones = ~(bits >> first);
     const int stretch = ones == 0 ? static_cast<int>(kBlock) - first : __builtin_ctzll(ones);

@@ -27,6 +27,7 @@ public:
     std::pair<qsizetype, qsizetype> next(qsizetype from);
 
     static constexpr int kMostClasses = 12;
+    static_assert(kMostClasses <= 16, "a bucket's classes are the bits of 16");
 
 private:
     struct Class {
@@ -95,8 +96,19 @@ private:
     void findLead();
     // The first place at or after from with a unit of the lead class, or the end of the text.
     qsizetype nextLead(qsizetype from) const;
+    // Whether a match may start at one place, by the same conditions as shapeCandidates() tests for a whole
+    // block: where the lead class is rare, testing the few places that hold it costs less than whole blocks.
+    bool mayStartAt(qsizetype place) const;
+    bool shapeAllows(const Shape& shape, qsizetype place) const;
+    bool inClass(int cls, qsizetype at) const
+    {
+        return at >= m_length || ((m_membership[unitBucket(m_text[at])] >> cls) & 1) != 0;
+    }
+    std::pair<qsizetype, qsizetype> nextByLead(qsizetype from);
 
     std::vector<Class> m_classes;
+    std::array<uint16_t, 256> m_membership{}; // per bucket, a bit per class that holds it
+    bool m_textStartShape = false;
     int m_leadRanges = 0;
     std::array<char16_t, 4> m_leadLow{};
     std::array<char16_t, 4> m_leadSpan{};
