@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -134,9 +136,68 @@ void MatchStartScanner::findLead()
         m_leadLow[i] = static_cast<char16_t>(ranges[i].low);
         m_leadSpan[i] = static_cast<char16_t>((ranges[i].high == 255 ? 0xFFFF : ranges[i].high) - ranges[i].low);
     }
+    const bool units =
+        std::all_of(m_leadSpan.begin(), m_leadSpan.begin() + m_leadRanges, [](char16_t span) { return span == 0; });
+    m_leadSearch = leadSearchFor(m_leadRanges, units);
 }
 
 namespace {
+#if defined(__x86_64__)
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+
+template <int Ranges, bool Units>
+__attribute__((target("avx2"))) inline __m256i inRangesWide(const char16_t* at, const __m256i* low, const __m256i* span)
+{
+    const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i in = _mm256_setzero_si256();
+    for (int r = 0; r < Ranges; ++r) {
+        const __m256i hit = Units ? _mm256_cmpeq_epi16(units, low[r])
+                                  : _mm256_cmpeq_epi16(_mm256_subs_epu16(_mm256_sub_epi16(units, low[r]), span[r]),
+                                                       _mm256_setzero_si256());
+        in = _mm256_or_si256(in, hit);
+    }
+    return in;
+}
+
+// As firstInRanges() below, 64 units a round with AVX2; gives where it stopped: at a unit in the ranges, or
+// where fewer than 64 units are left.
+template <int Ranges, bool Units>
+__attribute__((target("avx2"))) qsizetype firstInRangesWide(const char16_t* text, qsizetype from, qsizetype length,
+                                                            const std::array<char16_t, 4>& lows,
+                                                            const std::array<char16_t, 4>& spans)
+{
+    __m256i low[Ranges];
+    __m256i span[Ranges];
+    for (int r = 0; r < Ranges; ++r) {
+        low[r] = _mm256_set1_epi16(static_cast<short>(lows[static_cast<size_t>(r)]));
+        span[r] = _mm256_set1_epi16(static_cast<short>(spans[static_cast<size_t>(r)]));
+    }
+    qsizetype at = from;
+    for (; at + 64 <= length; at += 64) {
+        const __m256i a = inRangesWide<Ranges, Units>(text + at, low, span);
+        const __m256i b = inRangesWide<Ranges, Units>(text + at + 16, low, span);
+        const __m256i c = inRangesWide<Ranges, Units>(text + at + 32, low, span);
+        const __m256i d = inRangesWide<Ranges, Units>(text + at + 48, low, span);
+        if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d)), _mm256_set1_epi8(-1)) !=
+            0)
+            continue;
+        // Two bits a unit.
+        const uint64_t early = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(a))) |
+                               static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(b))) << 32;
+        if (early != 0)
+            return at + __builtin_ctzll(early) / 2;
+        const uint64_t late = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(c))) |
+                              static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(d))) << 32;
+        return at + 32 + __builtin_ctzll(late) / 2;
+    }
+    return at;
+}
+#endif
+
 // The first unit at or after from in one of the ranges (low[r] to low[r] + span[r]), or the end; the number of
 // ranges is known when compiled, so that the tests of one round are laid out without a loop, and so is whether
 // every range is one unit (then tested by one comparison).
@@ -145,6 +206,13 @@ qsizetype firstInRanges(const char16_t* text, qsizetype from, qsizetype length, 
                         const std::array<char16_t, 4>& spans)
 {
     qsizetype at = from;
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        at = firstInRangesWide<Ranges, Units>(text, from, length, lows, spans);
+        if (at + 64 <= length)
+            return at;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     __m128i low[Ranges];
@@ -194,28 +262,31 @@ qsizetype firstInRanges(const char16_t* text, qsizetype from, qsizetype length, 
 }
 } // namespace
 
+MatchStartScanner::LeadSearch MatchStartScanner::leadSearchFor(int ranges, bool units)
+{
+    switch (ranges * 2 + (units ? 1 : 0)) {
+    case 2:
+        return firstInRanges<1, false>;
+    case 3:
+        return firstInRanges<1, true>;
+    case 4:
+        return firstInRanges<2, false>;
+    case 5:
+        return firstInRanges<2, true>;
+    case 6:
+        return firstInRanges<3, false>;
+    case 7:
+        return firstInRanges<3, true>;
+    case 9:
+        return firstInRanges<4, true>;
+    default:
+        return firstInRanges<4, false>;
+    }
+}
+
 qsizetype MatchStartScanner::nextLead(qsizetype from) const
 {
-    const bool units =
-        std::all_of(m_leadSpan.begin(), m_leadSpan.begin() + m_leadRanges, [](char16_t span) { return span == 0; });
-    switch (m_leadRanges * 2 + (units ? 1 : 0)) {
-    case 2:
-        return firstInRanges<1, false>(m_text, from, m_length, m_leadLow, m_leadSpan);
-    case 3:
-        return firstInRanges<1, true>(m_text, from, m_length, m_leadLow, m_leadSpan);
-    case 4:
-        return firstInRanges<2, false>(m_text, from, m_length, m_leadLow, m_leadSpan);
-    case 5:
-        return firstInRanges<2, true>(m_text, from, m_length, m_leadLow, m_leadSpan);
-    case 6:
-        return firstInRanges<3, false>(m_text, from, m_length, m_leadLow, m_leadSpan);
-    case 7:
-        return firstInRanges<3, true>(m_text, from, m_length, m_leadLow, m_leadSpan);
-    case 9:
-        return firstInRanges<4, true>(m_text, from, m_length, m_leadLow, m_leadSpan);
-    default:
-        return firstInRanges<4, false>(m_text, from, m_length, m_leadLow, m_leadSpan);
-    }
+    return m_leadSearch(m_text, from, m_length, m_leadLow, m_leadSpan);
 }
 
 bool MatchStartScanner::shapeAllows(const Shape& shape, qsizetype place) const

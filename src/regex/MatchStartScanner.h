@@ -96,6 +96,9 @@ private:
     void findLead();
     // The first place at or after from with a unit of the lead class, or the end of the text.
     qsizetype nextLead(qsizetype from) const;
+    using LeadSearch = qsizetype (*)(const char16_t* text, qsizetype from, qsizetype length,
+                                     const std::array<char16_t, 4>& lows, const std::array<char16_t, 4>& spans);
+    static LeadSearch leadSearchFor(int ranges, bool units);
     // Whether a match may start at one place, by the same conditions as shapeCandidates() tests for a whole
     // block: where the lead class is rare, testing the few places that hold it costs less than whole blocks.
     bool mayStartAt(qsizetype place) const;
@@ -112,6 +115,7 @@ private:
     int m_leadRanges = 0;
     std::array<char16_t, 4> m_leadLow{};
     std::array<char16_t, 4> m_leadSpan{};
+    LeadSearch m_leadSearch = nullptr;
     std::vector<Shape> m_shapes;
     const char16_t* m_text = nullptr;
     qsizetype m_length = -1;

@@ -1,7 +1,9 @@
 #include "text/Utf8Decoder.h"
 
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -62,20 +64,56 @@ char16_t* putCodePoint(char16_t* out, char32_t code)
     return out;
 }
 
+#if defined(__x86_64__)
+// Thirty-two bytes at a time, for processors that have AVX2 (most since 2015); the widening of each half is one
+// instruction there.
+__attribute__((target("avx2"))) qsizetype copyAsciiWide(const unsigned char* p, qsizetype size, char16_t* out)
+{
+    qsizetype i = 0;
+    while (i + 32 <= size) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
+        // The bytes before the first one above ASCII are written even when the rest are not: the room after
+        // them is the decoder's to write, and whatever follows overwrites it.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16),
+                            _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
+        if (high != 0)
+            return i + __builtin_ctz(high);
+        i += 32;
+    }
+    return i;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#endif
+
 // Copies the ASCII bytes at the start of [p, p + size) to out, widened to UTF-16 code units; gives how many
-// there were. Sixteen bytes at a time where the processor allows: runs of ASCII are the common case,
-// and this is most of the reading's work.
+// there were. Many bytes at a time where the processor allows: runs of ASCII are the common case, and this is
+// most of the reading's work. out has room for size units.
 qsizetype copyAscii(const unsigned char* p, qsizetype size, char16_t* out)
 {
     qsizetype i = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        i = copyAsciiWide(p, size, out);
+        if (i + 32 <= size)
+            return i; // stopped at a byte above ASCII
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     while (i + 16 <= size) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        if (_mm_movemask_epi8(bytes) != 0)
-            break;
+        const int high = _mm_movemask_epi8(bytes);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        if (high != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(high));
         i += 16;
     }
 #endif
@@ -97,6 +135,12 @@ qsizetype decodeSpan(const unsigned char* p, qsizetype size, char16_t*& out, boo
             const qsizetype run = copyAscii(p + i, size - i, out);
             out += run;
             i += run;
+            continue;
+        }
+        // Two-byte sequences (Latin, Greek, Cyrillic letters) are most of what is not ASCII.
+        if (byte >= 0xC2 && byte <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
+            *out++ = static_cast<char16_t>(((byte & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
             continue;
         }
         const int length = sequenceLength(p + i, size - i);

@@ -61,14 +61,16 @@ void TestUtf8Decoder::decodes_data()
                       "0123456789")
         << text(u"0123456789abcdefghij\u20AC0123456789abcdefg\u00E90123456789");
     QTest::newRow("mixed") << QByteArray("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z") << text(u"a\u00E9\u20AC\U0001F600z");
-    // ASCII is widened sixteen bytes at a time: a sequence, and a stray byte, at every place in
-    // and around such a run.
+    // ASCII is widened 16 or 32 bytes at a time: a sequence, a two-byte one (taken on a shorter way) and a stray
+    // byte, at every place in and around such runs.
     for (int before = 0; before <= 70; ++before) {
         const QByteArray ascii = QByteArray(before, 'a');
         const QByteArray after = QByteArray(70 - before, 'z');
         QTest::addRow("euro sign after %d ASCII", before)
             << ascii + "\xE2\x82\xAC" + after
             << QString::fromLatin1(ascii) + text(u"\u20AC") + QString::fromLatin1(after);
+        QTest::addRow("e acute after %d ASCII", before)
+            << ascii + "\xC3\xA9" + after << QString::fromLatin1(ascii) + text(u"\u00E9") + QString::fromLatin1(after);
         QTest::addRow("stray byte after %d ASCII", before)
             << ascii + "\x80" + after << QString::fromLatin1(ascii) + text(u"\u20AC") + QString::fromLatin1(after);
     }
