@@ -1,5 +1,7 @@
 #include "regex/CallDependence.h"
 
+#include "regex/PatternText.h"
+
 bool maySetOption(QStringView pattern, QChar letter)
 {
     for (qsizetype at = pattern.indexOf(QLatin1String("(?")); at >= 0;
@@ -14,42 +16,6 @@ bool maySetOption(QStringView pattern, QChar letter)
     }
     return false;
 }
-
-namespace {
-// Where the quoted text that starts at from (after \Q) ends: after its \E, or at the end of the pattern.
-qsizetype quoteEnd(QStringView pattern, qsizetype from)
-{
-    const qsizetype end = pattern.indexOf(QLatin1String("\\E"), from);
-    return end < 0 ? pattern.size() : end + 2;
-}
-
-// Where the class that opens at from ends: after its closing bracket. A ] first in the class (after ^) is a
-// member; escapes, quoted text and [:name:] are read whole.
-qsizetype classEnd(QStringView pattern, qsizetype from)
-{
-    qsizetype i = from + 1;
-    if (i < pattern.size() && pattern[i] == QLatin1Char('^'))
-        ++i;
-    if (i < pattern.size() && pattern[i] == QLatin1Char(']'))
-        ++i;
-    while (i < pattern.size()) {
-        const QChar c = pattern[i];
-        if (c == QLatin1Char(']'))
-            return i + 1;
-        if (c == QLatin1Char('\\')) {
-            i = i + 1 < pattern.size() && pattern[i + 1] == QLatin1Char('Q') ? quoteEnd(pattern, i + 2) : i + 2;
-        } else if (c == QLatin1Char('[') && i + 1 < pattern.size() &&
-                   (pattern[i + 1] == QLatin1Char(':') || pattern[i + 1] == QLatin1Char('.') ||
-                    pattern[i + 1] == QLatin1Char('='))) {
-            const qsizetype close = pattern.indexOf(QString(pattern[i + 1]) + QLatin1Char(']'), i + 2);
-            i = close < 0 ? i + 1 : close + 2;
-        } else {
-            ++i;
-        }
-    }
-    return pattern.size();
-}
-} // namespace
 
 CallDependence callDependence(QStringView pattern)
 {

@@ -3,6 +3,7 @@
 #include <pcre2.h>
 
 #include "regex/CallDependence.h"
+#include "regex/JitFaults.h"
 #include "regex/LineLiteral.h"
 #include "regex/MatchStartScanner.h"
 #include "regex/StartOptimisation.h"
@@ -533,10 +534,20 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
         return pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(text.constData()), static_cast<size_t>(text.size()),
                                 options | extra, &errorCode, &errorOffset, m_workspace->compileContext);
     };
+    // What depends on where a call began keeps the search from being cut where that could change a match. The
+    // backtracking verbs run in the interpreter, PCRE2's own definition of them: its JIT (10.42) may stop a
+    // search with (*SKIP) early where the interpreter goes on, and differently with and without partial matching.
+    // So does a pattern on which the JIT's matches depend on the start positions a call tried before (see
+    // JitFaults.h), or it goes without the start-up optimisations that make them so.
+    const CallDependence dependence = callDependence(pattern);
+    const JitFaults faults = jitFaults(pattern);
+    const bool useJit =
+        m_workspace->jitStack != nullptr && !dependence.movesOn && !dependence.commits && !faults.staleCaptures;
+    const uint32_t soundOptions = useJit && faults.skippedStarts ? PCRE2_NO_START_OPTIMIZE : 0;
     // A pattern PCRE2's start-up optimisations would lose matches of goes without them (see StartOptimisation.h).
     const auto compileSound = [&](const QString& text, int& errorCode, PCRE2_SIZE& errorOffset) {
-        pcre2_code_16* code = compileText(text, 0, errorCode, errorOffset);
-        if (code && startOptimisationMisleads(text, code)) {
+        pcre2_code_16* code = compileText(text, soundOptions, errorCode, errorOffset);
+        if (code && soundOptions == 0 && startOptimisationMisleads(text, code)) {
             if (pcre2_code_16* plain = compileText(text, PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset)) {
                 pcre2_code_free_16(code);
                 code = plain;
@@ -554,11 +565,6 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
                     .arg(pcre2Message(errorCode)),
                 static_cast<qsizetype>(errorOffset)};
     }
-    // What depends on where a call began keeps the search from being cut where that could change a match. The
-    // backtracking verbs run in the interpreter, PCRE2's own definition of them: its JIT (10.42) may stop a
-    // search with (*SKIP) early where the interpreter goes on, and differently with and without partial matching.
-    const CallDependence dependence = callDependence(pattern);
-    const bool useJit = m_workspace->jitStack != nullptr && !dependence.movesOn && !dependence.commits;
     auto main = std::make_unique<Code>(compiled, useJit);
     // Each look-behind moves back at most the longest one's length, and nested ones add up; one more
     // character for a \b or ^ at its far end and one so that the kept text never begins where a look-behind

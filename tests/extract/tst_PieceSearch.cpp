@@ -251,6 +251,19 @@ void TestPieceSearch::rowsOfOneLoopOfCalls_data()
          QString(63, QLatin1Char(' ')) + QStringLiteral("xxxx\n"),
          {},
          {}},
+        // PCRE2's JIT (10.42) leaves a group repeated with *+ set after a failed try, so a later start position of
+        // the same call sees it; the interpreter, PCRE2's own definition, does not.
+        {"captures of an earlier start position",
+         QStringLiteral("-(\\w)*+X|A\\1"),
+         QString(64, QLatin1Char(' ')) + QStringLiteral("-AA"),
+         {66},
+         {}},
+        // Its JIT also passes over start positions it takes for tried after a lazy iterator in an atomic group failed.
+        {"start positions after an atomic group",
+         QStringLiteral("(?>.+?b)x"),
+         QStringLiteral("abcbx"),
+         {},
+         {QStringLiteral("1:bcbx")}},
         {"\\G on prose",
          QStringLiteral("(?:\\bSee\\b|\\G,) ?(\\w+)"),
          see,

@@ -1,5 +1,6 @@
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
+#include "regex/JitFaults.h"
 #include "regex/LineLiteral.h"
 #include "regex/MatchStart.h"
 #include "regex/Pcre2RegexEngine.h"
@@ -495,7 +496,11 @@ QStringList referenceRows(const QString& pattern, const QString& text, bool case
     pcre2_code_16* code =
         pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.constData()), static_cast<size_t>(pattern.size()),
                          options, &error, &errorOffset, compileContext);
-    if (code && startOptimisationMisleads(pattern, code)) {
+    // The backtracking verbs are the interpreter's: PCRE2's JIT does not always agree with it on them. Nor on the
+    // patterns whose JIT matches depend on the start positions tried before (see JitFaults.h).
+    const JitFaults faults = jitFaults(pattern);
+    const bool useJit = jit && !pattern.contains(QLatin1String("(*")) && !faults.staleCaptures;
+    if (code && (startOptimisationMisleads(pattern, code) || (useJit && faults.skippedStarts))) {
         // The engine's way around PCRE2's start-up optimisations where they lose matches.
         pcre2_code_free_16(code);
         code =
@@ -505,8 +510,7 @@ QStringList referenceRows(const QString& pattern, const QString& text, bool case
     pcre2_compile_context_free_16(compileContext);
     if (!code)
         return {QStringLiteral("failed: rejected")};
-    // The backtracking verbs are the interpreter's: PCRE2's JIT does not always agree with it on them.
-    if (jit && !pattern.contains(QLatin1String("(*")))
+    if (useJit)
         pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE);
     pcre2_match_data_16* data = pcre2_match_data_create_from_pattern_16(code, nullptr);
     pcre2_match_context_16* context = pcre2_match_context_create_16(nullptr);

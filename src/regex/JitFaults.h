@@ -1,0 +1,23 @@
+#pragma once
+// Where PCRE2 10.42's JIT gives other matches than its interpreter (PCRE2's own definition of a pattern), in a
+// way that depends on the start positions one call has tried before: a search cut into pieces or stretches would
+// then give other rows than one loop of calls over the whole text. Read from the pattern's text, conservatively:
+// what the reading cannot be sure of counts as present.
+//
+// - Captures left set by an earlier try: a capturing group repeated possessively, as in (\w)*+X|A, keeps what it
+//   captured when the match goes on without it, even from a later start position; the match found then reports
+//   the group set (A with group 1 "A" on "-A", where the interpreter gives it unset) and a back-reference to it
+//   matches (A\1). Such a pattern runs in the interpreter.
+// - Start positions skipped after a failure: the JIT remembers how far an iterator near the pattern's start got
+//   and passes over the start positions it takes for tried. Inside an atomic group a lazy iterator stops early,
+//   so a later start can still match: (?>.+?b)x finds cbx in abcbx, where bcbx (from the second unit) is the
+//   first match. PCRE2 leaves this out without its start-up optimisations, which such a pattern then goes without.
+
+#include <QStringView>
+
+struct JitFaults {
+    bool staleCaptures = false; // a capturing group (or one that holds one) with a possessive quantifier
+    bool skippedStarts = false; // a lazy quantifier inside an atomic or possessively repeated group
+};
+
+JitFaults jitFaults(QStringView pattern);

@@ -1,0 +1,67 @@
+#include "regex/JitFaults.h"
+
+#include <QTest>
+
+// Which patterns PCRE2's JIT would search differently depending on the start positions a call tried before. A
+// pattern read as without a fault when it has one would give rows that change with the cutting of its search, so
+// every spelling of the constructs counts, and what the reading cannot follow counts as a fault.
+class TestJitFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void readsPatterns_data();
+    void readsPatterns();
+};
+
+void TestJitFaults::readsPatterns_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("staleCaptures");
+    QTest::addColumn<bool>("skippedStarts");
+
+    const auto row = [](const char* name, const QString& pattern, bool staleCaptures, bool skippedStarts) {
+        QTest::newRow(name) << pattern << staleCaptures << skippedStarts;
+    };
+    // Capturing groups repeated possessively.
+    row("group *+", QStringLiteral("(\\w)*+X|A"), true, false);
+    row("named group {0,}+", QStringLiteral("(?<n>\\w){0,}+"), true, false);
+    row("capture inside a possessive group", QStringLiteral("(?:a(b))++"), true, false);
+    row("possessive group without captures", QStringLiteral("(?:ab)*+c"), false, false);
+    row("possessive item after a group", QStringLiteral("(a)b*+"), false, false);
+    // Lazy iterators inside atomic groups.
+    row("atomic group", QStringLiteral("(?>.+?b)x"), false, true);
+    row("atomic group in its long spelling", QStringLiteral("(*atomic:\\w*?b)x"), false, true);
+    row("lazy count in a nested group", QStringLiteral("(?>a(?:[bc]{2,}?)d)"), false, true);
+    row("lazy group inside", QStringLiteral("(?>(?:ab)+?c)"), false, true);
+    row("possessively repeated group", QStringLiteral("(?:.+?b){1}+x"), false, true);
+    row("(?U) makes every quantifier lazy", QStringLiteral("(?U)(?>.+b)x"), false, true);
+    row("both", QStringLiteral("(?>(a+?))*+"), true, true);
+    row("lazy outside the atomic group", QStringLiteral("a+?(?>b+)c"), false, false);
+    row("greedy inside", QStringLiteral("(?>.+b)x"), false, false);
+    row("look-ahead is not read as atomic", QStringLiteral("(?=.+?b)x"), false, false);
+    // Read whole: escapes, classes, quoting, option settings and calls are not groups or quantifiers.
+    row("escaped brackets", QStringLiteral("\\(?>.+?\\)x"), false, false);
+    row("class", QStringLiteral("[(?>]+?x"), false, false);
+    row("quoted", QStringLiteral("\\Q(?>a+?)\\E"), false, false);
+    row("option setting and call", QStringLiteral("(?i)(a)(?1)+?"), false, false);
+    // Patterns searched every day keep the JIT with its start-up optimisations.
+    for (const QString& common : {QStringLiteral("[\\.!\\?] +[A-Z][a-z]+"), QStringLiteral("\\b[a-z]{12,}\\b"),
+                                  QStringLiteral("(?i)\\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}\\b"),
+                                  QStringLiteral("<([A-Z][A-Z0-9]*)\\b[^>]*>(.*?)</\\1>"),
+                                  QStringLiteral("(?<![\\w.])[-+]?[0-9]*\\.?[0-9]+([eE][-+]?[0-9]+)?\\b")})
+        QTest::addRow("common: %s", qPrintable(common)) << common << false << false;
+    // Not followed: extended mode.
+    row("extended mode", QStringLiteral("(?x) a+ # (?>"), true, true);
+}
+
+void TestJitFaults::readsPatterns()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, staleCaptures);
+    QFETCH(bool, skippedStarts);
+    const JitFaults faults = jitFaults(pattern);
+    QCOMPARE(faults.staleCaptures, staleCaptures);
+    QCOMPARE(faults.skippedStarts, skippedStarts);
+}
+
+QTEST_GUILESS_MAIN(TestJitFaults)
+#include "tst_JitFaults.moc"
