@@ -8,16 +8,22 @@
 //   captured when the match goes on without it, even from a later start position; the match found then reports
 //   the group set (A with group 1 "A" on "-A", where the interpreter gives it unset) and a back-reference to it
 //   matches (A\1). Such a pattern runs in the interpreter.
-// - Start positions skipped after a failure: the JIT remembers how far an iterator near the pattern's start got
-//   and passes over the start positions it takes for tried. Inside an atomic group a lazy iterator stops early,
-//   so a later start can still match: (?>.+?b)x finds cbx in abcbx, where bcbx (from the second unit) is the
-//   first match. PCRE2 leaves this out without its start-up optimisations, which such a pattern then goes without.
+// - Places taken for tried: the JIT remembers how far an iterator near the pattern's start got and fails at once
+//   where the iterator is entered again at or before that place (passing over start positions too). That holds
+//   only where the iterator really went through every place up to there, which two things break. Inside an atomic
+//   group a lazy iterator stops early: (?>.+?b)x finds cbx in abcbx, where bcbx (from the second unit) is the
+//   first match. And after a group whose later alternative is shorter than an earlier one the iterator is entered
+//   again further back: (?:a\s|a)c*\b finds nothing in "a\n.", where a is a match. Whether the call has tried
+//   the earlier place decides the rows. PCRE2 leaves all this out without its start-up optimisations, which such a
+//   pattern then goes without.
 
 #include <QStringView>
 
 struct JitFaults {
     bool staleCaptures = false; // a capturing group (or one that holds one) with a possessive quantifier
-    bool skippedStarts = false; // a lazy quantifier inside an atomic or possessively repeated group
+    // a lazy quantifier inside an atomic or possessively repeated group, or an unbounded one after a group whose
+    // later alternative may be shorter than an earlier one
+    bool skippedStarts = false;
 };
 
 JitFaults jitFaults(QStringView pattern);

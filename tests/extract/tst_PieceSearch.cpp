@@ -264,6 +264,13 @@ void TestPieceSearch::rowsOfOneLoopOfCalls_data()
          QStringLiteral("abcbx"),
          {},
          {QStringLiteral("1:bcbx")}},
+        // And fails at once where an iterator is entered again before a place it went through, as after a shorter
+        // alternative.
+        {"an iterator after a shorter alternative",
+         QStringLiteral("(?:a\\s|a)c*\\b"),
+         QStringLiteral("a\n."),
+         {},
+         {QStringLiteral("0:a")}},
         {"\\G on prose",
          QStringLiteral("(?:\\bSee\\b|\\G,) ?(\\w+)"),
          see,

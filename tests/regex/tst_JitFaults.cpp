@@ -38,6 +38,14 @@ void TestJitFaults::readsPatterns_data()
     row("lazy outside the atomic group", QStringLiteral("a+?(?>b+)c"), false, false);
     row("greedy inside", QStringLiteral("(?>.+b)x"), false, false);
     row("look-ahead is not read as atomic", QStringLiteral("(?=.+?b)x"), false, false);
+    // Iterators after alternatives that may get shorter.
+    row("shorter alternative, then an iterator", QStringLiteral("(?:a\\s|a)c*\\b"), false, true);
+    row("nested and empty alternatives", QStringLiteral("(?:(?:ab|a)|)\\w+?"), false, true);
+    row("counted alternatives", QStringLiteral("(\\d{2}|\\d)x{2,}"), false, true);
+    row("back-reference of unknown length", QStringLiteral("(a)(?:\\1|b)c+"), false, true);
+    row("alternatives that grow", QStringLiteral("(^|([\\.!\\?] +))([a-zA-Z]+)"), false, false);
+    row("alternatives of one length", QStringLiteral("(?:ab|\\x{41}\\x42|[ab]\\d|\\Qa.\\E)c*"), false, false);
+    row("shorter alternative, bounded repeat after", QStringLiteral("(?:ab|a)c{1,3}"), false, false);
     // Read whole: escapes, classes, quoting, option settings and calls are not groups or quantifiers.
     row("escaped brackets", QStringLiteral("\\(?>.+?\\)x"), false, false);
     row("class", QStringLiteral("[(?>]+?x"), false, false);
