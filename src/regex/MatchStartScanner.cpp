@@ -130,7 +130,11 @@ void MatchStartScanner::findLead()
     if (lead.test(' '))
         return;
     // Bucket 255 holds every unit from 255 up.
-    const std::vector<Range> ranges = rangesOf(widened(lead));
+    const UnitBuckets widenedLead = widened(lead);
+    for (unsigned b = 0; b < 256; ++b)
+        if (widenedLead.test(b))
+            m_membership[b] |= kLeadBit;
+    const std::vector<Range> ranges = rangesOf(widenedLead);
     m_leadRanges = static_cast<int>(ranges.size());
     for (size_t i = 0; i < ranges.size(); ++i) {
         m_leadLow[i] = static_cast<char16_t>(ranges[i].low);
@@ -338,7 +342,8 @@ std::pair<qsizetype, qsizetype> MatchStartScanner::nextByLead(qsizetype from)
             continue;
         // The stretch goes on while the next places may start a match too.
         qsizetype last = at;
-        while (last + 1 < m_length && last - at < kBlock && mayStartAt(last + 1))
+        while (last + 1 < m_length && last - at < kBlock &&
+               (m_membership[unitBucket(m_text[last + 1])] & kLeadBit) != 0 && mayStartAt(last + 1))
             ++last;
         return {at, last};
     }

@@ -27,7 +27,7 @@ public:
     std::pair<qsizetype, qsizetype> next(qsizetype from);
 
     static constexpr int kMostClasses = 12;
-    static_assert(kMostClasses <= 16, "a bucket's classes are the bits of 16");
+    static_assert(kMostClasses < 16, "a bucket's classes and the lead class are the bits of 16");
 
 private:
     struct Class {
@@ -110,7 +110,8 @@ private:
     std::pair<qsizetype, qsizetype> nextByLead(qsizetype from);
 
     std::vector<Class> m_classes;
-    std::array<uint16_t, 256> m_membership{}; // per bucket, a bit per class that holds it
+    std::array<uint16_t, 256> m_membership{}; // per bucket, a bit per class that holds it, and kLeadBit
+    static constexpr uint16_t kLeadBit = 1u << 15;
     bool m_textStartShape = false;
     int m_leadRanges = 0;
     std::array<char16_t, 4> m_leadLow{};
