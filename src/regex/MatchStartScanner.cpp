@@ -210,13 +210,6 @@ qsizetype firstInRanges(const char16_t* text, qsizetype from, qsizetype length, 
                         const std::array<char16_t, 4>& spans)
 {
     qsizetype at = from;
-#if defined(__x86_64__)
-    if (hasAvx2()) {
-        at = firstInRangesWide<Ranges, Units>(text, from, length, lows, spans);
-        if (at + 64 <= length)
-            return at;
-    }
-#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     __m128i low[Ranges];
@@ -264,27 +257,50 @@ qsizetype firstInRanges(const char16_t* text, qsizetype from, qsizetype length, 
                 return at;
     return length;
 }
+
+#if defined(__x86_64__)
+// With AVX2 for all but the last few units.
+template <int Ranges, bool Units>
+qsizetype firstInRangesAvx2(const char16_t* text, qsizetype from, qsizetype length, const std::array<char16_t, 4>& lows,
+                            const std::array<char16_t, 4>& spans)
+{
+    const qsizetype at = firstInRangesWide<Ranges, Units>(text, from, length, lows, spans);
+    return at + 64 <= length ? at : firstInRanges<Ranges, Units>(text, at, length, lows, spans);
+}
+#endif
+
+using FirstInRanges = qsizetype (*)(const char16_t* text, qsizetype from, qsizetype length,
+                                    const std::array<char16_t, 4>& lows, const std::array<char16_t, 4>& spans);
+
+template <int Ranges, bool Units> FirstInRanges leadSearchOf()
+{
+#if defined(__x86_64__)
+    if (hasAvx2())
+        return firstInRangesAvx2<Ranges, Units>;
+#endif
+    return firstInRanges<Ranges, Units>;
+}
 } // namespace
 
 MatchStartScanner::LeadSearch MatchStartScanner::leadSearchFor(int ranges, bool units)
 {
     switch (ranges * 2 + (units ? 1 : 0)) {
     case 2:
-        return firstInRanges<1, false>;
+        return leadSearchOf<1, false>();
     case 3:
-        return firstInRanges<1, true>;
+        return leadSearchOf<1, true>();
     case 4:
-        return firstInRanges<2, false>;
+        return leadSearchOf<2, false>();
     case 5:
-        return firstInRanges<2, true>;
+        return leadSearchOf<2, true>();
     case 6:
-        return firstInRanges<3, false>;
+        return leadSearchOf<3, false>();
     case 7:
-        return firstInRanges<3, true>;
+        return leadSearchOf<3, true>();
     case 9:
-        return firstInRanges<4, true>;
+        return leadSearchOf<4, true>();
     default:
-        return firstInRanges<4, false>;
+        return leadSearchOf<4, false>();
     }
 }
 
