@@ -1,5 +1,7 @@
 #include "text/Utf8Encoding.h"
 
+#include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -34,6 +36,37 @@ char* writeUtf8(QStringView text, char* out, bool lossless, bool* lone)
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     char* o = out;
+#if defined(__SSE2__)
+    // A short row of ASCII, the commonest of all: two overlapping loads cover it, and their stores overlap the
+    // same way.
+    const qsizetype size = text.size();
+    if (size >= 8 && size < 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8));
+        const __m128i high = _mm_and_si128(_mm_or_si128(first, last), _mm_set1_epi16(static_cast<short>(0xFF80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(first, first));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o + size - 8), _mm_packus_epi16(last, last));
+            return o + size;
+        }
+    } else if (size >= 4 && size < 8) {
+        uint64_t first = 0;
+        uint64_t last = 0;
+        std::memcpy(&first, p, sizeof first);
+        std::memcpy(&last, end - 4, sizeof last);
+        if (((first | last) & 0xFF80FF80FF80FF80ull) == 0) {
+            const auto narrowed = [](uint64_t units) {
+                const __m128i wide = _mm_cvtsi64_si128(static_cast<long long>(units));
+                return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(wide, wide)));
+            };
+            const uint32_t head = narrowed(first);
+            const uint32_t tail = narrowed(last);
+            std::memcpy(o, &head, sizeof head);
+            std::memcpy(o + size - 4, &tail, sizeof tail);
+            return o + size;
+        }
+    }
+#endif
     while (p < end) {
 #if defined(__SSE2__)
         const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));

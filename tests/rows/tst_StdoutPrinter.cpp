@@ -88,6 +88,20 @@ void TestStdoutPrinter::utf8_data()
                 << text << false << text.toUtf8() << false;
         }
     }
+    // Short rows are read by two overlapping loads: rows of every length up to 16, all ASCII and with one other
+    // character at every place.
+    for (int length = 1; length <= 16; ++length) {
+        const QString ascii = QStringLiteral("abcdefghijklmnop").left(length);
+        QTest::addRow("%d ASCII", length) << ascii << false << ascii.toLatin1() << false;
+        for (const char16_t other : {char16_t(0x80), char16_t(0x20AC)}) {
+            for (int at = 0; at < length; ++at) {
+                QString text = ascii;
+                text[at] = QChar(other);
+                QTest::addRow("%d units, U+%04X at %d", length, unsigned(other), at)
+                    << text << false << text.toUtf8() << false;
+            }
+        }
+    }
 }
 
 void TestStdoutPrinter::utf8()
