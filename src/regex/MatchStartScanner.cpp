@@ -1,5 +1,7 @@
 #include "regex/MatchStartScanner.h"
 
+#include "text/ProcessorFeatures.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -147,11 +149,6 @@ void MatchStartScanner::findLead()
 
 namespace {
 #if defined(__x86_64__)
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
 
 template <int Ranges, bool Units>
 __attribute__((target("avx2"))) inline __m256i inRangesWide(const char16_t* at, const __m256i* low, const __m256i* span)
@@ -275,7 +272,7 @@ using FirstInRanges = qsizetype (*)(const char16_t* text, qsizetype from, qsizet
 template <int Ranges, bool Units> FirstInRanges leadSearchOf()
 {
 #if defined(__x86_64__)
-    if (hasAvx2())
+    if (processorHasAvx2())
         return firstInRangesAvx2<Ranges, Units>;
 #endif
     return firstInRanges<Ranges, Units>;

@@ -1,5 +1,7 @@
 #include "text/Utf8Decoder.h"
 
+#include "text/ProcessorFeatures.h"
+
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -85,11 +87,6 @@ __attribute__((target("avx2"))) qsizetype copyAsciiWide(const unsigned char* p, 
     return i;
 }
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
 #endif
 
 // Copies the ASCII bytes at the start of [p, p + size) to out, widened to UTF-16 code units; gives how many
@@ -99,7 +96,7 @@ qsizetype copyAscii(const unsigned char* p, qsizetype size, char16_t* out)
 {
     qsizetype i = 0;
 #if defined(__x86_64__)
-    if (hasAvx2()) {
+    if (processorHasAvx2()) {
         i = copyAsciiWide(p, size, out);
         if (i + 32 <= size)
             return i; // stopped at a byte above ASCII
