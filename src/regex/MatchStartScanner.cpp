@@ -102,8 +102,21 @@ std::unique_ptr<MatchStartScanner> MatchStartScanner::create(std::vector<MatchSt
         for (unsigned b = 0; b < 256; ++b)
             if (scanner->m_classes[cls].units.test(b))
                 scanner->m_membership[b] |= static_cast<uint16_t>(1u << cls);
-    for (const Shape& shape : scanner->m_shapes)
+    for (Shape& shape : scanner->m_shapes) {
         scanner->m_textStartShape = scanner->m_textStartShape || shape.textStartOnly;
+        if (shape.textStartOnly)
+            continue;
+        const auto bit = [](int cls) { return static_cast<uint16_t>(1u << cls); };
+        for (const int cls : shape.head)
+            shape.needs.push_back(bit(cls));
+        for (int i = 0; i < shape.runMin; ++i)
+            shape.needs.push_back(bit(shape.run));
+        if (shape.first >= 0) {
+            if (shape.needs.empty())
+                shape.needs.push_back(0);
+            shape.needs[0] |= bit(shape.first);
+        }
+    }
     scanner->findLead();
     return scanner;
 }
@@ -310,16 +323,16 @@ bool MatchStartScanner::shapeAllows(const Shape& shape, qsizetype place) const
 {
     if (shape.textStartOnly)
         return place == 0;
-    if (shape.first >= 0 && !inClass(shape.first, place))
-        return false;
-    const auto head = static_cast<qsizetype>(shape.head.size());
-    for (qsizetype i = 0; i < head; ++i)
-        if (!inClass(shape.head[static_cast<size_t>(i)], place + i))
+    // Units past the end of the text meet every condition.
+    const auto needed = static_cast<qsizetype>(shape.needs.size());
+    const qsizetype inside = std::min(needed, m_length - place);
+    const char16_t* const units = m_text + place;
+    for (qsizetype i = 0; i < inside; ++i) {
+        const uint16_t need = shape.needs[static_cast<size_t>(i)];
+        if ((m_membership[unitBucket(units[i])] & need) != need)
             return false;
-    if (shape.run >= 0)
-        for (qsizetype i = 0; i < shape.runMin; ++i)
-            if (!inClass(shape.run, place + head + i))
-                return false;
+    }
+    const auto head = static_cast<qsizetype>(shape.head.size());
     // The start of the text always passes: what lies before it is not known here.
     if (shape.before >= 0 && place > 0 && !inClass(shape.before, place - 1))
         return false;

@@ -44,6 +44,9 @@ private:
         int run = -1;
         int runMin = 0;
         int follower = -1;
+        // The classes each unit from the start on must be in (first, head and the run's least length), as bits of
+        // a bucket's classes: what mayStartAt() tests place by place.
+        std::vector<uint16_t> needs;
     };
     // One block of the text: its units as buckets, and the bits of the classes tested so far.
     struct Masks {
