@@ -278,7 +278,7 @@ JitFaults jitFaults(QStringView pattern)
     // In extended mode a # starts a comment to the end of the line and white space may stand between an item and
     // its quantifier: the reading does not follow that.
     if (maySetOption(pattern, QLatin1Char('x')))
-        return {true, true};
+        return {true, true, true};
     const bool ungreedy = maySetOption(pattern, QLatin1Char('U'));
     JitFaults found;
     // A group whose later alternative may match less than an earlier one has been read: an iterator after it may
@@ -302,6 +302,8 @@ JitFaults jitFaults(QStringView pattern)
     while (i < n) {
         const QChar c = pattern[i];
         if (c == QLatin1Char('(')) {
+            if (pattern.sliced(i).startsWith(QLatin1String("(?P=")))
+                found.backReference = true;
             const Opening opening = openingAt(pattern, i);
             if (opening.group) {
                 groups.push_back(opening.kind);
@@ -339,6 +341,9 @@ JitFaults jitFaults(QStringView pattern)
             continue;
         }
         if (c == QLatin1Char('\\')) {
+            if (i + 1 < n &&
+                (isDigit(pattern[i + 1]) || pattern[i + 1] == QLatin1Char('g') || pattern[i + 1] == QLatin1Char('k')))
+                found.backReference = true;
             const auto [end, span] = escapeAt(pattern, i);
             i = addItem(span, end).end;
             continue;

@@ -17,6 +17,11 @@
 //   the earlier place decides the rows. PCRE2 leaves all this out without its start-up optimisations, which such a
 //   pattern then goes without.
 
+//
+// And one that does not depend on the calls: under Unicode caseless matching (PCRE2_UCP) the JIT folds only ASCII
+// letters in a back-reference, so (.)\1 does not match "\u00C9\u00E9" there, though a literal \u00E9 matches
+// \u00C9. Such a pattern runs in the interpreter too.
+
 #include <QStringView>
 
 struct JitFaults {
@@ -24,6 +29,7 @@ struct JitFaults {
     // a lazy quantifier inside an atomic or possessively repeated group, or an unbounded one after a group whose
     // later alternative may be shorter than an earlier one
     bool skippedStarts = false;
+    bool backReference = false; // a back-reference (by number or by name)
 };
 
 JitFaults jitFaults(QStringView pattern);

@@ -538,11 +538,13 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
     // backtracking verbs run in the interpreter, PCRE2's own definition of them: its JIT (10.42) may stop a
     // search with (*SKIP) early where the interpreter goes on, and differently with and without partial matching.
     // So does a pattern on which the JIT's matches depend on the start positions a call tried before (see
-    // JitFaults.h), or it goes without the start-up optimisations that make them so.
+    // JitFaults.h), or it goes without the start-up optimisations that make them so, and a back-reference under
+    // Unicode caseless matching ((*UCP) or the engine's caseless option).
     const CallDependence dependence = callDependence(pattern);
     const JitFaults faults = jitFaults(pattern);
-    const bool useJit =
-        m_workspace->jitStack != nullptr && !dependence.movesOn && !dependence.commits && !faults.staleCaptures;
+    const bool unicodeCaseless = m_options.caseless || pattern.contains(QLatin1String("UCP)"));
+    const bool useJit = m_workspace->jitStack != nullptr && !dependence.movesOn && !dependence.commits &&
+                        !faults.staleCaptures && !(unicodeCaseless && faults.backReference);
     const uint32_t soundOptions = useJit && faults.skippedStarts ? PCRE2_NO_START_OPTIMIZE : 0;
     // A pattern PCRE2's start-up optimisations would lose matches of goes without them (see StartOptimisation.h).
     const auto compileSound = [&](const QString& text, int& errorCode, PCRE2_SIZE& errorOffset) {

@@ -499,7 +499,8 @@ QStringList referenceRows(const QString& pattern, const QString& text, bool case
     // The backtracking verbs are the interpreter's: PCRE2's JIT does not always agree with it on them. Nor on the
     // patterns whose JIT matches depend on the start positions tried before (see JitFaults.h).
     const JitFaults faults = jitFaults(pattern);
-    const bool useJit = jit && !pattern.contains(QLatin1String("(*")) && !faults.staleCaptures;
+    const bool useJit =
+        jit && !pattern.contains(QLatin1String("(*")) && !faults.staleCaptures && !(caseless && faults.backReference);
     if (code && (startOptimisationMisleads(pattern, code) || (useJit && faults.skippedStarts))) {
         // The engine's way around PCRE2's start-up optimisations where they lose matches.
         pcre2_code_free_16(code);

@@ -17,9 +17,11 @@ void TestJitFaults::readsPatterns_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("staleCaptures");
     QTest::addColumn<bool>("skippedStarts");
+    QTest::addColumn<bool>("backReference");
 
-    const auto row = [](const char* name, const QString& pattern, bool staleCaptures, bool skippedStarts) {
-        QTest::newRow(name) << pattern << staleCaptures << skippedStarts;
+    const auto row = [](const char* name, const QString& pattern, bool staleCaptures, bool skippedStarts,
+                        bool backReference = false) {
+        QTest::newRow(name) << pattern << staleCaptures << skippedStarts << backReference;
     };
     // Capturing groups repeated possessively.
     row("group *+", QStringLiteral("(\\w)*+X|A"), true, false);
@@ -42,23 +44,30 @@ void TestJitFaults::readsPatterns_data()
     row("shorter alternative, then an iterator", QStringLiteral("(?:a\\s|a)c*\\b"), false, true);
     row("nested and empty alternatives", QStringLiteral("(?:(?:ab|a)|)\\w+?"), false, true);
     row("counted alternatives", QStringLiteral("(\\d{2}|\\d)x{2,}"), false, true);
-    row("back-reference of unknown length", QStringLiteral("(a)(?:\\1|b)c+"), false, true);
+    row("back-reference of unknown length", QStringLiteral("(a)(?:\\1|b)c+"), false, true, true);
     row("alternatives that grow", QStringLiteral("(^|([\\.!\\?] +))([a-zA-Z]+)"), false, false);
     row("alternatives of one length", QStringLiteral("(?:ab|\\x{41}\\x42|[ab]\\d|\\Qa.\\E)c*"), false, false);
     row("shorter alternative, bounded repeat after", QStringLiteral("(?:ab|a)c{1,3}"), false, false);
+    // Back-references in every spelling; a code point or a call is none.
+    row("back-references", QStringLiteral("(?<n>a)\\g{-1}"), false, false, true);
+    row("named back-reference", QStringLiteral("(?P<n>a)(?P=n)"), false, false, true);
+    row("\\k", QStringLiteral("(?<n>a)\\k<n>"), false, false, true);
+    row("code points and a call", QStringLiteral("(a)\\x{31}\\o{1}(?1)"), false, false, false);
     // Read whole: escapes, classes, quoting, option settings and calls are not groups or quantifiers.
     row("escaped brackets", QStringLiteral("\\(?>.+?\\)x"), false, false);
     row("class", QStringLiteral("[(?>]+?x"), false, false);
     row("quoted", QStringLiteral("\\Q(?>a+?)\\E"), false, false);
     row("option setting and call", QStringLiteral("(?i)(a)(?1)+?"), false, false);
-    // Patterns searched every day keep the JIT with its start-up optimisations.
+    // Patterns searched every day keep the JIT with its start-up optimisations (one with a back-reference leaves the
+    // JIT only under caseless matching).
     for (const QString& common : {QStringLiteral("[\\.!\\?] +[A-Z][a-z]+"), QStringLiteral("\\b[a-z]{12,}\\b"),
                                   QStringLiteral("(?i)\\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}\\b"),
                                   QStringLiteral("<([A-Z][A-Z0-9]*)\\b[^>]*>(.*?)</\\1>"),
                                   QStringLiteral("(?<![\\w.])[-+]?[0-9]*\\.?[0-9]+([eE][-+]?[0-9]+)?\\b")})
-        QTest::addRow("common: %s", qPrintable(common)) << common << false << false;
+        QTest::addRow("common: %s", qPrintable(common))
+            << common << false << false << common.contains(QLatin1String("\\1"));
     // Not followed: extended mode.
-    row("extended mode", QStringLiteral("(?x) a+ # (?>"), true, true);
+    row("extended mode", QStringLiteral("(?x) a+ # (?>"), true, true, true);
 }
 
 void TestJitFaults::readsPatterns()
@@ -66,9 +75,11 @@ void TestJitFaults::readsPatterns()
     QFETCH(QString, pattern);
     QFETCH(bool, staleCaptures);
     QFETCH(bool, skippedStarts);
+    QFETCH(bool, backReference);
     const JitFaults faults = jitFaults(pattern);
     QCOMPARE(faults.staleCaptures, staleCaptures);
     QCOMPARE(faults.skippedStarts, skippedStarts);
+    QCOMPARE(faults.backReference, backReference);
 }
 
 QTEST_GUILESS_MAIN(TestJitFaults)

@@ -55,6 +55,8 @@ private slots:
     void raisedStopEndsASlowSearch();
     void possibleMatchesDoNotDependOnTheForm_data();
     void possibleMatchesDoNotDependOnTheForm();
+    void caselessBackReferencesFoldAsLettersDo_data();
+    void caselessBackReferencesFoldAsLettersDo();
     void charactersBeyondU_FFFF_data();
     void charactersBeyondU_FFFF();
 };
@@ -350,6 +352,32 @@ void TestPcre2RegexEngine::possibleMatchesDoNotDependOnTheForm()
 }
 
 // The text is searched as UTF-16 code units: a character beyond U+FFFF is the two halves of a surrogate pair.
+// Under caseless matching a back-reference takes a letter in either case as a literal letter does, beyond ASCII
+// too (PCRE2 10.42's JIT folds only ASCII letters in back-references).
+void TestPcre2RegexEngine::caselessBackReferencesFoldAsLettersDo_data()
+{
+    QTest::addColumn<bool>("jit");
+    QTest::newRow("JIT") << true;
+    QTest::newRow("interpreter") << false;
+}
+
+void TestPcre2RegexEngine::caselessBackReferencesFoldAsLettersDo()
+{
+    QFETCH(bool, jit);
+    Pcre2RegexEngine engine(limitsFor(jit), Pcre2Options{false, true});
+    const QString text = QStringLiteral("\u00C9\u00E9 \u03C3\u03A3 aA \u0436\u0416x");
+    const QStringList expected{QStringLiteral("0:2:\u00C9\u00E9"), QStringLiteral("3:2:\u03C3\u03A3"),
+                               QStringLiteral("6:2:aA"), QStringLiteral("9:2:\u0436\u0416")};
+    for (const QString& pattern : {QStringLiteral("(\\w)\\1"), QStringLiteral("(?<c>\\w)\\k<c>")}) {
+        RegexEngine::Compiled compiled = engine.compile(pattern);
+        QVERIFY2(compiled.matcher, qPrintable(compiled.error));
+        QCOMPARE(matchesOf(*compiled.matcher, text), expected);
+    }
+    // The literal letter folds the same way.
+    RegexEngine::Compiled literal = engine.compile(QStringLiteral("\u00E9\u00E9"));
+    QCOMPARE(matchesOf(*literal.matcher, text), QStringList{expected.first()});
+}
+
 void TestPcre2RegexEngine::charactersBeyondU_FFFF_data()
 {
     QTest::addColumn<QString>("pattern");
