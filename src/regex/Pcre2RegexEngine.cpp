@@ -292,14 +292,17 @@ public:
 
     SegmentSearch search(const TextSegment& given, const MatchCallback& onMatch, const std::atomic<bool>* stop) override
     {
-        // A line feed that ends the text so far is held back until more text follows, for a pattern that may
+        // The line feeds that end the text so far are held back until more text follows, for a pattern that may
         // have a multiline ^: PCRE2's (?m)^ does not match after a line feed that ends its subject, and does not
-        // take that for a place where more text could change the match. A match that looks at the line feed then
-        // waits for more text.
+        // take that for a place where more text could change the match. A match that looks at a line feed then
+        // waits for more text. All of them: with one held back, the one before it would end the subject.
         TextSegment segment = given;
-        if (m_holdsFinalLineFeed && !segment.atTextEnd && segment.text.endsWith(u'\n') &&
-            segment.from < segment.text.size())
-            segment.text.chop(1);
+        if (m_holdsFinalLineFeed && !segment.atTextEnd) {
+            qsizetype end = segment.text.size();
+            while (end > std::max<qsizetype>(segment.from, 0) && segment.text[end - 1] == u'\n')
+                --end;
+            segment.text.truncate(end);
+        }
         if (!m_plain)
             return searchLines(*m_optimised, segment, onMatch, stop);
         if (m_chosen)

@@ -105,6 +105,7 @@ void TestPieceSearch::sameAsTheWholeText_data()
          QStringLiteral("x\ny x"),
          {2},
          2},
+        {"(?m)^ after line feeds that end a piece", QStringLiteral("(?m)\\s(?=^)"), QStringLiteral("a\n\nb"), {3}, 2},
         {"(?m)$ before every line break", QStringLiteral("(?m)\\w+$"), lines, {7, 15, 16}, 3},
         {"\\A and \\z", QStringLiteral("\\A.|.\\z"), lines, {1, 20}, 2},
         {"look-behind across a boundary", QStringLiteral("(?<=@)[a-z]+"), address, {8}, 2},
