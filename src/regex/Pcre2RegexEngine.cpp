@@ -296,11 +296,17 @@ public:
         // have a multiline ^: PCRE2's (?m)^ does not match after a line feed that ends its subject, and does not
         // take that for a place where more text could change the match. A match that looks at a line feed then
         // waits for more text. All of them: with one held back, the one before it would end the subject.
+        // Where only line feeds are left from the search's place on, it waits for more text as it is.
         TextSegment segment = given;
         if (m_holdsFinalLineFeed && !segment.atTextEnd) {
+            const qsizetype from = std::max<qsizetype>(segment.from, 0);
             qsizetype end = segment.text.size();
-            while (end > std::max<qsizetype>(segment.from, 0) && segment.text[end - 1] == u'\n')
+            while (end > from && segment.text[end - 1] == u'\n')
                 --end;
+            if (end > 0 && segment.text[end - 1] == u'\n') {
+                const qsizetype callStart = std::min(segment.callStart, from);
+                return {m_cuts.keepCall ? callStart : from, false, {}, callStart, m_cuts.keepCall};
+            }
             segment.text.truncate(end);
         }
         if (!m_plain)
