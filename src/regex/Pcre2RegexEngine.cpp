@@ -554,12 +554,16 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
     const bool unicodeCaseless = m_options.caseless || pattern.contains(QLatin1String("UCP)"));
     const bool useJit = m_workspace->jitStack != nullptr && !dependence.movesOn && !dependence.commits &&
                         !faults.staleCaptures && !(unicodeCaseless && faults.backReference);
-    const uint32_t soundOptions = useJit && faults.skippedStarts ? PCRE2_NO_START_OPTIMIZE : 0;
+    // A pattern that starts with .* is tried only at the text's start and after line feeds, which (*THEN) makes
+    // unsound (PCRE2 turns that off for (*SKIP) and (*PRUNE) itself): the rows would depend on where calls begin.
+    const uint32_t soundOptions = (useJit && faults.skippedStarts ? PCRE2_NO_START_OPTIMIZE : 0) |
+                                  (dependence.movesOn ? PCRE2_NO_DOTSTAR_ANCHOR : 0);
     // A pattern PCRE2's start-up optimisations would lose matches of goes without them (see StartOptimisation.h).
     const auto compileSound = [&](const QString& text, int& errorCode, PCRE2_SIZE& errorOffset) {
         pcre2_code_16* code = compileText(text, soundOptions, errorCode, errorOffset);
-        if (code && soundOptions == 0 && startOptimisationMisleads(text, code)) {
-            if (pcre2_code_16* plain = compileText(text, PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset)) {
+        if (code && (soundOptions & PCRE2_NO_START_OPTIMIZE) == 0 && startOptimisationMisleads(text, code)) {
+            if (pcre2_code_16* plain =
+                    compileText(text, soundOptions | PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset)) {
                 pcre2_code_free_16(code);
                 code = plain;
             }

@@ -1,5 +1,6 @@
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
+#include "regex/CallDependence.h"
 #include "regex/JitFaults.h"
 #include "regex/LineLiteral.h"
 #include "regex/MatchStart.h"
@@ -492,7 +493,9 @@ QStringList referenceRows(const QString& pattern, const QString& text, bool case
     pcre2_set_newline_16(compileContext, PCRE2_NEWLINE_LF);
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | (caseless ? PCRE2_CASELESS | PCRE2_UCP : 0);
+    // As the engine: no start only after line feeds for a .* first where (*THEN) makes that unsound.
+    const uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | (caseless ? PCRE2_CASELESS | PCRE2_UCP : 0) |
+                             (callDependence(pattern).movesOn ? PCRE2_NO_DOTSTAR_ANCHOR : 0);
     pcre2_code_16* code =
         pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.constData()), static_cast<size_t>(pattern.size()),
                          options, &error, &errorOffset, compileContext);
