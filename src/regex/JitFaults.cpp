@@ -33,14 +33,16 @@ constexpr Span kUnknown{0, kUnbounded};
 struct Group {
     bool capturing = false;
     bool atomic = false;
-    bool zeroWidth = false;     // a look-around: what it matches adds nothing to the match
-    bool unknownSpan = false;   // a condition: its span is not read
-    bool holdsCapture = false;  // a capturing group inside it
-    bool holdsLazy = false;     // a lazy quantifier inside it
-    Span alternative;           // the alternative being read
-    Span whole{kUnbounded, 0};  // over the alternatives read
-    qint64 longestEarlier = -1; // the longest an earlier alternative may be; -1 before the second
-    bool shorterLater = false;  // a later alternative may match less than an earlier one
+    bool zeroWidth = false;         // a look-around: what it matches adds nothing to the match
+    bool unknownSpan = false;       // a condition: its span is not read
+    bool holdsCapture = false;      // a capturing group inside it
+    bool holdsLazy = false;         // a lazy quantifier inside it
+    bool holdsUnbounded = false;    // an unbounded quantifier inside it
+    bool holdsAlternatives = false; // a | inside it
+    Span alternative;               // the alternative being read
+    Span whole{kUnbounded, 0};      // over the alternatives read
+    qint64 longestEarlier = -1;     // the longest an earlier alternative may be; -1 before the second
+    bool shorterLater = false;      // a later alternative may match less than an earlier one
 };
 
 struct Quantifier {
@@ -295,6 +297,8 @@ JitFaults jitFaults(QStringView pattern)
         current.alternative.max = lengthSum(current.alternative.max, lengthTimes(span.max, quantifier.max));
         if (quantifier.lazy)
             current.holdsLazy = true;
+        if (quantifier.max >= kUnbounded)
+            current.holdsUnbounded = true;
         if (shorterLaterRead && quantifier.max >= kUnbounded)
             found.skippedStarts = true;
         return quantifier;
@@ -314,6 +318,7 @@ JitFaults jitFaults(QStringView pattern)
             continue;
         }
         if (c == QLatin1Char('|')) {
+            groups.back().holdsAlternatives = true;
             endAlternative(groups.back());
             ++i;
             continue;
@@ -332,11 +337,15 @@ JitFaults jitFaults(QStringView pattern)
             const Quantifier quantifier = addItem(span, i + 1);
             if (quantifier.possessive && (closed.capturing || closed.holdsCapture))
                 found.staleCaptures = true;
-            if ((closed.atomic || quantifier.possessive) && closed.holdsLazy)
+            // An iterator failed at once inside an atomic group lets a later alternative match in its place.
+            if ((closed.atomic || quantifier.possessive) &&
+                (closed.holdsLazy || (closed.holdsUnbounded && closed.holdsAlternatives)))
                 found.skippedStarts = true;
             Group& outer = groups.back();
             outer.holdsCapture = outer.holdsCapture || closed.capturing || closed.holdsCapture;
             outer.holdsLazy = outer.holdsLazy || closed.holdsLazy;
+            outer.holdsUnbounded = outer.holdsUnbounded || closed.holdsUnbounded;
+            outer.holdsAlternatives = outer.holdsAlternatives || closed.holdsAlternatives;
             i = quantifier.end;
             continue;
         }

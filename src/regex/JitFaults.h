@@ -10,12 +10,14 @@
 //   matches (A\1). Such a pattern runs in the interpreter.
 // - Places taken for tried: the JIT remembers how far an iterator near the pattern's start got and fails at once
 //   where the iterator is entered again at or before that place (passing over start positions too). That holds
-//   only where the iterator really went through every place up to there, which two things break. Inside an atomic
-//   group a lazy iterator stops early: (?>.+?b)x finds cbx in abcbx, where bcbx (from the second unit) is the
-//   first match. And after a group whose later alternative is shorter than an earlier one the iterator is entered
-//   again further back: (?:a\s|a)c*\b finds nothing in "a\n.", where a is a match. Whether the call has tried
-//   the earlier place decides the rows. PCRE2 leaves all this out without its start-up optimisations, which such a
-//   pattern then goes without.
+//   only where the iterator really went through every place up to there and its failing changes nothing else,
+//   which three things break. Inside an atomic group a lazy iterator stops early: (?>.+?b)x finds cbx in abcbx,
+//   where bcbx (from the second unit) is the first match. After a group whose later alternative is shorter than
+//   an earlier one the iterator is entered again further back: (?:a\s|a)c*\b finds nothing in "a\n.", where a is
+//   a match. And an iterator failed at once inside an atomic group lets a later alternative of the group match:
+//   (?>\S*|\s)\B finds the space in "a \tb", where the first match is the empty one after it. Whether the call has
+//   tried the earlier place decides the rows. PCRE2 leaves all this out without its start-up optimisations, which
+//   such a pattern then goes without.
 
 //
 // And one that does not depend on the calls: under Unicode caseless matching (PCRE2_UCP) the JIT folds only ASCII

@@ -37,6 +37,8 @@ void TestJitFaults::readsPatterns_data()
     row("possessively repeated group", QStringLiteral("(?:.+?b){1}+x"), false, true);
     row("(?U) makes every quantifier lazy", QStringLiteral("(?U)(?>.+b)x"), false, true);
     row("both", QStringLiteral("(?>(a+?))*+"), true, true);
+    row("alternatives and an iterator in an atomic group", QStringLiteral("(?>\\S*|\\s)\\B"), false, true);
+    row("alternatives without an iterator in an atomic group", QStringLiteral("(?>\\S|\\s)\\B"), false, false);
     row("lazy outside the atomic group", QStringLiteral("a+?(?>b+)c"), false, false);
     row("greedy inside", QStringLiteral("(?>.+b)x"), false, false);
     row("look-ahead is not read as atomic", QStringLiteral("(?=.+?b)x"), false, false);
