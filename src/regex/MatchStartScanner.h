@@ -1,8 +1,9 @@
 #pragma once
 // Finds the places in a text where a match of a pattern may start, by the shapes its reading gave (see
 // MatchStart.h), 64 code units at a time with vector instructions, or, where every such place holds a unit of a
-// rare class, by looking for those units and testing only their places: the engine is then called only there. A place is kept whenever the shapes cannot rule it out, including every place whose conditions look
-// past the end of the text (a match may go on in text still to come) and the end of the text itself.
+// rare class, by looking for those units and testing only their places: the engine is then called only there. A place
+// is kept whenever the shapes cannot rule it out, including every place whose conditions look past the end of the text
+// (a match may go on in text still to come) and the end of the text itself.
 
 #include "regex/MatchStart.h"
 
