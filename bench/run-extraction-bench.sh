@@ -16,6 +16,11 @@
 # an untimed run first: a run that failed or came out short stops the script, as its time would mean nothing.
 # Last, the table (--table against the plain run; the window's "One Row Per File" and how long a repaint waits).
 #
+# Query lists: word lists of 1, 10, 150 and 1,000 words of 7 to 9 letters taken from the corpus (see
+# make-word-list.py) as plain-text queries, quarrow extract --keep-duplicates -F -f WORDS against rg -o -F -f WORDS
+# (goal: at most 1.0); and the 30 patterns of bench/extraction-library.txt in one run against the same queries
+# run one at a time, processor time added over the runs (goal: at most 0.25).
+#
 # usage: bench/run-extraction-bench.sh [CORPUS_FOLDER]
 #   CORPUS_FOLDER      one corpus of your own instead of the two generated ones
 #   QUARROW_BUILD_DIR  the build folder (default: build/ beside bench/)
@@ -25,6 +30,7 @@
 #   WINDOW             0 leaves out the window's runs (default 1)
 #   PEERS              0 leaves out the comparison with rg (default 1)
 #   LIBRARY            0 leaves out the library's queries (default 1)
+#   LISTS              0 leaves out the query lists (default 1); ONLY_LISTS=1 runs only them
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARROW_BUILD_DIR:-$top/build}
@@ -34,6 +40,8 @@ repeat=${REPEAT:-3}
 window=${WINDOW:-1}
 peers=${PEERS:-1}
 library=${LIBRARY:-1}
+lists=${LISTS:-1}
+only_lists=${ONLY_LISTS:-0}
 quarrow=$build/quarrow
 measure=$top/bench/measure.py
 window_bench=$build/bench/bench_extraction_window
@@ -351,6 +359,71 @@ window_table_runs() {
     done
 }
 
+# Word lists as plain-text queries, quarrow against rg, both with -F -f (rows differ where one word lies inside
+# another: rg's alternation gives the leftmost of them, quarrow every query's own matches).
+word_list_compare() {
+    local format='%-15s %8s %8s %8s %8s %8s %8s %7s %7s %9s %9s\n'
+    printf '\n%s\n' "Word lists: quarrow extract --keep-duplicates -F -f WORDS against rg -o -F -f WORDS (goal: at most 1.0):"
+    # shellcheck disable=SC2059
+    printf "$format" words "q cpu" "rg cpu" "cpu q/rg" "q wall" "rg wall" "wall q/rg" "q MB" "rg MB" "q rows" "rg rows"
+    for count in 1 10 150 1000; do
+        local list=$scratch/words$count.txt qrows rrows qt=() qc=() rt=() rc=() status t c
+        python3 "$top/bench/make-word-list.py" "$corpus/files.list" "$count" "$list"
+        qrows=$({ /usr/bin/time -f %M -o "$scratch/q.kb" "$quarrow" extract --keep-duplicates -F -f "$list" -- \
+            "${files[@]}" || true; } | wc -l)
+        rrows=$({ /usr/bin/time -f %M -o "$scratch/rg.kb" rg -o -F -f "$list" --no-filename --no-line-number -- \
+            "${files[@]}" || true; } | wc -l)
+        for _ in $(seq "$repeat"); do
+            status=0
+            "$measure" "$scratch/q.cost" "$quarrow" extract --keep-duplicates -F -f "$list" -- "${files[@]}" \
+                > "$scratch/q.out" || status=$?
+            check_run "quarrow extract -F" "$status" "$(wc -l < "$scratch/q.out")" "$qrows"
+            read -r t _ c < "$scratch/q.cost"
+            qt+=("$t") qc+=("$c")
+            status=0
+            "$measure" "$scratch/rg.cost" rg -o -F -f "$list" --no-filename --no-line-number -- "${files[@]}" \
+                > "$scratch/rg.out" || status=$?
+            check_run "rg -F" "$status" "$(wc -l < "$scratch/rg.out")" "$rrows"
+            read -r t _ c < "$scratch/rg.cost"
+            rt+=("$t") rc+=("$c")
+        done
+        local q r qcpu rcpu
+        q=$(fixed "$(median "${qt[@]}")") r=$(fixed "$(median "${rt[@]}")")
+        qcpu=$(fixed "$(median "${qc[@]}")") rcpu=$(fixed "$(median "${rc[@]}")")
+        # shellcheck disable=SC2059
+        printf "$format" "$count" "$qcpu" "$rcpu" "$(ratio "$qcpu" "$rcpu")" "$q" "$r" "$(ratio "$q" "$r")" \
+            "$(megabytes "$(tail -n 1 "$scratch/q.kb")")" "$(megabytes "$(tail -n 1 "$scratch/rg.kb")")" "$qrows" "$rrows"
+        printf '%17s q cpu runs: %s; rg cpu runs: %s\n' "" "$(runs "${qc[@]}")" "$(runs "${rc[@]}")"
+    done
+}
+
+# The extraction library of 30 patterns in one run against its queries run one at a time (processor time added).
+pattern_library_runs() {
+    local library_list=() qrows alone_rows=() one=() sum_runs=() t c i total
+    mapfile -t library_list < "$top/bench/extraction-library.txt"
+    printf '\n%s\n' "The ${#library_list[@]} patterns of bench/extraction-library.txt in one run against one run per pattern (goal: at most 0.25):"
+    qrows=$(quarrow_rows 1 "${library_list[@]}")
+    for i in "${!library_list[@]}"; do
+        alone_rows+=("$(quarrow_rows 1 "${library_list[$i]}")")
+    done
+    for _ in $(seq "$repeat"); do
+        quarrow_side 1 "$qrows" "${library_list[@]}"
+        read -r t _ c < "$scratch/result"
+        one+=("$c")
+        total=0
+        for i in "${!library_list[@]}"; do
+            quarrow_side 1 "${alone_rows[$i]}" "${library_list[$i]}"
+            read -r t _ c < "$scratch/result"
+            total=$(sum "$total" "$c")
+        done
+        sum_runs+=("$total")
+    done
+    local o s
+    o=$(fixed "$(median "${one[@]}")") s=$(fixed "$(median "${sum_runs[@]}")")
+    printf '  one run %s (runs: %s), one at a time %s (runs: %s), ratio %s; %s rows\n' "$o" "$(runs "${one[@]}")" \
+        "$s" "$(runs "${sum_runs[@]}")" "$(ratio "$o" "$s")" "$qrows"
+}
+
 echo "quarrow: $("$quarrow" --version); $(rg --version | sed -n 1p); $(nproc) cores; median of $repeat runs"
 first=1
 for entry in "${corpora[@]}"; do
@@ -358,6 +431,11 @@ for entry in "${corpora[@]}"; do
     mapfile -t files < "$corpus/files.list"
     cat "${files[@]}" > /dev/null # into the page cache: both sides read from memory
     printf '\n=== corpus %s: %s, %s files, %s\n' "$name" "$corpus" "${#files[@]}" "$(du -sh "$corpus" | cut -f1)"
+    if [ "$lists" = 1 ]; then
+        [ "$peers" = 1 ] && word_list_compare
+        pattern_library_runs
+    fi
+    [ "$only_lists" = 1 ] && continue
     if [ "$peers" = 1 ]; then
         compare 1 rg "quarrow extract --keep-duplicates against rg -o (default engine); seconds of user + system time:"
         compare 1 rgP "quarrow extract --keep-duplicates against rg -o -P (PCRE2):"

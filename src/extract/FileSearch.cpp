@@ -108,7 +108,12 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
     };
 
     // Each piece is decoded straight onto the end of the text the search keeps.
-    PieceSearch search(matchers, stop, kMaxMatchLength, &buffers.text, wanted);
+    if (!buffers.plainScanMade || buffers.plainScanFor != matchers) {
+        buffers.plainScan = PlainQueryScan::create(matchers);
+        buffers.plainScanFor = matchers;
+        buffers.plainScanMade = true;
+    }
+    PieceSearch search(matchers, stop, kMaxMatchLength, &buffers.text, wanted, buffers.plainScan.get());
     const PieceSearchEvents events{[&](int query, qint64, QStringView match) {
                                        current.entries.push_back({query, current.texts.size(), match.size(), false});
                                        current.texts.append(match);

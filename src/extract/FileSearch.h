@@ -5,12 +5,14 @@
 
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
+#include "extract/PlainQueryScan.h"
 #include "extract/RowTexts.h"
 #include "extract/SearchFailure.h"
 #include "regex/RegexEngine.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <QString>
 #include <vector>
 
@@ -49,6 +51,10 @@ struct SearchedPiece {
 struct FileSearchBuffers {
     ReadBuffers reading;
     QString text;
+    // The scan for the plain-text queries of plainScanFor, made with the first file searched with them.
+    std::unique_ptr<PlainQueryScan> plainScan;
+    std::vector<RegexMatcher*> plainScanFor;
+    bool plainScanMade = false;
 };
 
 // Reads the file at path piece by piece and searches it with matchers (one per query, null for a query

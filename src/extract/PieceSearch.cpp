@@ -1,8 +1,10 @@
 #include "extract/PieceSearch.h"
 
 #include "extract/FileChunks.h"
+#include "extract/PlainQueryScan.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 // A lent text buffer that grew past this for a long match is let go at the end rather than kept.
@@ -10,7 +12,7 @@ constexpr qsizetype kLargestKeptBuffer = 4 * kChunkSize;
 } // namespace
 
 PieceSearch::PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop, qsizetype maxMatchLength,
-                         QString* textBuffer, MatchDetailsWanted wanted)
+                         QString* textBuffer, MatchDetailsWanted wanted, const PlainQueryScan* plainScan)
     : m_stop(stop)
     , m_maxMatchLength(maxMatchLength)
     , m_text(textBuffer ? *textBuffer : m_ownText)
@@ -18,11 +20,24 @@ PieceSearch::PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<
 {
     m_text.resize(0);
     m_queries.reserve(matchers.size());
+    bool anyPlain = false;
     for (RegexMatcher* matcher : matchers) {
         Query query;
         query.matcher = matcher;
         query.done = matcher == nullptr;
+        // A text longer than a match may be is left to the search, which fails the query as it should.
+        if (plainScan && matcher) {
+            const int text = plainScan->textOf(static_cast<int>(m_queries.size()));
+            if (text >= 0 && plainScan->length(text) <= m_maxMatchLength) {
+                query.plainText = text;
+                anyPlain = true;
+            }
+        }
         m_queries.push_back(query);
+    }
+    if (anyPlain) {
+        m_plain = plainScan;
+        m_found.resize(static_cast<size_t>(plainScan->textCount()));
     }
 }
 
@@ -81,8 +96,13 @@ void PieceSearch::addedLast(const Events& events)
 {
     // A query whose open match may now be longer than allowed is searched as add() does it, so that it
     // fails the same way.
-    const bool anyOverlong = std::any_of(m_queries.begin(), m_queries.end(),
-                                         [&](const Query& query) { return !query.done && overlong(query); });
+    const bool anyOverlong = std::any_of(m_queries.begin(), m_queries.end(), [&](const Query& query) {
+        if (query.done)
+            return false;
+        if (query.plainText >= 0)
+            return textEnd() - plainResumeAt(query) > m_maxMatchLength;
+        return overlong(query);
+    });
     if (anyOverlong)
         searchDue(events);
     finish(events);
@@ -90,9 +110,84 @@ void PieceSearch::addedLast(const Events& events)
 
 void PieceSearch::searchDue(const Events& events)
 {
-    for (int index = 0; index < static_cast<int>(m_queries.size()) && !m_stopped; ++index)
-        if (!m_queries[static_cast<size_t>(index)].done && due(m_queries[static_cast<size_t>(index)]))
+    scanPlainTexts();
+    for (int index = 0; index < static_cast<int>(m_queries.size()) && !m_stopped; ++index) {
+        const Query& query = m_queries[static_cast<size_t>(index)];
+        if (query.done)
+            continue;
+        if (query.plainText >= 0)
+            givePlainMatches(index, events);
+        else if (due(query))
             searchQuery(index, false, events);
+    }
+    letGoOfPlainMatches();
+}
+
+void PieceSearch::scanPlainTexts()
+{
+    if (!m_plain || m_scannedTo >= textEnd())
+        return;
+    const auto* text = reinterpret_cast<const char16_t*>(m_text.constData());
+    const qint64 base = m_base;
+    m_plain->scan().scan(text, static_cast<qsizetype>(m_scannedTo - base), m_text.size(), m_plainState,
+                         [&](int found, qsizetype end) {
+                             std::vector<qint64>& ends = m_found[static_cast<size_t>(found)];
+                             if (ends.empty())
+                                 m_foundTexts.push_back(found);
+                             ends.push_back(base + end);
+                         });
+    m_scannedTo = textEnd();
+}
+
+void PieceSearch::letGoOfPlainMatches()
+{
+    for (const int text : m_foundTexts)
+        m_found[static_cast<size_t>(text)].clear();
+    m_foundTexts.clear();
+}
+
+// The occurrences the last scan found of the query's text, each one that starts where its last match ended or
+// later: the matches a search of its own would give now, whatever the text to come, since an occurrence ends
+// where it is found.
+void PieceSearch::givePlainMatches(int index, const Events& events)
+{
+    Query& query = m_queries[static_cast<size_t>(index)];
+    if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+        m_stopped = true;
+        query.done = true;
+        return;
+    }
+    const qsizetype length = m_plain->length(query.plainText);
+    for (const qint64 end : m_found[static_cast<size_t>(query.plainText)]) {
+        const qint64 start = end - length;
+        if (start < query.nextStart)
+            continue;
+        const auto inText = static_cast<qsizetype>(start - m_base);
+        if (m_wanted.groups || m_wanted.positions)
+            fillDetails(query, inText);
+        events.match(index, start, QStringView(m_text).sliced(inText, length));
+        query.nextStart = end;
+    }
+    // Text from here on may still hold the start of a match (and the look-behind reach before it).
+    query.resumeAt = std::max(query.nextStart, textEnd() - length + 1);
+    query.callStart = query.resumeAt;
+    query.searchedTo = textEnd();
+}
+
+// Where a search of its own would have gone on after the text scanned so far: the earliest place after its last
+// match from which the rest of that text begins the query's text (a partial match), else that text's end. It
+// decides, as for every other query, whether the last piece is first searched as one more text may follow.
+qint64 PieceSearch::plainResumeAt(const Query& query) const
+{
+    const std::u16string& text = m_plain->text(query.plainText);
+    const auto length = static_cast<qint64>(text.size());
+    const auto* units = reinterpret_cast<const char16_t*>(m_text.constData());
+    for (qint64 at = std::max({query.nextStart, m_scannedTo - length + 1, m_base}); at < m_scannedTo; ++at) {
+        const qint64 open = m_scannedTo - at;
+        if (std::char_traits<char16_t>::compare(units + (at - m_base), text.data(), static_cast<size_t>(open)) == 0)
+            return at;
+    }
+    return m_scannedTo;
 }
 
 void PieceSearch::append(QStringView piece)
@@ -133,9 +228,17 @@ void PieceSearch::finish(const Events& events)
     if (!m_anyPiece || m_finished)
         return;
     m_finished = true;
-    for (int index = 0; index < static_cast<int>(m_queries.size()) && !m_stopped; ++index)
-        if (!m_queries[static_cast<size_t>(index)].done)
+    scanPlainTexts();
+    for (int index = 0; index < static_cast<int>(m_queries.size()) && !m_stopped; ++index) {
+        const Query& query = m_queries[static_cast<size_t>(index)];
+        if (query.done)
+            continue;
+        if (query.plainText >= 0)
+            givePlainMatches(index, events);
+        else
             searchQuery(index, true, events);
+    }
+    letGoOfPlainMatches();
     if (m_text.capacity() > kLargestKeptBuffer)
         m_text = QString();
     else

@@ -9,7 +9,12 @@
 // grown long is searched again only once the text after it has grown as much, so the work stays linear.
 // Each search goes on inside the engine's call it stopped in (see RegexEngine.h), so the rows are those of one
 // loop of calls over the whole text however the text is cut.
+//
+// Plain-text queries a PlainQueryScan serves take no search of their own: one scan of each piece finds all their
+// occurrences, and each such query gives those that start at or after the end of its last match, at the point
+// in the order of queries where its search would have given them.
 
+#include "regex/LiteralScan.h"
 #include "regex/RegexEngine.h"
 
 #include <atomic>
@@ -21,6 +26,8 @@
 // The longest single match: one that grows past it is one failure of its query for the file, which then
 // gives no more rows there.
 inline constexpr qsizetype kMaxMatchLength = 8 * 1024 * 1024;
+
+class PlainQueryScan;
 
 // What a match may bring beside its text, each only when asked for.
 struct MatchDetailsWanted {
@@ -47,10 +54,11 @@ public:
 
     // matchers: one per query in list order, null for a query that gives nothing (a rejected one). stop, when raised,
     // ends the search soon; the matches given until then stay given. textBuffer, when given, holds the text for the
-    // search's life, so that a thread searching file after file keeps one buffer.
+    // search's life, so that a thread searching file after file keeps one buffer. plainScan, when given, was made
+    // for these matchers and finds the occurrences of the plain-text queries it serves; it must outlive the search.
     PieceSearch(std::vector<RegexMatcher*> matchers, const std::atomic<bool>* stop,
                 qsizetype maxMatchLength = kMaxMatchLength, QString* textBuffer = nullptr,
-                MatchDetailsWanted wanted = {});
+                MatchDetailsWanted wanted = {}, const PlainQueryScan* plainScan = nullptr);
 
     // The next piece of the text: gives, query by query in list order, the matches it completes.
     void add(QStringView piece, const Events& events);
@@ -86,6 +94,8 @@ private:
         bool callKept = false; // the search goes over that whole call again
         qint64 searchedTo = 0; // the end of the text when it was last searched
         bool done = false;     // rejected, failed or stopped: no more searches
+        int plainText = -1;    // its text in the plain scan, or -1: it is searched on its own
+        qint64 nextStart = 0;  // plain text: where its next match may start (the end of its last)
     };
     void append(QStringView piece);
     void letGo();
@@ -96,6 +106,10 @@ private:
     void advance(Place& place, qint64 to) const;
     void fillDetails(Query& query, qsizetype start);
     void searchQuery(int index, bool atEnd, const Events& events);
+    void scanPlainTexts();
+    void givePlainMatches(int index, const Events& events);
+    qint64 plainResumeAt(const Query& query) const;
+    void letGoOfPlainMatches();
     qint64 textEnd() const { return m_base + m_text.size(); }
 
     std::vector<Query> m_queries;
@@ -110,4 +124,10 @@ private:
     MatchDetailsWanted m_wanted;
     MatchDetails m_details;
     bool m_stopped = false;
+
+    const PlainQueryScan* m_plain = nullptr;
+    LiteralScan::State m_plainState = LiteralScan::kStart;
+    qint64 m_scannedTo = 0;                   // the plain scan has gone over the text before this
+    std::vector<std::vector<qint64>> m_found; // by plain text: the ends of its occurrences not given yet
+    std::vector<int> m_foundTexts;            // the plain texts with occurrences in m_found
 };

@@ -6,6 +6,7 @@
 #include "regex/JitFaults.h"
 #include "regex/LineLiteral.h"
 #include "regex/MatchStartScanner.h"
+#include "regex/PlainText.h"
 #include "regex/StartOptimisation.h"
 
 #include <algorithm>
@@ -290,6 +291,9 @@ public:
 
     void holdFinalLineFeed() { m_holdsFinalLineFeed = true; }
 
+    void setPlainText(std::optional<QString> text) { m_plainText = std::move(text); }
+    std::optional<QString> plainText() const override { return m_holdsFinalLineFeed ? std::nullopt : m_plainText; }
+
     SegmentSearch search(const TextSegment& given, const MatchCallback& onMatch, const std::atomic<bool>* stop) override
     {
         // The line feeds that end the text so far are held back until more text follows, for a pattern that may
@@ -509,6 +513,7 @@ private:
     std::optional<char16_t> m_lineUnit;
     size_t m_fixedStretch;
     bool m_holdsFinalLineFeed = false;
+    std::optional<QString> m_plainText;
     bool m_readsGroups = false;
     int m_groupCount = 0;
 };
@@ -627,5 +632,8 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
     if (pattern.contains(QLatin1Char('^')) &&
         ((allOptions & PCRE2_MULTILINE) != 0 || maySetOption(pattern, QLatin1Char('m'))))
         matcher->holdFinalLineFeed();
+    // Caseless matching makes a text match others too.
+    if (!m_options.caseless)
+        matcher->setPlainText(plainText(pattern));
     return {std::move(matcher), {}};
 }

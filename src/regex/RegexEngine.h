@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -73,6 +74,11 @@ public:
     }
     // Each group's name by number (0 is the whole match), empty for a group without one.
     virtual QStringList groupNames() const { return {}; }
+
+    // The one text every match is, unit for unit, where the pattern matches nothing else (a plain-text query); its
+    // matches are then its occurrences, each search going on at the end of the last, and a scan for many such
+    // texts at once may stand in for search(). None otherwise.
+    virtual std::optional<QString> plainText() const { return std::nullopt; }
 
     // Every match of a whole text; gives the empty string, or the engine's failure text when it gave up.
     QString forEachMatch(QStringView text, const MatchCallback& onMatch)

@@ -1,4 +1,5 @@
 #include "extract/PieceSearch.h"
+#include "extract/PlainQueryScan.h"
 #include "regex/Pcre2RegexEngine.h"
 
 #include <QTest>
@@ -69,6 +70,8 @@ private slots:
     void queriesKeepTheirOwnPlaces();
     void rowsOfOneLoopOfCalls_data();
     void rowsOfOneLoopOfCalls();
+    void plainTextsFoundByOneScan_data();
+    void plainTextsFoundByOneScan();
 };
 
 // Each case runs with the text cut where the name says and cut after every code unit, under the JIT and
@@ -314,6 +317,69 @@ void TestPieceSearch::rowsOfOneLoopOfCalls()
     QCOMPARE(wholeTextMatches(*compiled.matcher, text), expected);
     QCOMPARE(pieceMatches(*compiled.matcher, text, cuts), expected);
     QCOMPARE(pieceMatches(*compiled.matcher, text, cuts, kMaxMatchLength, LastPiece::AsLast), expected);
+}
+
+// Plain-text queries found by one scan give the rows their own searches give, in the same order: query by query
+// within a piece, each in the piece where its search would give it. "|" marks the end of each piece.
+void TestPieceSearch::plainTextsFoundByOneScan_data()
+{
+    QTest::addColumn<QStringList>("queries");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<qsizetype>("maxMatchLength");
+    QTest::addColumn<bool>("lastAsLast");
+    QTest::addColumn<QStringList>("expected");
+    const auto list = [](const char* joined) { return QString::fromUtf8(joined).split(QLatin1Char(' ')); };
+    const auto cut = [](const char* joined) { return QString::fromUtf8(joined).split(QLatin1Char('/')); };
+    // A text that overlaps itself gives its non-overlapping matches; the same query twice gives its rows twice.
+    QTest::newRow("overlapping") << list("aa \\Qaa\\E aba") << cut("aaaaab/abab/a") << kMaxMatchLength << false
+                                 << list("0:0:aa 0:2:aa 1:0:aa 1:2:aa | 2:4:aba | 2:8:aba | |");
+    // A match across pieces is given with the piece it ends in, among the queries searched on their own.
+    QTest::newRow("across pieces") << list("\\w+ hello help") << cut("xx hel/lo he/lp") << kMaxMatchLength << false
+                                   << list("0:0:xx | 0:3:hello 1:3:hello | 2:9:help | 0:9:help |");
+    // The last piece is searched first as one that more text may follow only where some query's open match would
+    // be too long: here only the plain text's partial match "abcde", as its own search would have found it.
+    QTest::newRow("open match decides the last search") << list("\\w$|- - abcdef ab") << cut("zzabcde/-x")
+                                                        << qsizetype(6) << true << list("3:2:ab | 0:7:- 1:7:- 0:8:x |");
+    QTest::newRow("no open match") << list("\\w$|- - abcdef ab") << cut("zzabcdz/-x") << qsizetype(6) << true
+                                   << list("3:2:ab | 0:7:- 0:8:x 1:7:- |");
+}
+
+void TestPieceSearch::plainTextsFoundByOneScan()
+{
+    QFETCH(QStringList, queries);
+    QFETCH(QStringList, pieces);
+    QFETCH(qsizetype, maxMatchLength);
+    QFETCH(bool, lastAsLast);
+    QFETCH(QStringList, expected);
+    Pcre2RegexEngine engine;
+    std::vector<RegexEngine::Compiled> compiled;
+    std::vector<RegexMatcher*> matchers;
+    for (const QString& query : queries) {
+        compiled.push_back(engine.compile(query));
+        QVERIFY(compiled.back().matcher);
+        matchers.push_back(compiled.back().matcher.get());
+    }
+    const std::unique_ptr<PlainQueryScan> scan = PlainQueryScan::create(matchers, 1);
+    QVERIFY(scan);
+    for (const PlainQueryScan* plainScan : std::vector<const PlainQueryScan*>{scan.get(), nullptr}) {
+        QStringList found;
+        PieceSearch search(matchers, nullptr, maxMatchLength, nullptr, {}, plainScan);
+        const PieceSearch::Events events{[&](int query, qint64 start, QStringView match) {
+                                             found << QStringLiteral("%1:%2:").arg(query).arg(start) + match.toString();
+                                         },
+                                         [&](int, const QString& failure) { found << failure; }};
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (lastAsLast && i + 1 == pieces.size())
+                search.addLast(pieces[i], events);
+            else
+                search.add(pieces[i], events);
+            found << QStringLiteral("|");
+        }
+        search.finish(events);
+        if (!lastAsLast)
+            found << QStringLiteral("|");
+        QCOMPARE(found, expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPieceSearch)

@@ -1,5 +1,6 @@
 #include "extract/FileChunks.h"
 #include "extract/PieceSearch.h"
+#include "extract/PlainQueryScan.h"
 #include "regex/CallDependence.h"
 #include "regex/JitFaults.h"
 #include "regex/LineLiteral.h"
@@ -219,7 +220,90 @@ public:
         return pattern;
     }
 
+    // A list of queries of the kinds users keep in one, for a text: plain words and pieces of the text (written as
+    // -F writes them, as they stand, or with escaped signs), words inside other words, texts that overlap themselves,
+    // whole words (as -w writes them), the same query twice, the empty text, and patterns of every other kind
+    // (classes, alternations, look-around, anchors, \G, verbs).
+    QStringList queryList(const QString& text)
+    {
+        QStringList list;
+        QStringList plain; // the plain texts so far
+        const int count = 2 + below(12);
+        for (int i = 0; i < count; ++i) {
+            const int kind = below(20);
+            if (kind < 11) {
+                QString piece;
+                const int source = below(10);
+                if (source < 5 || plain.isEmpty())
+                    piece = textPiece(text);
+                else if (source < 7)
+                    piece = QString(1 + below(4), letter()); // a run, which overlaps itself
+                else if (source < 8)
+                    piece = (QString(letter()) + letter()).repeated(2 + below(2)).left(3 + below(4)); // abab, aba
+                else {
+                    // Inside, around or overlapping one listed before.
+                    const QString& other = plain[below(static_cast<int>(plain.size()))];
+                    const int cut = below(static_cast<int>(other.size()) + 1);
+                    piece = QStringList{other.left(cut), other.mid(cut), other + textPiece(text),
+                                        textPiece(text).right(2) + other}[below(4)];
+                    if (piece.isEmpty())
+                        piece = other;
+                }
+                plain << piece;
+                list << writtenPlain(piece);
+            } else if (kind < 13) {
+                list << QStringLiteral("(?<!\\w)(?:") + quoted(textPiece(text)) + QStringLiteral(")(?!\\w)");
+            } else if (kind < 15) {
+                list << wordPattern(text);
+            } else if (kind < 18) {
+                list << pattern();
+            } else if (kind < 19 && !list.isEmpty()) {
+                list << list[below(static_cast<int>(list.size()))];
+            } else {
+                list << (chance(50) ? QStringLiteral("\\Q\\E") : quoted(textPiece(text)));
+            }
+        }
+        return list;
+    }
+
 private:
+    // A piece of the text of one to eight units, or one of its words, or a letter when the text is empty.
+    QString textPiece(const QString& text)
+    {
+        if (text.isEmpty())
+            return QString(letter());
+        if (chance(40)) {
+            const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (!words.isEmpty())
+                return words[below(static_cast<int>(words.size()))].left(12);
+        }
+        const int at = below(static_cast<int>(text.size()));
+        return text.mid(at, 1 + below(8));
+    }
+
+    static QString quoted(const QString& text)
+    {
+        return QStringLiteral("\\Q") + QString(text).replace(QStringLiteral("\\E"), QStringLiteral("\\E\\\\E\\Q")) +
+               QStringLiteral("\\E");
+    }
+
+    // A plain text as a query: quoted as -F writes it, or with each sign escaped, or as it stands where that means it.
+    QString writtenPlain(const QString& text)
+    {
+        const int way = below(3);
+        if (way == 0)
+            return quoted(text);
+        QString written;
+        for (const QChar c : text) {
+            const bool sign =
+                c.unicode() < 0x80 && !c.isLetterOrNumber() && c != QLatin1Char('_') && c.unicode() >= 0x20;
+            if (sign && (way == 1 || QStringLiteral("\\^$.|?*+()[]{}").contains(c)))
+                written += QLatin1Char('\\');
+            written += c;
+        }
+        return written;
+    }
+
     QString startSequence(bool wordy)
     {
         QString sequence;
@@ -627,6 +711,8 @@ private slots:
     void skippedLinesGiveTheSameRows();
     void skippedStartsGiveTheSameRows_data();
     void skippedStartsGiveTheSameRows();
+    void queryListsGiveTheRowsOfEachQueryAlone_data();
+    void queryListsGiveTheRowsOfEachQueryAlone();
 };
 
 void TestSearchDifferential::generatedPatternsAndTexts_data()
@@ -923,6 +1009,165 @@ void TestSearchDifferential::skippedStartsGiveTheSameRows()
     QVERIFY2(skipping > kCases / 2, qPrintable(QStringLiteral("%1 with known starts").arg(skipping)));
     QVERIFY2(rejected < kCases / 4, qPrintable(QStringLiteral("%1 patterns rejected").arg(rejected)));
     QVERIFY2(outcome.rows > outcome.compared, qPrintable(QStringLiteral("%1 rows").arg(outcome.rows)));
+}
+
+// Lists of queries of every kind over generated texts and real prose, each list searched with its plain-text
+// queries found by one scan and searched each on its own: the same rows in the same order, each in the same piece;
+// and each query's rows are those of PCRE2's loop over the whole text for that query alone. Pieces of every size,
+// stretches of every size the clock may pick, and now and then a small match-length limit.
+void TestSearchDifferential::queryListsGiveTheRowsOfEachQueryAlone_data()
+{
+    generatedPatternsAndTexts_data();
+}
+
+void TestSearchDifferential::queryListsGiveTheRowsOfEachQueryAlone()
+{
+    QFETCH(bool, jit);
+    QFETCH(bool, caseless);
+    QStringList prose;
+    for (const QString& name : {QStringLiteral("GPL-3"), QStringLiteral("Apache-2.0")}) {
+        QFile file(QStringLiteral("/usr/share/common-licenses/") + name);
+        if (file.open(QIODevice::ReadOnly))
+            prose << QString::fromUtf8(file.readAll());
+    }
+    std::vector<std::unique_ptr<Pcre2RegexEngine>> engines;
+    for (size_t stretch : kStretches) {
+        Pcre2Limits limits;
+        limits.useJit = jit;
+        limits.fixedStretch = stretch;
+        engines.push_back(std::make_unique<Pcre2RegexEngine>(limits, Pcre2Options{true, caseless}));
+    }
+#ifdef QUARROW_SANITIZED
+    constexpr int kLists = 150;
+#else
+    constexpr int kLists = 500;
+#endif
+    Generator generator(seedOr(kSeed) + 40 + (jit ? 0 : 1) + (caseless ? 2 : 0));
+    Outcome outcome;
+    int scanned = 0; // queries the scan served
+    int queries = 0;
+    const MatchDetailsWanted wanted{true, true};
+    for (int i = 0; i < kLists && outcome.firstDifference.isEmpty(); ++i) {
+        const bool real = !prose.isEmpty() && generator.chance(40);
+        QString text;
+        if (real) {
+            const QString& whole = prose[generator.below(static_cast<int>(prose.size()))];
+            const qsizetype length = std::min<qsizetype>(whole.size(), 500 + generator.below(6000));
+            text = whole.mid(generator.below(static_cast<int>(whole.size() - length + 1)), length);
+        } else {
+            text = generator.text(300);
+        }
+        const int setting = generator.below(static_cast<int>(engines.size()));
+        Pcre2RegexEngine& engine = *engines[static_cast<size_t>(setting)];
+        const QStringList patterns = generator.queryList(text);
+        std::vector<RegexEngine::Compiled> compiled;
+        std::vector<RegexMatcher*> matchers;
+        for (const QString& pattern : patterns) {
+            compiled.push_back(engine.compile(pattern));
+            matchers.push_back(compiled.back().matcher.get());
+        }
+        const std::unique_ptr<PlainQueryScan> scan = PlainQueryScan::create(matchers, 1);
+        const QList<QStringView> pieces = cutIntoPieces(text, generator, 1 + generator.below(real ? 3000 : 40));
+        const qsizetype maxMatchLength = generator.chance(15) ? 4 + generator.below(20) : kMaxMatchLength;
+        const bool lastAsLast = generator.chance(50);
+
+        // Every row with its piece and query, in the order given.
+        const auto rowsInOrder = [&](const PlainQueryScan* plainScan) {
+            PieceSearch search(matchers, nullptr, maxMatchLength, nullptr, wanted, plainScan);
+            QStringList rows;
+            int piece = 0;
+            const PieceSearchEvents events{[&](int query, qint64 start, QStringView match) {
+                                               const MatchDetails& details = search.details();
+                                               QString row = QStringLiteral("%1 %2 %3 %4:%5 ")
+                                                                 .arg(piece)
+                                                                 .arg(query)
+                                                                 .arg(start)
+                                                                 .arg(details.line)
+                                                                 .arg(details.column) +
+                                                             match.toString();
+                                               for (const std::optional<QStringView>& group : details.groups)
+                                                   row += group ? QLatin1String(" [") + group->toString() +
+                                                                      QLatin1Char(']')
+                                                                : QStringLiteral(" unset");
+                                               rows << row;
+                                           },
+                                           [&](int query, const QString& failure) {
+                                               rows << QStringLiteral("%1 %2 failed: ").arg(piece).arg(query) + failure;
+                                           }};
+            for (; piece < pieces.size(); ++piece) {
+                if (lastAsLast && piece + 1 == pieces.size())
+                    search.addLast(pieces[piece], events);
+                else
+                    search.add(pieces[piece], events);
+            }
+            search.finish(events);
+            return rows;
+        };
+        const QStringList together = rowsInOrder(scan.get());
+        const QStringList alone = rowsInOrder(nullptr);
+        ++outcome.compared;
+        for (size_t query = 0; query < matchers.size(); ++query) {
+            ++queries;
+            scanned += scan && scan->textOf(static_cast<int>(query)) >= 0;
+        }
+        QStringList cut;
+        for (QStringView piece : pieces)
+            cut << QString::number(piece.size());
+        const QString setup = QStringLiteral("queries: %1\nstretch: %2, longest match: %3, last piece as last: %4\n"
+                                             "text (%5 code units): %6\npieces: %7")
+                                  .arg(shown(patterns.join(QStringLiteral("  ||  "))))
+                                  .arg(kStretches[setting])
+                                  .arg(maxMatchLength)
+                                  .arg(lastAsLast)
+                                  .arg(text.size())
+                                  .arg(shown(text.left(400)), cut.join(QLatin1Char(' ')));
+        if (together != alone) {
+            qsizetype at = 0;
+            while (at < together.size() && at < alone.size() && together[at] == alone[at])
+                ++at;
+            outcome.firstDifference = setup + QStringLiteral("\nrow %1 (piece query start line:column text):\n"
+                                                             "with the scan:    %2\neach on its own: %3")
+                                                  .arg(at)
+                                                  .arg(shown(together.value(at, QStringLiteral("(none)"))),
+                                                       shown(alone.value(at, QStringLiteral("(none)"))));
+            break;
+        }
+        // Each query's rows against PCRE2's loop for it alone, as compareWithReference() writes them.
+        for (int query = 0; query < static_cast<int>(patterns.size()) && outcome.firstDifference.isEmpty(); ++query) {
+            if (!matchers[static_cast<size_t>(query)])
+                continue;
+            QStringList actual;
+            const QString prefix = QStringLiteral(" %1 ").arg(query);
+            for (const QString& row : together) {
+                const qsizetype afterPiece = row.indexOf(QLatin1Char(' '));
+                if (row.mid(afterPiece, prefix.size()) != prefix)
+                    continue;
+                const QString rest = row.mid(afterPiece + prefix.size());
+                actual << (rest.startsWith(QLatin1String("failed: ")) ? rest
+                                                                      : rest.mid(rest.indexOf(QLatin1Char(' ')) + 1));
+            }
+            const QStringList expected = referenceRows(patterns[query], text, caseless, jit);
+            bool limited = false;
+            const bool same = agree(expected, actual, limited);
+            outcome.limited += limited;
+            outcome.rows += static_cast<int>(expected.size());
+            if (!same)
+                outcome.firstDifference =
+                    setup + QStringLiteral("\nquery %1: ").arg(query) + patterns[query] +
+                    QStringLiteral("\nPCRE2's loop: ") + shown(expected.join(QStringLiteral(" / "))) +
+                    QStringLiteral("\nthe search:   ") + shown(actual.join(QStringLiteral(" / ")));
+        }
+    }
+    qInfo("%d lists compared, %d rows; %d of %d queries found by the scan, %d reached a limit", outcome.compared,
+          outcome.rows, scanned, queries, outcome.limited);
+    QVERIFY2(outcome.firstDifference.isEmpty(), qPrintable(outcome.firstDifference));
+    // A generator gone wrong, whose lists the scan never serves or that never match, cannot pass; the caseless
+    // engine serves none (its matches are not one text).
+    if (!caseless)
+        QVERIFY2(scanned > queries / 4, qPrintable(QStringLiteral("%1 of %2 scanned").arg(scanned).arg(queries)));
+    else
+        QCOMPARE(scanned, 0);
+    QVERIFY2(outcome.rows > 5 * outcome.compared, qPrintable(QStringLiteral("%1 rows").arg(outcome.rows)));
 }
 
 QTEST_GUILESS_MAIN(TestSearchDifferential)
