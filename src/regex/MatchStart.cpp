@@ -1,6 +1,7 @@
 #include "regex/MatchStart.h"
 
 #include "regex/CallDependence.h"
+#include "regex/PatternText.h"
 
 #include <memory>
 
@@ -411,18 +412,40 @@ private:
         return -1;
     }
 
-    // After [.
+    // After [. Members are read as PCRE2 reads them: a range's ends are characters, each written as itself, as an
+    // escape or inside \Q...\E (so the last unit of quoted text may start a range and the first may end one), and a
+    // - that nothing follows is itself; \E and an empty \Q\E leave everything as it was.
     bool characterClass(Item& item)
     {
-        const bool negated = peek() == u'^';
-        if (negated)
-            ++m_at;
+        bool negated = false;
+        m_at = classMembersStart(m_pattern, m_at - 1, &negated);
         Sets sets;
         bool first = true;
-        int previous = -1; // a character that may start a range, or -1
+        int previous = -1;      // a character that may start a range, or -1
+        bool rangeOpen = false; // a - after previous: the next character ends the range
+        const auto member = [&](char16_t c) {
+            if (rangeOpen) {
+                rangeOpen = false;
+                const auto low = static_cast<char16_t>(previous);
+                previous = -1;
+                if (c < low)
+                    return false;
+                sets.over |= unitRange(low, c);
+                sets.under |= exactRange(low, c);
+                return true;
+            }
+            sets.over |= unitRange(c, c);
+            sets.under |= exactRange(c, c);
+            previous = c;
+            return true;
+        };
         while (more()) {
             char16_t c = m_pattern[m_at++].unicode();
             if (c == u']' && !first) {
+                if (rangeOpen) {
+                    rangeOpen = false;
+                    member(u'-');
+                }
                 // A negated class matches what its members surely do not match, and surely matches what they cannot.
                 item = unit(sets.over, sets.under);
                 if (negated)
@@ -438,6 +461,8 @@ private:
                 const char16_t e = m_pattern[m_at++].unicode();
                 Sets shorthandSets;
                 if (shorthand(e, shorthandSets)) {
+                    if (rangeOpen)
+                        return false;
                     sets.over |= shorthandSets.over;
                     sets.under |= shorthandSets.under;
                     previous = -1;
@@ -447,19 +472,16 @@ private:
                     const qsizetype end = m_pattern.indexOf(QLatin1String("\\E"), m_at);
                     if (end < 0)
                         return false;
-                    for (; m_at < end; ++m_at) {
-                        const char16_t q = m_pattern[m_at].unicode();
-                        sets.over |= unitRange(q, q);
-                        sets.under |= exactRange(q, q);
-                    }
+                    for (; m_at < end; ++m_at)
+                        if (!member(m_pattern[m_at].unicode()))
+                            return false;
                     m_at = end + 2;
-                    previous = -1;
                     continue;
                 }
                 if (e == u'E')
                     continue;
                 if (e == u'p' || e == u'P') {
-                    if (!skipPropertyName())
+                    if (rangeOpen || !skipPropertyName())
                         return false;
                     sets.over.set();
                     previous = -1;
@@ -473,30 +495,12 @@ private:
                         return false;
                     c = *character;
                 }
-            } else if (c == u'-' && previous >= 0 && more() && peek() != u']') {
-                // A range from the previous character.
-                char16_t high = m_pattern[m_at++].unicode();
-                if (high == u'[')
-                    return false;
-                if (high == u'\\') {
-                    if (!more())
-                        return false;
-                    const std::optional<char16_t> character = escapedCharacter(m_pattern[m_at++].unicode());
-                    if (!character)
-                        return false;
-                    high = *character;
-                }
-                const auto low = static_cast<char16_t>(previous);
-                if (high < low)
-                    return false;
-                sets.over |= unitRange(low, high);
-                sets.under |= exactRange(low, high);
-                previous = -1;
+            } else if (c == u'-' && previous >= 0 && !rangeOpen) {
+                rangeOpen = true;
                 continue;
             }
-            sets.over |= unitRange(c, c);
-            sets.under |= exactRange(c, c);
-            previous = c;
+            if (!member(c))
+                return false;
         }
         return false; // unclosed
     }

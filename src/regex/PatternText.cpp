@@ -8,11 +8,31 @@ qsizetype quoteEnd(QStringView pattern, qsizetype from)
     return end < 0 ? pattern.size() : end + 2;
 }
 
+qsizetype classMembersStart(QStringView pattern, qsizetype from, bool* negated)
+{
+    bool negation = false;
+    qsizetype i = from + 1;
+    while (i < pattern.size()) {
+        const QStringView rest = pattern.sliced(i);
+        if (rest.startsWith(QLatin1String("\\E"))) {
+            i += 2;
+        } else if (rest.startsWith(QLatin1String("\\Q\\E"))) {
+            i += 4;
+        } else if (!negation && rest.startsWith(QLatin1Char('^'))) {
+            negation = true;
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (negated)
+        *negated = negation;
+    return i;
+}
+
 qsizetype classEnd(QStringView pattern, qsizetype from)
 {
-    qsizetype i = from + 1;
-    if (i < pattern.size() && pattern[i] == QLatin1Char('^'))
-        ++i;
+    qsizetype i = classMembersStart(pattern, from);
     if (i < pattern.size() && pattern[i] == QLatin1Char(']'))
         ++i;
     while (i < pattern.size()) {

@@ -290,6 +290,13 @@ void TestPieceSearch::rowsOfOneLoopOfCalls_data()
          QStringLiteral("xab"),
          {1},
          {QStringLiteral("1:ab")}},
+        // The start scanner reads a class's range from the last unit of quoted text as PCRE2 does.
+        {"range from quoted text in a class",
+         QStringLiteral("[\\Qabc\\E-z]+"),
+         QStringLiteral("Apache x.y a.b p-q [z]"),
+         {9},
+         {QStringLiteral("1:pache"), QStringLiteral("7:x"), QStringLiteral("9:y"), QStringLiteral("11:a"),
+          QStringLiteral("13:b"), QStringLiteral("15:p"), QStringLiteral("17:q"), QStringLiteral("20:z")}},
         {"\\G on prose",
          QStringLiteral("(?:\\bSee\\b|\\G,) ?(\\w+)"),
          see,

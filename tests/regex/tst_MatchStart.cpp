@@ -95,6 +95,14 @@ void TestMatchStart::readsPatterns_data()
     row("look-ahead at the end", "a(?=b)", "[a] [b]");
     row("quoted text", "\\Q.*\\E+", "[.] run [*]{1,}");
     row("negated class", "[^a-z]x", "[\\x00-`{-\\xff] [x]");
+    // In a class, quoted text's last unit may start a range and its first end one; a quoted - is itself; \E and an
+    // empty \Q\E are nothing, so a ] or ^ after them is still the class's first.
+    row("range from quoted text", "[\\Qabc\\E-z]+", "run [a-z]{1,}");
+    row("range from a quoted unit", "[\\Qa\\E-z]+", "run [a-z]{1,}");
+    row("range to quoted text", "[+-\\Qaz\\E]", "[+-az]");
+    row("quoted -", "[a\\Q-\\Ez]", "[\\x2daz]");
+    row("] first after \\Q\\E", "[\\Q\\E]a]", "[\\x5da]");
+    row("^ after \\E", "[\\E^a]b", "[\\x00-`b-\\xff] [b]");
     row("escapes in a class", "[\\x41-\\x{43}\\t\\]]", "[\\x09A-C\\x5d]");
     row("units beyond 255 share a bucket", "[\\x{100}-\\x{2000}]z", "[\\xff] [z]");
     row("back-reference ends the reading", "(a)\\1", "[a]");
