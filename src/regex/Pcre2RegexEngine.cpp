@@ -25,6 +25,8 @@ namespace {
 constexpr PCRE2_SIZE kFirstStretch = 64;
 constexpr PCRE2_SIZE kLongestStretch = 4096;
 constexpr int64_t kSlowCallNs = 10'000'000;
+// Code units after the place where a search that more text follows gave up, below which it waits for that text.
+constexpr PCRE2_SIZE kWaitBeforeGivingUp = 65536;
 // Lines in a row that hold a pattern's line unit (see Pcre2Matcher::searchLines) after which the rest of a
 // text is searched as a whole.
 constexpr int kDenseLines = 16;
@@ -79,8 +81,9 @@ int64_t coarseNowNs()
 int lookBehindCount(const QString& pattern)
 {
     int count = 0;
-    for (const QString& opener : {QStringLiteral("(?<="), QStringLiteral("(?<!"), QStringLiteral("lookbehind:"),
-                                  QStringLiteral("(*plb:"), QStringLiteral("(*nlb:"), QStringLiteral("(*naplb:")})
+    for (const QString& opener :
+         {QStringLiteral("(?<="), QStringLiteral("(?<!"), QStringLiteral("(?<*"), QStringLiteral("lookbehind:"),
+          QStringLiteral("(*plb:"), QStringLiteral("(*nlb:"), QStringLiteral("(*naplb:")})
         count += static_cast<int>(pattern.count(opener));
     return count;
 }
@@ -105,9 +108,10 @@ bool jitCompiled(pcre2_code_16* code)
 
 // One compiled form of a pattern, for whole texts and for pieces of one.
 struct Code {
-    explicit Code(pcre2_code_16* compiled, bool useJit)
+    explicit Code(pcre2_code_16* compiled, bool useJit, bool fullMatchCall)
         : code(compiled)
         , jitted(useJit && jitCompiled(compiled))
+        , fullCall(fullMatchCall)
     {
         uint32_t options = 0;
         pcre2_pattern_info_16(code, PCRE2_INFO_ALLOPTIONS, &options);
@@ -118,10 +122,14 @@ struct Code {
     Code& operator=(const Code&) = delete;
 
     pcre2_code_16* code;
-    bool jitted;            // a pattern the JIT cannot take (too large, no JIT here) runs in the interpreter
-    bool anchored;          // one start position per call: the call's start offset
-    int64_t trialNs = 0;    // processor time of its trial searches
-    int64_t trialUnits = 0; // code units those searches covered
+    bool jitted; // a pattern the JIT cannot take (too large, no JIT here) runs in the interpreter
+    // Searched with pcre2_match(), which runs the JIT code too: pcre2_jit_match() leaves out what (*NOTEMPTY) and
+    // (*NOTEMPTY_ATSTART) at the pattern's start ask, and finds empty matches there.
+    bool fullCall;
+    mutable bool outgrewJit = false; // a call ran out of the larger JIT stack: the interpreter from then on
+    bool anchored;                   // one start position per call: the call's start offset
+    int64_t trialNs = 0;             // processor time of its trial searches
+    int64_t trialUnits = 0;          // code units those searches covered
 };
 
 // Whether a pattern may also run without PCRE2's start-up optimisations. Where a start bitmap lets most of
@@ -183,6 +191,8 @@ struct Pcre2RegexEngine::Workspace {
         pcre2_set_match_limit_16(matchContext, limits.matchLimit);
         pcre2_set_heap_limit_16(matchContext, limits.heapLimitKiB);
         if (limits.useJit && jitSupported()) {
+            jitStackMaxBytes = limits.jitStackMaxBytes;
+            largeJitStackMaxBytes = limits.largeJitStackMaxBytes;
             jitStack = pcre2_jit_stack_create_16(32 * 1024, limits.jitStackMaxBytes, nullptr);
             if (jitStack)
                 pcre2_jit_stack_assign_16(matchContext, nullptr, jitStack);
@@ -192,8 +202,21 @@ struct Pcre2RegexEngine::Workspace {
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
+    // The larger JIT stack, made the first time a search runs out of the usual one; none where that fails or where
+    // it would be no larger.
+    pcre2_jit_stack_16* largeJitStack()
+    {
+        if (!largeJitStackTried) {
+            largeJitStackTried = true;
+            if (jitStack && largeJitStackMaxBytes > jitStackMaxBytes)
+                largeJitStackMade = pcre2_jit_stack_create_16(32 * 1024, largeJitStackMaxBytes, nullptr);
+        }
+        return largeJitStackMade;
+    }
+
     void release()
     {
+        pcre2_jit_stack_free_16(largeJitStackMade);
         pcre2_jit_stack_free_16(jitStack);
         pcre2_match_data_free_16(matchData);
         pcre2_match_context_free_16(matchContext);
@@ -204,6 +227,10 @@ struct Pcre2RegexEngine::Workspace {
     pcre2_match_context_16* matchContext;
     pcre2_match_data_16* matchData;
     pcre2_jit_stack_16* jitStack = nullptr;
+    size_t jitStackMaxBytes = 0;
+    size_t largeJitStackMaxBytes = 0;
+    pcre2_jit_stack_16* largeJitStackMade = nullptr;
+    bool largeJitStackTried = false;
 };
 
 namespace {
@@ -228,6 +255,7 @@ public:
         , m_plain(std::move(alternative))
         , m_cuts(std::move(cuts))
         , m_starts(std::move(starts))
+        , m_workspace(workspace)
         , m_matchData(workspace.matchData)
         , m_context(workspace.matchContext)
         , m_lookBehindReach(lookBehindReach)
@@ -400,10 +428,33 @@ private:
         return searchWith(code, segment.text, std::max<qsizetype>(segment.from, 0), segment, onMatch, stop);
     }
 
+    // One call of the engine. A call that runs out of the JIT's stack (deep recursion, as in (?:|(?0).)(?(R)|\z))
+    // is made again with the larger stack, and where that runs out too, in the interpreter, whose frames live on
+    // the heap: only a search that all three give up on fails. A form whose recursion outgrew the larger stack
+    // once runs in the interpreter from then on, since every call would fill both stacks again first (tens of
+    // milliseconds each). Its rows are PCRE2's all the same; only where its JIT and interpreter disagree
+    // (recursion, in PCRE2 10.42) can the calls before and after that differ.
     int match(const Code& form, PCRE2_SPTR16 subject, PCRE2_SIZE length, PCRE2_SIZE startAt, uint32_t options)
     {
-        return form.jitted ? pcre2_jit_match_16(form.code, subject, length, startAt, options, m_matchData, m_context)
-                           : pcre2_match_16(form.code, subject, length, startAt, options, m_matchData, m_context);
+        if (!form.jitted || form.outgrewJit)
+            return pcre2_match_16(form.code, subject, length, startAt, options | PCRE2_NO_JIT, m_matchData, m_context);
+        const auto jitMatch = [&] {
+            return form.fullCall
+                       ? pcre2_match_16(form.code, subject, length, startAt, options, m_matchData, m_context)
+                       : pcre2_jit_match_16(form.code, subject, length, startAt, options, m_matchData, m_context);
+        };
+        int rc = jitMatch();
+        if (rc != PCRE2_ERROR_JIT_STACKLIMIT)
+            return rc;
+        if (pcre2_jit_stack_16* large = m_workspace.largeJitStack()) {
+            pcre2_jit_stack_assign_16(m_context, nullptr, large);
+            rc = jitMatch();
+            pcre2_jit_stack_assign_16(m_context, nullptr, m_workspace.jitStack);
+            if (rc != PCRE2_ERROR_JIT_STACKLIMIT)
+                return rc;
+        }
+        form.outgrewJit = true;
+        return pcre2_match_16(form.code, subject, length, startAt, options | PCRE2_NO_JIT, m_matchData, m_context);
     }
 
     // Searches text from from on, with the flags and the call's start that segment gives (its text and from are
@@ -474,9 +525,15 @@ private:
                 rc = match(*m_optimised, subject, length, startAt, options);
             if (rc == PCRE2_ERROR_PARTIAL)
                 return outcome(static_cast<qsizetype>(std::max(ovector[0], offset)), false, {});
-            if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
+            if (rc < 0 && rc != PCRE2_ERROR_NOMATCH) {
+                // A search that more text follows goes without PCRE2's check for a unit every match needs, which
+                // rules out the rest of a short text at once ((a+)*b over a line of a's): it may give up where the
+                // search of the whole text would not, so it waits for the text that follows, for a piece's length.
+                if (!segment.atTextEnd && length - offset < kWaitBeforeGivingUp)
+                    return outcome(static_cast<qsizetype>(offset), false, {});
                 return outcome(static_cast<qsizetype>(offset), false,
                                QStringLiteral("Matching gave up: ") + pcre2Message(rc));
+            }
             if (rc == PCRE2_ERROR_NOMATCH) {
                 if (lastStart >= length)
                     return outcome(static_cast<qsizetype>(length), false, {});
@@ -506,6 +563,7 @@ private:
     int m_trials = 0;
     CallCuts m_cuts;
     std::unique_ptr<MatchStartScanner> m_starts; // where matches may start, for a pattern the reading knows
+    Pcre2RegexEngine::Workspace& m_workspace;
     pcre2_match_data_16* m_matchData;
     pcre2_match_data_16* m_ownMatchData = nullptr;
     pcre2_match_context_16* m_context;
@@ -585,7 +643,8 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
                     .arg(pcre2Message(errorCode)),
                 static_cast<qsizetype>(errorOffset)};
     }
-    auto main = std::make_unique<Code>(compiled, useJit);
+    const bool fullCall = pattern.contains(QLatin1String("(*NOTEMPTY"));
+    auto main = std::make_unique<Code>(compiled, useJit, fullCall);
     // Each look-behind moves back at most the longest one's length, and nested ones add up; one more
     // character for a \b or ^ at its far end and one so that the kept text never begins where a look-behind
     // could take it for the start of the whole text.
@@ -598,7 +657,7 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
         int ignoredCode = 0;
         PCRE2_SIZE ignoredOffset = 0;
         if (pcre2_code_16* offStart = compileSound(*dependence.withoutStartAssertion, ignoredCode, ignoredOffset))
-            cuts.offStart = std::make_unique<Code>(offStart, useJit);
+            cuts.offStart = std::make_unique<Code>(offStart, useJit, fullCall);
     }
     cuts.keepCall = dependence.commits || (dependence.startAssertion && !cuts.offStart);
     cuts.stretches = !dependence.movesOn && !cuts.keepCall;
@@ -611,7 +670,7 @@ RegexEngine::Compiled Pcre2RegexEngine::compile(const QString& pattern)
             starts = matchStartScanner(pattern, compiled, m_options.caseless);
         if (!starts && m_limits.tryWithoutStartOptimisation && worthTryingWithoutStartOptimisation(pattern, compiled)) {
             if (pcre2_code_16* plain = compileText(pattern, PCRE2_NO_START_OPTIMIZE, errorCode, errorOffset))
-                alternative = std::make_unique<Code>(plain, useJit);
+                alternative = std::make_unique<Code>(plain, useJit, fullCall);
         }
         if (m_limits.skipLines) {
             // . takes a line feed only where a line feed is not a newline.

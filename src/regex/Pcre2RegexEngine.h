@@ -5,7 +5,8 @@
 //
 // PCRE2's own limits keep a runaway pattern from freezing the program: the match limit stops a search
 // that backtracks too much from one start position (exponential patterns), the heap and JIT stack limits
-// one that needs too much memory. They count work, not time, so the matches never depend on the machine's
+// one that needs too much memory (a search that runs out of the JIT's stack is made again with a larger one,
+// then in the interpreter, before it gives up). They count work, not time, so the matches never depend on the machine's
 // speed. A search whose work grows with the square of the text (every start position scanning to the end)
 // is slow but ends; the stop flag ends it sooner.
 
@@ -21,6 +22,10 @@ struct Pcre2Limits {
     uint32_t matchLimit = 10'000'000;
     // The most memory a JIT search may use for its backtracking stack.
     size_t jitStackMaxBytes = 8u * 1024 * 1024;
+    // The most for a search that ran out of that stack and is made again (then in the interpreter, within the heap
+    // limit, where this runs out too). The stack is made only the first time one runs out, and takes memory only
+    // as far as a search uses it.
+    size_t largeJitStackMaxBytes = 64u * 1024 * 1024;
     // The most heap memory, in KiB, an interpreted search may use for its backtracking frames.
     uint32_t heapLimitKiB = 64 * 1024;
     // Off: every pattern runs in the interpreter (tests compare the two).

@@ -297,6 +297,32 @@ void TestPieceSearch::rowsOfOneLoopOfCalls_data()
          {9},
          {QStringLiteral("1:pache"), QStringLiteral("7:x"), QStringLiteral("9:y"), QStringLiteral("11:a"),
           QStringLiteral("13:b"), QStringLiteral("15:p"), QStringLiteral("17:q"), QStringLiteral("20:z")}},
+        // A recursion the JIT's stack cannot hold, however large, is searched in the interpreter.
+        {"recursion beyond the JIT's stack",
+         QStringLiteral("(?:|(?0).)(?(R)|\\z)"),
+         QStringLiteral("ab\ncde"),
+         {4},
+         {QStringLiteral("5:e"), QStringLiteral("6:")}},
+        // A search of a piece goes without PCRE2's check for the b every match needs, and reaches the match limit: it
+        // waits for the rest of the text.
+        {"match limit in a piece",
+         QStringLiteral("(a+)*b"),
+         QString(70, QLatin1Char('a')) + QLatin1Char('\n'),
+         {16, 32},
+         {}},
+        // A non-atomic look-behind reaches back over a cut as the others do.
+        {"non-atomic look-behind over a cut",
+         QStringLiteral("(?<*abc)d"),
+         QStringLiteral("xxabcd abcd"),
+         {5},
+         {QStringLiteral("5:d"), QStringLiteral("10:d")}},
+        // (*NOTEMPTY) at the start holds under the JIT too.
+        {"(*NOTEMPTY)",
+         QStringLiteral("(*NOTEMPTY)a*?b*?"),
+         QStringLiteral("ab\nba\ncb\n"),
+         {4},
+         {QStringLiteral("0:a"), QStringLiteral("1:b"), QStringLiteral("3:b"), QStringLiteral("4:a"),
+          QStringLiteral("7:b")}},
         {"\\G on prose",
          QStringLiteral("(?:\\bSee\\b|\\G,) ?(\\w+)"),
          see,
