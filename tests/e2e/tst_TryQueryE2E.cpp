@@ -100,7 +100,8 @@ void TestTryQueryE2E::aUserTriesAPatternOnAListedFileAndAddsIt()
     auto* mark = tryWindow->findChild<QLabel*>(u"TryMark"_s);
     QVERIFY(mark->isVisible());
     QCOMPARE(mark->text(), u"(555\n    ^"_s);
-    QVERIFY(text->extraSelections().isEmpty());
+    // The last valid pattern's marks stay until the pattern is valid again.
+    QCOMPARE(text->extraSelections().size(), selections.size());
     QVERIFY(!add->isEnabled());
     QVERIFY(fakes.dialogs.messages.isEmpty());
     QVERIFY(fakes.errors.reports.isEmpty());

@@ -58,6 +58,8 @@ private slots:
     void rejectedPatternIsToldInTheWindowWithItsPlaceMarked();
     void runawayPatternSaysItsLimitAndTheTextStaysUsable();
     void addToQueriesAppendsThePatternAndStoresTheList();
+    void anInvalidPatternMovesNothing();
+    void everyF3MovesAndTheTemplateShowsItsRow();
     void viewTextKeepsEveryPlace();
     void ctrlTAndTheContextMenusOpenItWithTheSelectedPattern();
 
@@ -189,7 +191,10 @@ void TestTryQueryWindow::rejectedPatternIsToldInTheWindowWithItsPlaceMarked()
 {
     window().open(QString());
     child<QPlainTextEdit>("TryText")->setPlainText(u"abc"_s);
-    typePattern(u" a(b"_s);
+    typePattern(u" a"_s);
+    QSignalSpy shown(m_window.get(), &TryQueryWindow::outcomeShown);
+    QTest::keyClicks(child<QLineEdit>("TryPattern"), u"(b"_s);
+    QTRY_VERIFY(!shown.isEmpty() && !window().searching() && window().outcome().pattern == u" a(b"_s);
     QCOMPARE(child<QLabel>("TryStatus")->text(),
              u"Syntax error in regular expression at position 3: missing closing parenthesis"_s);
     auto* mark = child<QLabel>("TryMark");
@@ -197,7 +202,8 @@ void TestTryQueryWindow::rejectedPatternIsToldInTheWindowWithItsPlaceMarked()
     // The caret stands under the place in the pattern as typed, after its leading space.
     QCOMPARE(mark->text(), u" a(b\n    ^"_s);
     QVERIFY(!child<QPushButton>("TryAddToQueries")->isEnabled());
-    QVERIFY(highlightsOf(*child<QPlainTextEdit>("TryText")).texts.isEmpty());
+    // The last valid pattern (" a") keeps its highlights until the pattern is valid again.
+    QCOMPARE(highlightsOf(*child<QPlainTextEdit>("TryText")).texts, QStringList{u"a"_s});
     // No message box: everything is said in the window.
     for (QWidget* top : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<QMessageBox*>(top));
@@ -253,6 +259,63 @@ void TestTryQueryWindow::addToQueriesAppendsThePatternAndStoresTheList()
     QCOMPARE(m_queries.count(), 3);
     QCOMPARE(m_queries.subItem(2, 1), u"<$0>"_s);
     QCOMPARE(m_stores, 2);
+    // The same query with the same template again: said, not added.
+    QTest::mouseClick(child<QPushButton>("TryAddToQueries"), Qt::LeftButton);
+    QCOMPARE(m_queries.count(), 3);
+    QCOMPARE(m_stores, 2);
+    QCOMPARE(child<QLabel>("TryStatus")->text(), u"Already in the query list (row 3): nothing added."_s);
+}
+
+// Typing a pattern that is invalid for a moment (a trailing backslash) moves nothing in the window and keeps
+// the last valid pattern's highlights.
+void TestTryQueryWindow::anInvalidPatternMovesNothing()
+{
+    window().open(QString());
+    window().resize(820, 600);
+    auto* text = child<QPlainTextEdit>("TryText");
+    text->setPlainText(u"Order 12, Order 345"_s);
+    typePattern(u"Order \\d+"_s);
+    const QRect textPlace = text->geometry();
+    const QStringList highlights = highlightsOf(*text).texts;
+    QCOMPARE(highlights, (QStringList{u"Order 12"_s, u"Order 345"_s}));
+    QSignalSpy shown(m_window.get(), &TryQueryWindow::outcomeShown);
+    QTest::keyClicks(child<QLineEdit>("TryPattern"), u"\\"_s);
+    QTRY_VERIFY(!shown.isEmpty() && !window().searching() && !window().outcome().rejection.isEmpty());
+    QVERIFY(child<QLabel>("TryMark")->isVisible());
+    QCOMPARE(text->geometry(), textPlace);
+    QCOMPARE(highlightsOf(*text).texts, highlights);
+    typePattern(u"Order 3"_s);
+    QCOMPARE(text->geometry(), textPlace);
+    QCOMPARE(highlightsOf(*text).texts, QStringList{u"Order 3"_s});
+}
+
+// F3 moves to the next match on every press, however fast they come, and the window says which match of how
+// many is selected; a template shows the row it makes of that match.
+void TestTryQueryWindow::everyF3MovesAndTheTemplateShowsItsRow()
+{
+    window().open(u"(\\d+)-(?<b>\\d+)"_s, u"${b}/$1"_s);
+    QCOMPARE(child<QLineEdit>("TryTemplate")->text(), u"${b}/$1"_s);
+    auto* text = child<QPlainTextEdit>("TryText");
+    QStringList pairs;
+    for (int pair = 0; pair < 40; ++pair)
+        pairs << u"%1-%2"_s.arg(pair).arg(pair * 2);
+    QSignalSpy shown(m_window.get(), &TryQueryWindow::outcomeShown);
+    text->setPlainText(pairs.join(u' '));
+    text->moveCursor(QTextCursor::Start);
+    QTRY_VERIFY(!shown.isEmpty() && !window().searching() && window().outcome().matchCount == 40);
+    QCOMPARE(window().selectedMatch(), 0);
+    QCOMPARE(child<QLabel>("TryPosition")->text(), u"match 1 of 40"_s);
+    QCOMPARE(child<QLabel>("TryTemplateRow")->text(), u"Row: 0/0"_s);
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+    for (int press = 0; press < 30; ++press)
+        QTest::keyClick(&window(), Qt::Key_F3);
+    QCOMPARE(window().selectedMatch(), 30);
+    QCOMPARE(child<QLabel>("TryPosition")->text(), u"match 31 of 40"_s);
+    QCOMPARE(child<QLabel>("TryTemplateRow")->text(), u"Row: 60/30"_s);
+    for (int press = 0; press < 5; ++press)
+        QTest::keyClick(&window(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(window().selectedMatch(), 25);
 }
 
 void TestTryQueryWindow::viewTextKeepsEveryPlace()
@@ -276,7 +339,7 @@ void TestTryQueryWindow::ctrlTAndTheContextMenusOpenItWithTheSelectedPattern()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     main.queryList().append(u"a+"_s);
-    main.queryList().append(u"b+"_s);
+    main.queryList().append(u"b+"_s, {u"<$0>"_s});
     main.queryList().setSelectedRow(1);
     QVERIFY(!main.tryQueryWindow());
     main.activateWindow();
@@ -286,6 +349,8 @@ void TestTryQueryWindow::ctrlTAndTheContextMenusOpenItWithTheSelectedPattern()
     QVERIFY(tryWindow);
     QVERIFY(tryWindow->isVisible());
     QCOMPARE(tryWindow->findChild<QLineEdit*>(u"TryPattern"_s)->text(), u"b+"_s);
+    // The query's template comes with it.
+    QCOMPARE(tryWindow->findChild<QLineEdit*>(u"TryTemplate"_s)->text(), u"<$0>"_s);
 
     // The query list's context menu.
     auto* queryView = main.findChild<IndexedRowListView*>(u"ListView3"_s);
@@ -295,6 +360,7 @@ void TestTryQueryWindow::ctrlTAndTheContextMenusOpenItWithTheSelectedPattern()
     main.queryList().setSelectedRow(0);
     fromList->trigger();
     QCOMPARE(tryWindow->findChild<QLineEdit*>(u"TryPattern"_s)->text(), u"a+"_s);
+    QCOMPARE(tryWindow->findChild<QLineEdit*>(u"TryTemplate"_s)->text(), QString());
 
     // The library's context menu, with its selected example.
     main.findChild<QPushButton*>(u"PushButton13"_s)->click();

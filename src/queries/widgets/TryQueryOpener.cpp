@@ -16,17 +16,22 @@ TryQueryOpener::TryQueryOpener(IndexedRowList& files, IndexedRowList& queries, s
 
 TryQueryOpener::~TryQueryOpener() = default;
 
-void TryQueryOpener::open(const QString& pattern)
+void TryQueryOpener::open(const QString& pattern, const QString& rowTemplate)
 {
     if (!m_window)
         // No owner: a window of its own beside the main window, not modal.
         m_window = std::make_unique<TryQueryWindow>(m_files, m_queries, m_storeRegexList);
-    m_window->open(pattern);
+    m_window->open(pattern, rowTemplate);
 }
 
 void TryQueryOpener::addKeysAndMenu(QWidget& window, QAbstractItemView& view, const IndexedRowList& patterns)
 {
-    const auto openSelected = [this, &patterns] { open(selectedPattern(patterns)); };
+    // The query list's second cell is a query's template; other lists of patterns have none.
+    const auto openSelected = [this, &patterns] {
+        const int row = patterns.selectedRow();
+        const bool listedQuery = &patterns == &m_queries && row >= 0 && row < patterns.count();
+        open(selectedPattern(patterns), listedQuery ? patterns.subItem(row, 1) : QString());
+    };
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), &window);
     QObject::connect(key, &QShortcut::activated, &window, openSelected);
     // The view's actions make its context menu, so other entries can join it the same way.

@@ -19,9 +19,9 @@ public:
     TryQueryOpener(const TryQueryOpener&) = delete;
     TryQueryOpener& operator=(const TryQueryOpener&) = delete;
 
-    void open(const QString& pattern);
+    void open(const QString& pattern, const QString& rowTemplate = {});
     // Ctrl+T in window, and "Try Query" in the view's context menu, open the window with the selected row of
-    // patterns (or an empty pattern when none is selected).
+    // patterns (or an empty pattern when none is selected), with its template when it is a listed query.
     void addKeysAndMenu(QWidget& window, QAbstractItemView& view, const IndexedRowList& patterns);
 
     // The window once created, else null.

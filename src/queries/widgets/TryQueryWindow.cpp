@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,6 +109,14 @@ void TryQueryWindow::createControls()
     patternRow->addWidget(m_template);
     layout->addLayout(patternRow);
 
+    // The row the template makes of the selected match.
+    m_templateRow = new QLabel(this);
+    m_templateRow->setObjectName(QStringLiteral("TryTemplateRow"));
+    m_templateRow->setFont(fixed);
+    m_templateRow->setTextFormat(Qt::PlainText);
+    m_templateRow->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_templateRow);
+
     // Where the engine stopped reading a rejected pattern: the pattern with a caret under that place.
     m_mark = new QLabel(this);
     m_mark->setObjectName(QStringLiteral("TryMark"));
@@ -115,6 +124,11 @@ void TryQueryWindow::createControls()
     m_mark->setTextFormat(Qt::PlainText);
     m_mark->setStyleSheet(QStringLiteral("color: #c00000;"));
     m_mark->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Its two lines keep their place when it is hidden: the text below does not jump while a pattern is typed.
+    m_mark->setFixedHeight(2 * QFontMetrics(fixed).lineSpacing() + 4);
+    QSizePolicy keepPlace = m_mark->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_mark->setSizePolicy(keepPlace);
     m_mark->hide();
     layout->addWidget(m_mark);
 
@@ -141,13 +155,24 @@ void TryQueryWindow::createControls()
     m_status->setWordWrap(true);
     m_status->setTextFormat(Qt::PlainText);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Two lines always: a longer message does not shrink the text above.
+    m_status->setFixedHeight(2 * m_status->fontMetrics().lineSpacing() + 4);
+    m_position = new QLabel(this);
+    m_position->setObjectName(QStringLiteral("TryPosition"));
     m_previous = new QPushButton(QStringLiteral("Pre&vious Match"), this);
     m_previous->setObjectName(QStringLiteral("TryPrevious"));
-    m_previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    m_previous->setToolTip(QStringLiteral("Shift+F3"));
     m_next = new QPushButton(QStringLiteral("&Next Match"), this);
     m_next->setObjectName(QStringLiteral("TryNext"));
-    m_next->setShortcut(QKeySequence(Qt::Key_F3));
+    m_next->setToolTip(QStringLiteral("F3"));
+    // Shortcuts of their own rather than the buttons': a button's shortcut shows the button pressed for a
+    // moment and drops the presses of a held key meanwhile.
+    auto* nextKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    auto* previousKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+    connect(nextKey, &QShortcut::activated, this, [this] { moveToMatch(1); });
+    connect(previousKey, &QShortcut::activated, this, [this] { moveToMatch(-1); });
     statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(m_position);
     statusRow->addWidget(m_previous);
     statusRow->addWidget(m_next);
     layout->addLayout(statusRow);
@@ -185,11 +210,9 @@ void TryQueryWindow::createControls()
     // Only the part of the text in view is highlighted: scrolling and resizing bring other matches into it.
     connect(m_text->verticalScrollBar(), &QScrollBar::valueChanged, this, &TryQueryWindow::showHighlights);
     connect(m_text->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TryQueryWindow::showHighlights);
-    connect(m_previous, &QPushButton::clicked, this,
-            [this] { selectMatch(std::max<qsizetype>(m_selected - 1, 0), true); });
-    connect(m_next, &QPushButton::clicked, this, [this] {
-        selectMatch(std::min<qsizetype>(m_selected + 1, static_cast<qsizetype>(m_outcome.matches.size()) - 1), true);
-    });
+    connect(m_previous, &QPushButton::clicked, this, [this] { moveToMatch(-1); });
+    connect(m_next, &QPushButton::clicked, this, [this] { moveToMatch(1); });
+    connect(m_template, &QLineEdit::textChanged, this, &TryQueryWindow::showTemplateRow);
     connect(m_add, &QPushButton::clicked, this, &TryQueryWindow::addToQueries);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -197,8 +220,9 @@ void TryQueryWindow::createControls()
     m_source->addItem(kTypedSource);
 }
 
-void TryQueryWindow::open(const QString& pattern)
+void TryQueryWindow::open(const QString& pattern, const QString& rowTemplate)
 {
+    m_template->setText(rowTemplate);
     fillSources();
     const int selectedFile = m_files.selectedRow();
     if (selectedFile >= 0 && selectedFile < m_files.count()) {
@@ -244,6 +268,7 @@ bool TryQueryWindow::typedSource() const
 
 void TryQueryWindow::sourceChosen()
 {
+    m_outcome = TrialOutcome(); // its places belong to the text shown before
     m_showingOutcome = true;
     if (typedSource()) {
         m_shownPath.clear();
@@ -303,6 +328,16 @@ bool TryQueryWindow::searching() const
 
 void TryQueryWindow::showOutcome(const TrialOutcome& outcome)
 {
+    // A rejected pattern keeps the last valid one's matches on the same text until it is valid again.
+    if (!outcome.rejection.isEmpty() && !m_outcome.matches.empty() && outcome.text.isEmpty()) {
+        m_outcome.pattern = outcome.pattern;
+        m_outcome.rejection = outcome.rejection;
+        m_outcome.rejectionOffset = outcome.rejectionOffset;
+        m_showingOutcome = false;
+        showStatus();
+        emit outcomeShown();
+        return;
+    }
     m_outcome = outcome;
     m_showingOutcome = true;
     if (!typedSource() && m_shownPath != m_source->currentData().toString()) {
@@ -368,6 +403,57 @@ void TryQueryWindow::selectMatch(qsizetype index, bool moveCursor)
     m_next->setEnabled(m_selected >= 0 && m_selected + 1 < static_cast<qsizetype>(m_outcome.matches.size()));
     showHighlights();
     showGroups();
+    showPosition();
+    showTemplateRow();
+}
+
+void TryQueryWindow::moveToMatch(int step)
+{
+    const auto placed = static_cast<qsizetype>(m_outcome.matches.size());
+    if (placed == 0)
+        return;
+    selectMatch(std::clamp<qsizetype>(m_selected + step, 0, placed - 1), true);
+}
+
+void TryQueryWindow::showPosition()
+{
+    const QLocale english(QLocale::English);
+    m_position->setText(m_selected < 0 ? QString()
+                                       : QStringLiteral("match %1 of %2")
+                                             .arg(english.toString(static_cast<qint64>(m_selected) + 1),
+                                                  english.toString(m_outcome.matchCount)));
+}
+
+void TryQueryWindow::showTemplateRow()
+{
+    const QString rowTemplate = m_template->text();
+    if (rowTemplate.isEmpty()) {
+        m_templateRow->clear();
+        return;
+    }
+    QString error;
+    const std::optional<RowTemplate> parsed = RowTemplate::parse(rowTemplate, error);
+    if (!parsed) {
+        m_templateRow->setText(QStringLiteral("Not a valid result template: ") + error);
+        return;
+    }
+    const QString text = typedSource() ? searchedText() : m_shownText;
+    const auto textOf = [&text](const TrialRange& range) -> std::optional<QStringView> {
+        if (range.start < 0 || range.start + range.length > text.size())
+            return std::nullopt;
+        return QStringView(text).sliced(range.start, range.length);
+    };
+    if (m_selected < 0) {
+        m_templateRow->setText(QStringLiteral("Row: (no match at the cursor)"));
+        return;
+    }
+    std::vector<std::optional<QStringView>> groups;
+    for (int number = 1; number <= m_outcome.groupCount(); ++number)
+        groups.push_back(textOf(m_outcome.group(static_cast<size_t>(m_selected), number)));
+    const std::optional<QStringView> match = textOf(m_outcome.matches[static_cast<size_t>(m_selected)]);
+    QString row;
+    parsed->expand(match.value_or(QStringView()), groups, parsed->resolveNames(m_outcome.groupNames), row);
+    m_templateRow->setText(QStringLiteral("Row: ") + row);
 }
 
 void TryQueryWindow::showHighlights()
@@ -456,6 +542,11 @@ void TryQueryWindow::addToQueries()
         m_status->setText(QStringLiteral("Not a valid result template: ") + templateError);
         return;
     }
+    for (int row = 0; row < m_queries.count(); ++row)
+        if (m_queries.text(row) == pattern && m_queries.subItem(row, 1) == rowTemplate) {
+            m_status->setText(QStringLiteral("Already in the query list (row %1): nothing added.").arg(row + 1));
+            return;
+        }
     m_queries.append(pattern, rowTemplate.isEmpty() ? QStringList() : QStringList{rowTemplate});
     try {
         m_storeRegexList();

@@ -3,6 +3,10 @@
 // or pasted in), every match highlighted as the user types, the groups of the selected match, the count and
 // the time the search took, the engine's rejection with its place marked in the pattern, and "Add to queries".
 // Each keystroke starts a new trial on the runner's thread and stops the one before; the window never waits.
+// A pattern briefly invalid while it is typed moves nothing: its message has a place of its own, and the
+// last valid pattern's highlights stay until the pattern is valid again. F3 and Shift+F3 move by one match
+// on every press, held down too, and the window says which match of how many is selected; a template shows
+// the row it makes of that match.
 // The trials themselves are QueryTrial's; this class only shows them.
 
 #include "queries/QueryTrial.h"
@@ -28,8 +32,9 @@ public:
                    QWidget* parent = nullptr);
     ~TryQueryWindow() override;
 
-    // Shows the window with this pattern; the text is the file list's selected file if it has one.
-    void open(const QString& pattern);
+    // Shows the window with this pattern and the template its query has; the text is the file list's selected
+    // file if it has one.
+    void open(const QString& pattern, const QString& rowTemplate = {});
 
     // The newest outcome shown, and the index of the selected match in it (-1 for none).
     const TrialOutcome& outcome() const { return m_outcome; }
@@ -59,6 +64,9 @@ private:
     void selectMatch(qsizetype index, bool moveCursor);
     void showHighlights();
     void showGroups();
+    void showPosition();
+    void showTemplateRow();
+    void moveToMatch(int step);
     void addToQueries();
     QString searchedText() const;
     bool typedSource() const;
@@ -71,6 +79,8 @@ private:
     QLineEdit* m_pattern = nullptr;
     QLineEdit* m_template = nullptr;
     QLabel* m_mark = nullptr;
+    QLabel* m_templateRow = nullptr;
+    QLabel* m_position = nullptr;
     QComboBox* m_source = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QLabel* m_status = nullptr;
