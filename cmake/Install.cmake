@@ -35,6 +35,8 @@ install(TARGETS quarrow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS quarrow-window RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quarrow)
 # Data the program looks for in <prefix>/share/quarrow/ (see DataFolders).
 install(DIRECTORY resources/Samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quarrow/Samples)
+# The guide the general help opens; in the data folder, where a system that drops /usr/share/doc keeps it.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/quarrow)
 install(FILES resources/quarrow.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_BINARY_DIR}/${QUARROW_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES resources/quarrow.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

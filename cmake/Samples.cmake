@@ -14,3 +14,12 @@ foreach(sample IN LISTS QUARROW_SAMPLE_FILES)
 endforeach()
 add_custom_target(quarrow_samples ALL DEPENDS ${QUARROW_SAMPLE_COPIES})
 add_dependencies(quarrow quarrow_samples)
+
+# The guide the general help offers to open lies beside the executable too (installed, in the data folder).
+set(QUARROW_GUIDE_COPY ${PROJECT_BINARY_DIR}/README.md)
+add_custom_command(OUTPUT ${QUARROW_GUIDE_COPY}
+                   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/README.md ${QUARROW_GUIDE_COPY}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/README.md
+                   COMMENT "Copying the guide")
+add_custom_target(quarrow_guide ALL DEPENDS ${QUARROW_GUIDE_COPY})
+add_dependencies(quarrow quarrow_guide)

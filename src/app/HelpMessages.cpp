@@ -4,12 +4,23 @@
 #include "desktop/Dialogs.h"
 #include "desktop/SettingsStore.h"
 #include "desktop/Shell.h"
+#include "io/FileExists.h"
 #include "kernel/PlatformError.h"
 #include "kernel/Steps.h"
+
+#include <QFileInfo>
 
 QString generalHelpText(const QString& contactPage)
 {
     return QStringLiteral("Questions? Please contact Team Dervane at ") + contactPage;
+}
+
+QString guideHelpText(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("Questions? Please read the manual page: man quarrow");
+    return QStringLiteral("Questions? Please read the guide that comes with Quarrow:\r\n") + path +
+           QStringLiteral("\r\n\r\nWould you like this software to open it?");
 }
 
 QString pageNotOpenedMessage(const QString& address)
@@ -44,10 +55,37 @@ QString HelpMessages::contactPage() const
     return page.isEmpty() ? Settings::contactPage.defaultValue() : page;
 }
 
+QString HelpMessages::guidePath() const
+{
+    const QString path = m_services.dataFolders.locate(QString::fromUtf16(kGuideFile));
+    return fileExists(path) ? QFileInfo(path).absoluteFilePath() : QString();
+}
+
 void HelpMessages::showGeneralHelp()
 {
     Steps step(m_services.errors, locationText(ReportLocation::showGeneralHelp));
-    step(100, [&] { m_services.dialogs.tell(generalHelpText(contactPage())); });
+    // A contact page the user set is named as ever; otherwise the guide installed with the program, since the
+    // page the program knows of by default is no real address.
+    const QString stored = m_services.settings.read(Settings::contactPage);
+    if (!stored.isEmpty() && stored != Settings::contactPage.defaultValue()) {
+        step(100, [&] { m_services.dialogs.tell(generalHelpText(stored)); });
+        return;
+    }
+    const QString guide = guidePath();
+    if (guide.isEmpty()) {
+        step(100, [&] { m_services.dialogs.tell(guideHelpText(guide)); });
+        return;
+    }
+    step(100, [&] {
+        if (!m_services.dialogs.ask(guideHelpText(guide), MessageIcon::None))
+            return;
+        // A desktop without a viewer is no fault of this program: the user is told the path.
+        try {
+            m_services.shell.open(guide);
+        } catch (const PlatformError&) {
+            m_services.dialogs.tell(QStringLiteral("No program could open the guide ") + guide);
+        }
+    });
 }
 
 void HelpMessages::showRegexHelp()

@@ -1,8 +1,11 @@
-// The two help buttons: their exact texts, buttons, icons and captions, and the pages they open.
+// The two help buttons: their exact texts, buttons, icons and captions, and the pages and guide they open.
 
 #include "app/HelpMessages.h"
 #include "support/Fakes.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestHelpMessages : public QObject {
@@ -19,27 +22,56 @@ private slots:
 void TestHelpMessages::generalHelpNamesTheContactPage_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("page");
-    QTest::newRow("default") << QString() << QStringLiteral("https://quarrow.example/contact");
-    QTest::newRow("setting") << QStringLiteral("https://example.org/help")
-                             << QStringLiteral("https://example.org/help");
+    QTest::addColumn<bool>("guideInstalled");
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("opened");
+    const QString guideText = QStringLiteral(
+        "Questions? Please read the guide that comes with Quarrow:\r\n{guide}\r\n\r\nWould you like this software "
+        "to open it?");
+    QTest::newRow("a page the user set") << QStringLiteral("https://example.org/help") << true << MessageAnswer::Yes
+                                         << QStringLiteral("Questions? Please contact Team Dervane at "
+                                                           "https://example.org/help")
+                                         << false;
+    QTest::newRow("the guide, opened") << QString() << true << MessageAnswer::Yes << guideText << true;
+    QTest::newRow("the guide, not opened") << QString() << true << MessageAnswer::No << guideText << false;
+    // The placeholder address the settings once held counts as none.
+    QTest::newRow("the placeholder stored")
+        << QStringLiteral("https://quarrow.example/contact") << true << MessageAnswer::Yes << guideText << true;
+    QTest::newRow("no guide installed") << QString() << false << MessageAnswer::Yes
+                                        << QStringLiteral("Questions? Please read the manual page: man quarrow")
+                                        << false;
 }
 
+// The general help names something real: the guide installed with the program, opened with the desktop's
+// viewer on request, or the page the user set.
 void TestHelpMessages::generalHelpNamesTheContactPage()
 {
     QFETCH(QString, stored);
-    QFETCH(QString, page);
+    QFETCH(bool, guideInstalled);
+    QFETCH(MessageAnswer, answer);
+    QFETCH(QString, text);
+    QFETCH(bool, opened);
+    QTemporaryDir data;
+    const QString guide = QDir(data.path()).filePath(QStringLiteral("README.md"));
+    if (guideInstalled) {
+        QFile file(guide);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# Quarrow\n");
+    }
     FakeServices fakes;
+    fakes.dataFolders = data.path();
+    fakes.dialogs.nextAnswers.enqueue(answer);
     if (!stored.isEmpty())
         fakes.settings.values[QStringLiteral("ContactPage")] = stored;
     HelpMessages(fakes.services()).showGeneralHelp();
     QCOMPARE(fakes.dialogs.messages.size(), 1);
     const ShownMessage& shown = fakes.dialogs.messages[0];
-    QCOMPARE(shown.text, QStringLiteral("Questions? Please contact Team Dervane at ") + page);
-    QCOMPARE(shown.buttons, MessageButtons::Ok);
+    QCOMPARE(shown.text, QString(text).replace(QStringLiteral("{guide}"), guide));
+    QCOMPARE(shown.buttons, text.contains(QStringLiteral("{guide}")) ? MessageButtons::YesNo : MessageButtons::Ok);
     QCOMPARE(shown.icon, MessageIcon::None);
     QCOMPARE(shown.caption, QStringLiteral("Quarrow"));
-    QVERIFY(fakes.shell.opened.isEmpty());
+    QCOMPARE(fakes.shell.opened, opened ? QStringList{guide} : QStringList());
 }
 
 void TestHelpMessages::regexHelpShowsTwoMessages()

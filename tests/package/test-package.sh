@@ -46,7 +46,8 @@ file "$root/usr/bin/quarrow" | grep -q ', stripped' || fail "the program is not 
 for path in usr/share/applications/quarrow.desktop usr/share/metainfo/example.quarrow.quarrow.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/quarrow.svg usr/share/man/man1/quarrow.1.gz \
     usr/share/bash-completion/completions/quarrow usr/share/zsh/vendor-completions/_quarrow \
-    usr/share/fish/vendor_completions.d/quarrow.fish usr/share/quarrow/Samples/harbour-log.txt; do
+    usr/share/fish/vendor_completions.d/quarrow.fish usr/share/quarrow/Samples/harbour-log.txt \
+    usr/share/quarrow/README.md; do
     [ -f "$root/$path" ] || fail "the package lacks $path"
 done
 for size in 48 128 256; do
