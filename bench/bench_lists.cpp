@@ -1,4 +1,5 @@
-// The list filters and the list-file loader over a million rows. The filters run on lists that keep the
+// The list filters and the list-file loader over a million rows, and a heading's sort over 2.4 million
+// (a large run's results; the goal is under a second). The filters run on lists that keep the
 // results list's index of row texts, as the results list does; the sub-item filters on rows that have a
 // sub-item, half of which go.
 
@@ -88,8 +89,36 @@ void loadMillionLineFile(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+// A click on the results' heading: 2.4 million match rows, many alike at their start, in run order.
+void sortResultsByText(benchmark::State& state)
+{
+    constexpr int kResults = 2'400'000;
+    QStringList rows;
+    rows.reserve(kResults);
+    for (int i = 0; i < kResults; ++i)
+        rows << QStringLiteral("order_id=%1 grade=%2").arg((i * 7919) % 1'000'003).arg(QChar(u'A' + i % 6));
+    IndexedRowList list;
+    list.setIndexed(true);
+    list.addColumn(QStringLiteral("Results"));
+    list.appendMany(rows);
+    rows.clear();
+    bool ascending = true;
+    for (auto _ : state) {
+        list.sortByColumn(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        ascending = !ascending;
+        benchmark::DoNotOptimize(list.count());
+    }
+    // The last sort is the one the next would reverse.
+    const bool lastAscending = !ascending;
+    for (int row = 1; row < 1000; ++row)
+        if (lastAscending ? list.text(row - 1) > list.text(row) : list.text(row - 1) < list.text(row)) {
+            state.SkipWithError("the rows are not in order");
+            break;
+        }
+}
 } // namespace
 
+BENCHMARK(sortResultsByText)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(filterMillionRows<removeRowsContaining, Cell::Text>)->Unit(benchmark::kMillisecond);
 BENCHMARK(filterMillionRows<removeRowsNotContaining, Cell::Text>)->Unit(benchmark::kMillisecond);
 BENCHMARK(filterMillionRows<removeSubItemsContaining, Cell::SubItem>)->Unit(benchmark::kMillisecond);

@@ -14,7 +14,10 @@ void IndexedRowList::addColumn(const QString& heading, int field)
 {
     const int column = columnTotal();
     beginInsertColumns({}, column, column);
-    m_columns.push_back({heading, 1440, field});
+    Column added;
+    added.heading = heading;
+    added.field = field;
+    m_columns.push_back(added);
     endInsertColumns();
 }
 
@@ -22,7 +25,11 @@ void IndexedRowList::addFieldColumn(const QString& heading, int field, int width
 {
     const int column = columnTotal();
     beginInsertColumns({}, column, column);
-    m_columns.push_back({heading, widthTwips, field});
+    Column added;
+    added.heading = heading;
+    added.widthTwips = widthTwips;
+    added.field = field;
+    m_columns.push_back(added);
     endInsertColumns();
 }
 
@@ -78,6 +85,36 @@ void IndexedRowList::setColumnWidthTwips(int column, int twips)
         return;
     m_columns[static_cast<size_t>(column)].widthTwips = twips;
     emit columnWidthChanged(column, twips);
+}
+
+void IndexedRowList::setColumnWidthByUser(int column, int twips)
+{
+    if (column < 0 || column >= columnTotal())
+        return;
+    m_columns[static_cast<size_t>(column)].widthByUser = true;
+    setColumnWidthTwips(column, twips);
+}
+
+bool IndexedRowList::columnWidthByUser(int column) const
+{
+    return column >= 0 && column < columnTotal() && m_columns[static_cast<size_t>(column)].widthByUser;
+}
+
+void IndexedRowList::setColumnHoldsPaths(int column, bool holdsPaths)
+{
+    if (column >= 0 && column < columnTotal())
+        m_columns[static_cast<size_t>(column)].holdsPaths = holdsPaths;
+}
+
+bool IndexedRowList::columnHoldsPaths(int column) const
+{
+    return column >= 0 && column < columnTotal() && m_columns[static_cast<size_t>(column)].holdsPaths;
+}
+
+void IndexedRowList::setColumnHint(int column, const QString& hint)
+{
+    if (column >= 0 && column < columnTotal())
+        m_columns[static_cast<size_t>(column)].hint = hint;
 }
 
 QString IndexedRowList::subItem(int row, int index) const
@@ -221,8 +258,9 @@ void IndexedRowList::setSubItems(int row, const QStringList& subItems)
         m_freeSubItems.push_back(target.subItems - 1);
     }
     target.subItems = keepSubItems(subItems);
-    if (row < m_published && columnTotal() > 1)
-        emit dataChanged(index(row, 1), index(row, columnTotal() - 1));
+    const int firstShown = m_showsFirstSubItem ? 0 : 1;
+    if (row < m_published && columnTotal() > firstShown)
+        emit dataChanged(index(row, firstShown), index(row, columnTotal() - 1));
 }
 
 void IndexedRowList::swapRows(int first, int second)
@@ -363,6 +401,37 @@ qint64 IndexedRowList::timesFound(int row) const
     return found == m_index.cend() ? 0 : qint64(found->rows) + found->again;
 }
 
+namespace {
+// A row's sort key: its cell's first four UTF-16 units packed so that comparing the numbers compares those
+// units (a shorter cell's missing units as 0), the cell itself for rows those units do not tell apart, and
+// its place, which keeps equal cells in their order. Built once per row, so most comparisons are of two
+// numbers already in the key instead of a walk through two texts held elsewhere.
+struct SortKey {
+    quint64 prefix = 0;
+    QStringView text;
+    int place = 0;
+};
+
+quint64 prefixOf(QStringView text)
+{
+    quint64 prefix = 0;
+    for (qsizetype unit = 0; unit < 4; ++unit)
+        prefix = (prefix << 16) | (unit < text.size() ? text[unit].unicode() : 0u);
+    return prefix;
+}
+
+void sortKeys(std::vector<SortKey>& keys, Qt::SortOrder order)
+{
+    const bool ascending = order == Qt::AscendingOrder;
+    std::sort(keys.begin(), keys.end(), [ascending](const SortKey& a, const SortKey& b) {
+        const int compared = a.prefix != b.prefix ? (a.prefix < b.prefix ? -1 : 1) : a.text.compare(b.text);
+        if (compared != 0)
+            return ascending ? compared < 0 : compared > 0;
+        return a.place < b.place;
+    });
+}
+} // namespace
+
 void IndexedRowList::sortByColumn(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= columnTotal() || m_rows.size() < 2)
@@ -382,19 +451,22 @@ void IndexedRowList::sortByColumn(int column, Qt::SortOrder order)
         std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
             return order == Qt::AscendingOrder ? keys[size_t(a)] < keys[size_t(b)] : keys[size_t(b)] < keys[size_t(a)];
         });
-    } else if (column == 0) {
-        std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
-            const QStringView first = m_texts.view(m_rows[size_t(a)].text);
-            const QStringView second = m_texts.view(m_rows[size_t(b)].text);
-            return order == Qt::AscendingOrder ? first < second : second < first;
-        });
     } else {
-        std::vector<QString> keys(m_rows.size());
-        for (size_t row = 0; row < keys.size(); ++row)
-            keys[row] = cell(static_cast<int>(row), column);
-        std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
-            return order == Qt::AscendingOrder ? keys[size_t(a)] < keys[size_t(b)] : keys[size_t(b)] < keys[size_t(a)];
-        });
+        // The first column's texts are read where the list holds them; other cells are made once.
+        std::vector<QString> cells;
+        if (column != 0) {
+            cells.reserve(m_rows.size());
+            for (size_t row = 0; row < m_rows.size(); ++row)
+                cells.push_back(cell(static_cast<int>(row), column));
+        }
+        std::vector<SortKey> keys(m_rows.size());
+        for (size_t row = 0; row < keys.size(); ++row) {
+            const QStringView text = column == 0 ? m_texts.view(m_rows[row].text) : QStringView(cells[row]);
+            keys[row] = {prefixOf(text), text, static_cast<int>(row)};
+        }
+        sortKeys(keys, order);
+        for (size_t place = 0; place < keys.size(); ++place)
+            positions[place] = keys[place].place;
     }
     reorderRows(positions);
 }
@@ -525,12 +597,23 @@ int IndexedRowList::columnCount(const QModelIndex& parent) const
 
 QVariant IndexedRowList::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_published || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= m_published)
+        return {};
+    if (role == Qt::ToolTipRole) {
+        const QString& hint = m_columns[static_cast<size_t>(index.column())].hint;
+        return hint.isEmpty() || !cell(index.row(), index.column()).isEmpty() ? QVariant() : QVariant(hint);
+    }
+    if (role != Qt::DisplayRole)
         return {};
     // A view shows a line's worth of a cell at most: laying out a cell of megabytes (a table's cell joins
     // every row of a file) at each repaint would hold the window up.
     constexpr qsizetype kShownChars = 2000;
     QString shown = cell(index.row(), index.column());
+    if (m_showsFirstSubItem && index.column() == 0) {
+        const QString first = subItem(index.row(), 1);
+        if (!first.isEmpty())
+            shown += QStringLiteral(" \u2192 ") + first; // →
+    }
     if (shown.size() > kShownChars) {
         shown.truncate(kShownChars);
         shown.append(QChar(0x2026)); // …
@@ -540,7 +623,11 @@ QVariant IndexedRowList::data(const QModelIndex& index, int role) const
 
 QVariant IndexedRowList::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnTotal())
+        return {};
+    if (role == Qt::ToolTipRole && !m_columns[static_cast<size_t>(section)].hint.isEmpty())
+        return m_columns[static_cast<size_t>(section)].hint;
+    if (role != Qt::DisplayRole)
         return {};
     return heading(section);
 }

@@ -34,7 +34,10 @@ public:
     struct Column {
         QString heading;
         int widthTwips = 1440;
-        int field = kSubItem; // a RowFields field, or kSubItem, kTimesFound or kDataSubItem
+        int field = kSubItem;     // a RowFields field, or kSubItem, kTimesFound or kDataSubItem
+        QString hint;             // the heading's hover text, and that of the column's empty cells
+        bool widthByUser = false; // the user set the width: a view keeps it instead of fitting the column
+        bool holdsPaths = false;  // a view cuts a cell too wide in its middle, keeping folder and name
     };
 
     explicit IndexedRowList(QObject* parent = nullptr);
@@ -53,6 +56,14 @@ public:
     QString heading(int column) const;
     void setHeading(int column, const QString& heading);
     int columnWidthTwips(int column) const;
+    // A width the user set (by dragging the heading's edge), kept by the views from then on.
+    void setColumnWidthByUser(int column, int twips);
+    bool columnWidthByUser(int column) const;
+    // A column of file paths: cut in the middle where it is too narrow.
+    void setColumnHoldsPaths(int column, bool holdsPaths);
+    bool columnHoldsPaths(int column) const;
+    // What hovering the heading, or an empty cell of the column, says (why a cell is empty).
+    void setColumnHint(int column, const QString& hint);
     void setColumnWidthTwips(int column, int twips);
 
     // Rows. A row's text is a copy that shares the list's memory; it stays as it is whatever the list does.
@@ -98,6 +109,10 @@ public:
     // The selected (current) row, or -1. Views keep it in step with their selection.
     int selectedRow() const { return m_selected; }
     void setSelectedRow(int row);
+
+    // On: views show a row's first sub-item after its text, as "text → sub-item" (the query list's templates);
+    // the row's text and every export stay as they are.
+    void setShowsFirstSubItem(bool shows) { m_showsFirstSubItem = shows; }
 
     // Off: appends are held back from views until updates come back on.
     void setUpdatesEnabled(bool enabled);
@@ -160,4 +175,5 @@ private:
     RowFields* m_fields = nullptr;
     bool m_foundAgain = false; // a text was ever turned away: the index's counts must survive a rebuild
     bool m_updatesEnabled = true;
+    bool m_showsFirstSubItem = false;
 };

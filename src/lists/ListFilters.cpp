@@ -2,6 +2,7 @@
 
 #include "lists/IndexedRowList.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -36,9 +37,9 @@ void removeWhere(IndexedRowList& list, const QString& text, Cell cell, bool cont
     for (int row = 0; row < total; ++row) {
         bool contains = false;
         if (cell == Cell::Any) {
-            for (int column = 0; column <= list.subItemCount(row) && !contains; ++column)
+            for (int column = 0; column < std::max(1, list.columnTotal()) && !contains; ++column)
                 contains =
-                    containsLowerCase(column == 0 ? list.text(row) : list.subItem(row, column), needle, needleAscii);
+                    containsLowerCase(column == 0 ? list.text(row) : list.cell(row, column), needle, needleAscii);
         } else {
             contains =
                 containsLowerCase(cell == Cell::Text ? list.text(row) : list.subItem(row, 1), needle, needleAscii);

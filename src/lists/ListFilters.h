@@ -13,7 +13,7 @@ void removeRowsContaining(IndexedRowList& list, const QString& text);
 void removeRowsNotContaining(IndexedRowList& list, const QString& text);
 void removeSubItemsContaining(IndexedRowList& list, const QString& text);
 void removeSubItemsNotContaining(IndexedRowList& list, const QString& text);
-// The same over the row's text and every sub-item: a row is kept or removed by whether any cell contains the
-// text (the results' table, one row per file).
+// The same over every cell the list shows (its columns: sub-items, and fields such as a result's file): a row
+// is kept or removed by whether any shown cell contains the text.
 void removeRowsWithCellContaining(IndexedRowList& list, const QString& text);
 void removeRowsWithNoCellContaining(IndexedRowList& list, const QString& text);

@@ -9,6 +9,7 @@
 
 ProgramWindow::ProgramWindow(const char* objectName, QSize sizeTwips, double fontPoints, QWidget* parent)
     : QWidget(parent)
+    , m_designTwips(sizeTwips)
 {
     setObjectName(QString::fromLatin1(objectName));
     setFont(arialBold(fontPoints));
@@ -21,6 +22,8 @@ void ProgramWindow::place(QWidget& control, const ControlRow& row)
     control.setObjectName(QString::fromLatin1(row.objectName));
     const QRect at = row.twips;
     control.setGeometry(twips(at.x()), twips(at.y()), twips(at.width()), twips(at.height()));
+    if (control.parentWidget() == this)
+        m_placed.emplace_back(&control, at);
     if (row.fontPoints > 0)
         control.setFont(arialBold(row.fontPoints));
     const QString hover = QString::fromUtf16(row.hoverText);
@@ -45,6 +48,29 @@ void ProgramWindow::place(QWidget& control, const ControlRow& row)
         frame->setTitle(caption);
     else if (auto* label = qobject_cast<QLabel*>(&control))
         label->setText(caption);
+}
+
+void ProgramWindow::makeStretchable(std::vector<StretchColumn> columns)
+{
+    m_columns = std::move(columns);
+    const QSize design = size();
+    setMinimumSize(design);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(design);
+}
+
+void ProgramWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_columns.empty())
+        stretchControls();
+}
+
+void ProgramWindow::stretchControls()
+{
+    for (const auto& [control, at] : m_placed)
+        if (control)
+            control->setGeometry(stretchedRect(at, m_designTwips, size(), m_columns));
 }
 
 QPushButton* ProgramWindow::createButton(const ControlRow& row)

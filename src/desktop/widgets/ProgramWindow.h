@@ -4,12 +4,16 @@
 // background of the look the skin asks for.
 
 #include "desktop/ControlRow.h"
+#include "desktop/StretchLayout.h"
 #include "desktop/widgets/WindowPointer.h"
 #include "kernel/DataFolders.h"
 #include "kernel/MousePointer.h"
 
 #include <initializer_list>
+#include <QPointer>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 class QPushButton;
 
@@ -23,6 +27,11 @@ public:
 protected:
     // sizeTwips: the window's fixed size; font: the window's own font, in points.
     ProgramWindow(const char* objectName, QSize sizeTwips, double fontPoints, QWidget* parent);
+
+    // The window may be resized and maximised from its design size up; its controls stretch as the columns
+    // say (see StretchLayout). Called once the controls are placed.
+    void makeStretchable(std::vector<StretchColumn> columns);
+    void resizeEvent(QResizeEvent* event) override;
 
     // Gives a control its row: object name, position, font, hover text; buttons and frames also take part in
     // the hover rule. Buttons, frames, boxes and labels get their caption.
@@ -38,6 +47,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void stretchControls();
+
     WindowPointer m_windowPointer{*this};
     const QWidget* m_hoverFrame = nullptr;
+    QSize m_designTwips;
+    std::vector<StretchColumn> m_columns;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> m_placed; // the window's own controls and their twips
 };

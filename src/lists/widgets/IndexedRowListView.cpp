@@ -1,11 +1,36 @@
 #include "lists/widgets/IndexedRowListView.h"
 
+#include "lists/ColumnFit.h"
 #include "lists/IndexedRowList.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QToolTip>
+
+namespace {
+// Cuts a path in its middle where its column is too narrow.
+class PathEliding final : public QStyledItemDelegate {
+public:
+    explicit PathEliding(IndexedRowListView& view)
+        : QStyledItemDelegate(&view)
+        , m_view(view)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_view.list().columnHoldsPaths(index.column()))
+            option->textElideMode = Qt::ElideMiddle;
+    }
+
+private:
+    IndexedRowListView& m_view;
+};
+} // namespace
 
 IndexedRowListView::IndexedRowListView(IndexedRowList& list, QWidget* parent)
     : QTableView(parent)
@@ -30,7 +55,16 @@ IndexedRowListView::IndexedRowListView(IndexedRowList& list, QWidget* parent)
     setMouseTracking(true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
+    setItemDelegate(new PathEliding(*this));
 
+    m_fitTimer.setSingleShot(true);
+    m_fitTimer.setInterval(0);
+    connect(&m_fitTimer, &QTimer::timeout, this, &IndexedRowListView::fitColumns);
+    // A width the user drags is the list's from then on.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int pixels) {
+        if (!m_fitting)
+            m_list->setColumnWidthByUser(column, pixels * 15);
+    });
     connectList();
 }
 
@@ -55,7 +89,18 @@ void IndexedRowListView::connectList()
         previous->deleteLater();
     for (int column = 0; column < list.columnTotal(); ++column)
         applyColumnWidth(column, list.columnWidthTwips(column));
-    m_listConnections << connect(&list, &IndexedRowList::columnWidthChanged, this,
+    fitSoon();
+    // Rows coming into view, columns and whole new contents change what the columns need.
+    m_listConnections << connect(&list, &QAbstractItemModel::rowsInserted, this,
+                                 [this](const QModelIndex&, int first) {
+                                     const int lastShown = rowAt(viewport()->height() - 1);
+                                     if (lastShown < 0 || first <= lastShown)
+                                         fitSoon();
+                                 })
+                      << connect(&list, &QAbstractItemModel::modelReset, this, &IndexedRowListView::fitSoon)
+                      << connect(&list, &QAbstractItemModel::columnsRemoved, this, &IndexedRowListView::fitSoon)
+                      << connect(&list, &QAbstractItemModel::dataChanged, this, &IndexedRowListView::fitSoon)
+                      << connect(&list, &IndexedRowList::columnWidthChanged, this,
                                  &IndexedRowListView::applyColumnWidth)
                       // Only the heading is repainted: the rows below it stay as they are.
                       << connect(&list, &IndexedRowList::headingChanged, this,
@@ -64,6 +109,7 @@ void IndexedRowListView::connectList()
                                  [this](const QModelIndex&, int first, int last) {
                                      for (int column = first; column <= last; ++column)
                                          applyColumnWidth(column, m_list->columnWidthTwips(column));
+                                     fitSoon();
                                  })
                       // setModel makes a new selection model each time.
                       << connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -85,7 +131,64 @@ void IndexedRowListView::connectList()
 
 void IndexedRowListView::applyColumnWidth(int column, int twips)
 {
+    m_fitting = true;
     header()->resizeSection(column, twips / 15);
+    m_fitting = false;
+}
+
+void IndexedRowListView::setFitsColumns(bool fits)
+{
+    m_fitsColumns = fits;
+    fitSoon();
+}
+
+void IndexedRowListView::fitSoon()
+{
+    if (m_fitsColumns && m_list->columnTotal() > 1)
+        m_fitTimer.start();
+}
+
+void IndexedRowListView::fitColumns()
+{
+    const int columns = m_list->columnTotal();
+    if (!m_fitsColumns || columns < 2)
+        return;
+    // The rows in view, as the view shows them (a long cell only its start).
+    int first = rowAt(0);
+    int last = rowAt(viewport()->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = m_list->rowCount() - 1;
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    const QFontMetrics headingMetrics(header()->font());
+    std::vector<int> wanted(static_cast<size_t>(columns));
+    std::vector<bool> kept(static_cast<size_t>(columns));
+    for (int column = 0; column < columns; ++column) {
+        kept[size_t(column)] = m_list->columnWidthByUser(column);
+        if (kept[size_t(column)]) {
+            wanted[size_t(column)] = header()->sectionSize(column);
+            continue;
+        }
+        int width = headingMetrics.horizontalAdvance(m_list->heading(column)) + 2 * padding;
+        for (int row = first; row <= last; ++row)
+            width = std::max(width, fontMetrics().horizontalAdvance(
+                                        m_list->data(m_list->index(row, column), Qt::DisplayRole).toString()) +
+                                        padding);
+        wanted[size_t(column)] = width;
+    }
+    const std::vector<int> widths = fitColumnWidths(wanted, kept, viewport()->width(), 40);
+    m_fitting = true;
+    for (int column = 0; column < columns; ++column)
+        if (!kept[size_t(column)])
+            header()->resizeSection(column, widths[size_t(column)]);
+    m_fitting = false;
+}
+
+void IndexedRowListView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitSoon();
 }
 
 void IndexedRowListView::fitRowHeight()
@@ -136,7 +239,11 @@ bool IndexedRowListView::viewportEvent(QEvent* event)
             text.append(QChar(0x2026)); // …
         }
         const int room = visualRect(index).width() - 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) - 2;
-        if (!text.isEmpty() && (longText || fontMetrics().horizontalAdvance(text) > room))
+        // An empty cell may say why it is empty.
+        const QString why = text.isEmpty() && index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+        if (!why.isEmpty())
+            QToolTip::showText(help->globalPos(), why, viewport(), visualRect(index));
+        else if (!text.isEmpty() && (longText || fontMetrics().horizontalAdvance(text) > room))
             QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
         else
             QToolTip::hideText();
