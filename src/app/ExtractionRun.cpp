@@ -65,6 +65,17 @@ QString stoppedRunText(qint64 rows)
     return QStringLiteral("Stopped: ") + rowCountText(rows);
 }
 
+QString runEndText(qint64 added, qint64 listed)
+{
+    if (added == listed)
+        return rowCountText(listed);
+    const QLocale english(QLocale::English);
+    const QString newRows = added == 0   ? QStringLiteral("No new rows")
+                            : added == 1 ? QStringLiteral("1 new row")
+                                         : english.toString(added) + QStringLiteral(" new rows");
+    return newRows + QStringLiteral("; ") + english.toString(listed) + QStringLiteral(" listed");
+}
+
 ExtractionRun::ExtractionRun(IndexedRowList& files, IndexedRowList& queries, IndexedRowList& results,
                              const RowOptions& options, Dialogs& dialogs, ErrorReport& errors, PointerHost& pointer,
                              ProgressDisplay& progress, YieldFunction yield, RegexEngineFactory engineFactory,
@@ -205,7 +216,7 @@ void ExtractionRun::start()
         QStringList headings;
         for (qsizetype query = 0; query < queryTexts.size(); ++query)
             headings << RowPolicy::tableHeading(queryTexts[query], names.value(query));
-        m_tablePrinter->beginRun(queryTexts, headings);
+        m_tablePrinter->beginRun(queryTexts, headings, m_options.keepDuplicates);
         tablePolicy.setTable(static_cast<int>(queryTexts.size()));
         if (anyTemplate)
             tablePolicy.setTemplates(templatePointers, names);
@@ -230,6 +241,9 @@ void ExtractionRun::start()
         if (m_runningChanged)
             m_runningChanged(false);
     });
+    // At rest the bar tells what the run added to the arrangement shown beside what it lists.
+    const IndexedRowList& shownList = m_table && m_tableShown ? *m_table : m_results;
+    const int listedBefore = shownList.count();
     ExtractionEngine engine(details.groups ? m_groupFactory : m_engineFactory);
     engine.setThreads(m_threads);
     const ExtractionOutcome outcome = engine.run(files, queries, details, sink, failures, hooks, m_stop);
@@ -237,6 +251,8 @@ void ExtractionRun::start()
     if (outcome.stopped)
         m_progress.setProgressText(
             stoppedRunText(m_table && m_tableShown ? tablePolicy.rowsPrinted() : policy.rowsPrinted()));
+    else
+        m_progress.setProgressText(runEndText(std::max(0, shownList.count() - listedBefore), shownList.count()));
     finish();
 }
 

@@ -104,5 +104,9 @@ inline constexpr char16_t kStopRunHover[] =
 inline constexpr char16_t kStartRunHover[] =
     u"Searches every listed file with every query (F5). Pressing it again during a run, or Escape, stops the run.";
 
+// The progress text of a run that ended: its rows ("2,010 rows") when the list holds only those, else what it
+// added beside what is listed ("No new rows; 2,010 listed", "3 new rows; 2,013 listed").
+QString runEndText(qint64 added, qint64 listed);
+
 // The progress text of a run that was stopped: "Stopped: 1,187 rows".
 QString stoppedRunText(qint64 rows);

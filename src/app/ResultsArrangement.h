@@ -11,6 +11,7 @@
 #include "rows/MatchOrigins.h"
 
 #include <functional>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +28,12 @@ public:
     static QString caption(Extra extra);
 
     ResultsArrangement(IndexedRowList& matches, IndexedRowList& table, ExtractionRun& run, SettingsStore& settings);
+    ~ResultsArrangement();
+    ResultsArrangement(const ResultsArrangement&) = delete;
+    ResultsArrangement& operator=(const ResultsArrangement&) = delete;
 
-    // The stored arrangement and columns; the lists have their first column already.
+    // The stored arrangement and columns, with the widths the user set; the lists have their first column
+    // already.
     void restore(const QStringList& queries);
 
     bool perFile() const { return m_perFile; }
@@ -41,6 +46,9 @@ public:
     // Groups take a column for each group of the queries given (headed by its name when it has one).
     void setExtraShown(Extra extra, bool shown, const QStringList& queries);
 
+    // Called with true before a sort and with false after it: the window shows it is busy meanwhile.
+    void setShowBusy(std::function<void(bool busy)> showBusy) { m_showBusy = std::move(showBusy); }
+
     // A click on a heading: gives the order now shown (none once the run's order is back).
     enum class Order { Run, Ascending, Descending };
     Order headingClicked(int column);
@@ -51,6 +59,8 @@ public:
 
 private:
     void store();
+    // The caption of the column's extra (not Groups), or empty.
+    QString captionOfColumn(int column) const;
     void addGroupColumns(const QStringList& queries);
 
     IndexedRowList& m_matches;
@@ -62,4 +72,6 @@ private:
     int m_sortedColumn = -1;
     Order m_order = Order::Run;
     std::function<void(IndexedRowList&)> m_showList;
+    std::function<void(bool)> m_showBusy;
+    QMetaObject::Connection m_widthChanged;
 };

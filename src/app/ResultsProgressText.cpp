@@ -36,12 +36,17 @@ void ResultsProgressText::setList(const IndexedRowList& results)
 void ResultsProgressText::setText(const QString& text)
 {
     m_counting = m_counting || m_results->count() > 0;
-    m_show(m_counting && text == kIdleText ? rowCountText(m_results->count()) : text);
+    m_show(m_counting && text == kIdleText ? restText() : text);
 }
 
 void ResultsProgressText::listShrank()
 {
     m_counting = m_counting || m_results->count() > 0;
     if (m_counting)
-        m_show(rowCountText(m_results->count()));
+        m_show(restText());
+}
+
+QString ResultsProgressText::restText() const
+{
+    return m_results->count() > 0 ? rowCountText(m_results->count()) : QString();
 }

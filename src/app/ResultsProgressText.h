@@ -2,7 +2,7 @@
 // The progress bar's text as the main window shows it. A long operation says what it does while it runs;
 // at rest the text tells the truth about the results list: once the list has had rows, a removal, a
 // filter, a clear, a copy or a save leaves the list's row count there, never a count that no longer holds
-// or the bare "Progress Bar".
+// or the bare "Progress Bar". An emptied list leaves the bar empty: no text, nothing filled.
 
 #include <functional>
 #include <QObject>
@@ -13,7 +13,7 @@ class IndexedRowList;
 class ResultsProgressText final : public QObject {
     Q_OBJECT
 public:
-    // show puts a text on the bar.
+    // show puts a text on the bar; the empty text empties the bar.
     ResultsProgressText(const IndexedRowList& results, std::function<void(const QString&)> show);
 
     // The text an operation gives: shown as it is, except that the bar's idle text stands for the row count
@@ -24,6 +24,7 @@ public:
 
 private:
     void listShrank();
+    QString restText() const;
     void connectList();
 
     const IndexedRowList* m_results;

@@ -21,10 +21,11 @@ ResultsActions::ResultsActions(IndexedRowList& results, Services services, Point
 {
 }
 
-void ResultsActions::setList(IndexedRowList& results, bool anyCell)
+void ResultsActions::setList(IndexedRowList& results, bool anyCell, const QString& arrangement)
 {
     m_results = &results;
     m_anyCell = anyCell;
+    m_arrangement = arrangement;
 }
 
 void ResultsActions::clearList()
@@ -70,7 +71,14 @@ void ResultsActions::filterResults(QStringView handler, const QString& prompt, K
 {
     Steps step(m_services.errors, locationText(handler));
     QString answer;
-    step(100, [&] { answer = m_services.dialogs.prompt(prompt); });
+    // The arrangements are filtered apart: with duplicates dropped a row of one match stands for every file
+    // that gave it, while the table splits it by file, so a removal cannot be carried across.
+    const QString asked =
+        m_arrangement.isEmpty()
+            ? prompt
+            : QString(prompt).replace(QStringLiteral(" text: "),
+                                      QStringLiteral(" text (") + m_arrangement + QStringLiteral(" only): "));
+    step(100, [&] { answer = m_services.dialogs.prompt(asked); });
     if (answer.isEmpty())
         return;
     step(102, [&] { m_pointer.setMousePointer(MousePointer::Hourglass); });
@@ -79,7 +87,7 @@ void ResultsActions::filterResults(QStringView handler, const QString& prompt, K
         // The first row's sub-items say which cell the filter looks at; the extraction run adds none.
         step(104, [&] {
             const int subItems = m_results->subItemCount(0);
-            if (m_anyCell) {
+            if (m_anyCell || m_results->columnTotal() > 1) {
                 if (keep == Keep::WithoutText)
                     removeRowsWithCellContaining(*m_results, answer);
                 else

@@ -16,9 +16,10 @@ class ResultsActions {
 public:
     ResultsActions(IndexedRowList& results, Services services, PointerHost& pointer, ProgressDisplay& progress);
 
-    // The list the actions work on from now on (the arrangement shown); with anyCell the filters look at
-    // every cell of a row instead of its first.
-    void setList(IndexedRowList& results, bool anyCell);
+    // The list the actions work on from now on (the arrangement shown, named by arrangement: the filters'
+    // prompts say they act on it alone); with anyCell the filters look at every cell of a row instead of its
+    // first. A list that shows more than one column is always filtered on every shown cell.
+    void setList(IndexedRowList& results, bool anyCell, const QString& arrangement = {});
     // What "Clear List" clears; by default the list.
     void setClearAll(std::function<void()> clearAll) { m_clearAll = std::move(clearAll); }
 
@@ -43,6 +44,7 @@ private:
 
     IndexedRowList* m_results;
     bool m_anyCell = false;
+    QString m_arrangement;
     std::function<void()> m_clearAll;
     Services m_services;
     PointerHost& m_pointer;

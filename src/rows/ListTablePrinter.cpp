@@ -2,9 +2,33 @@
 
 #include "lists/IndexedRowList.h"
 
+namespace {
+const QString kRowSeparator = QStringLiteral("; ");
+
+// A cell a later run gives for a file the table lists: the old rows, then the new ones the cell lacks.
+QString joinedCell(const QString& old, const QString& added, bool keepRepeats)
+{
+    if (old.isEmpty() || keepRepeats)
+        return old.isEmpty() ? added : added.isEmpty() ? old : old + kRowSeparator + added;
+    QStringList rows = old.split(kRowSeparator);
+    bool grew = false;
+    for (const QString& row : added.split(kRowSeparator, Qt::SkipEmptyParts))
+        if (!rows.contains(row)) {
+            rows << row;
+            grew = true;
+        }
+    return grew ? rows.join(kRowSeparator) : old;
+}
+} // namespace
+
 ListTablePrinter::ListTablePrinter(IndexedRowList& table)
     : m_table(table)
 {
+}
+
+QString ListTablePrinter::pathHeading()
+{
+    return QStringLiteral("path");
 }
 
 void ListTablePrinter::forgetColumns()
@@ -12,15 +36,20 @@ void ListTablePrinter::forgetColumns()
     while (m_table.columnTotal() > 1)
         m_table.removeColumn(m_table.columnTotal() - 1);
     m_columnQueries.clear();
+    m_rowOfPath.clear();
+    m_rowsIndexed = 0;
     m_nextTag = 1;
 }
 
-void ListTablePrinter::beginRun(const QStringList& queries, const QStringList& headings)
+void ListTablePrinter::beginRun(const QStringList& queries, const QStringList& headings, bool keepRepeats)
 {
-    if (m_table.columnTotal() == 0)
-        m_table.addColumn(QStringLiteral("File"));
+    if (m_table.columnTotal() == 0) {
+        m_table.addColumn(pathHeading());
+        m_table.setColumnHoldsPaths(0, true);
+    }
     if (m_table.count() == 0)
         forgetColumns();
+    m_keepRepeats = keepRepeats;
     m_columnOfQuery.clear();
     for (qsizetype query = 0; query < queries.size(); ++query) {
         qsizetype place = m_columnQueries.indexOf(queries[query]);
@@ -36,6 +65,28 @@ void ListTablePrinter::beginRun(const QStringList& queries, const QStringList& h
         }
         m_columnOfQuery.push_back(static_cast<int>(place) + 1);
     }
+    indexRows();
+}
+
+void ListTablePrinter::indexRows()
+{
+    m_rowOfPath.clear();
+    m_rowOfPath.reserve(m_table.count());
+    for (int row = 0; row < m_table.count(); ++row)
+        m_rowOfPath.insert(m_table.text(row), row);
+    m_rowsIndexed = m_table.count();
+}
+
+int ListTablePrinter::rowOfPath(const QString& path)
+{
+    int row = m_rowOfPath.value(path, -1);
+    // Rows removed or sorted since the index was made move the places: the index is made again.
+    if (row >= m_table.count() || (row >= 0 && m_table.text(row) != path) ||
+        (row < 0 && m_rowsIndexed != m_table.count())) {
+        indexRows();
+        row = m_rowOfPath.value(path, -1);
+    }
+    return row;
 }
 
 void ListTablePrinter::print(const Row& row)
@@ -43,7 +94,17 @@ void ListTablePrinter::print(const Row& row)
     QStringList cells(m_columnQueries.size());
     for (size_t query = 0; query < row.cells.size() && query < m_columnOfQuery.size(); ++query)
         cells[m_columnOfQuery[query] - 1] = row.cells[query];
-    m_table.append(row.path, cells, m_nextTag++);
+    const QString path = row.path.toString();
+    const int listed = rowOfPath(path);
+    if (listed < 0) {
+        m_rowOfPath.insert(path, m_table.count());
+        m_table.append(path, cells, m_nextTag++);
+        ++m_rowsIndexed;
+        return;
+    }
+    for (qsizetype column = 0; column < cells.size(); ++column)
+        cells[column] = joinedCell(m_table.subItem(listed, static_cast<int>(column) + 1), cells[column], m_keepRepeats);
+    m_table.setSubItems(listed, cells);
 }
 
 void ListTablePrinter::beginBatch()

@@ -500,7 +500,8 @@ void TestExtractionRun::stopKeepsTheRowsSoFar()
     f.run.stop();
     f.run.start();
     QCOMPARE(f.rows(), strings({"cat", "dog"}));
-    QCOMPARE(f.progress.text, QStringLiteral("1 row"));
+    // At rest the bar tells what this run added beside what is listed.
+    QCOMPARE(f.progress.text, QStringLiteral("1 new row; 2 listed"));
 }
 
 // What the look-ahead read and searched for a file whose row, path or queries changed is thrown away and

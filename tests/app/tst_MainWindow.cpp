@@ -8,6 +8,7 @@
 #include "support/TestFiles.h"
 
 #include "lists/widgets/IndexedRowListView.h"
+#include <map>
 #include <memory>
 #include <QAbstractButton>
 #include <QApplication>
@@ -229,6 +230,73 @@ private slots:
         QCOMPARE(progress->geometry(), twipRect(8040, 1420, 7800, 405));
         QCOMPARE(progress->value(), 0);
         QCOMPARE(progress->text(), QStringLiteral("Progress Bar"));
+    }
+
+    // The window opens at its design size and may grow or be maximised: the lists take the extra room, the
+    // buttons keep their height, and no two controls meet.
+    void theListsGrowWithTheWindow()
+    {
+        openWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCOMPARE(m_window->size(), QSize(1064, 544));
+        QCOMPARE(m_window->minimumSize(), QSize(1064, 544));
+        const auto lists = {MainControl::FileList, MainControl::ResultsList, MainControl::QueryList};
+        std::map<MainControl, QSize> designSizes;
+        for (MainControl list : lists)
+            designSizes[list] = m_window->control(list)->size();
+        const auto checkLayout = [&](const char* when) {
+            QList<QWidget*> placed;
+            for (const ControlRow& row : mainWindowControls()) {
+                QWidget* control = m_window->control(static_cast<MainControl>(&row - mainWindowControls().data()));
+                if (control->parentWidget() != m_window.get())
+                    continue;
+                QVERIFY2(m_window->rect().contains(control->geometry()), row.objectName);
+                for (QWidget* other : placed)
+                    QVERIFY2(!other->geometry().intersects(control->geometry()),
+                             qPrintable(QStringLiteral("%1: %2 meets %3")
+                                            .arg(QLatin1String(when), other->objectName(), control->objectName())));
+                placed << control;
+                if (row.kind == ControlKind::Button)
+                    QCOMPARE(control->height(), row.twips.height() / 15);
+            }
+            for (MainControl list : lists) {
+                QVERIFY2(m_window->control(list)->width() > designSizes[list].width(), when);
+                QVERIFY2(m_window->control(list)->height() > designSizes[list].height(), when);
+            }
+        };
+        m_window->resize(1500, 900);
+        QTRY_COMPARE(m_window->size(), QSize(1500, 900));
+        checkLayout("resized");
+        // The results list takes all the right column's extra height, the two lists on the left half each.
+        QCOMPARE(m_window->control(MainControl::ResultsList)->height(),
+                 designSizes[MainControl::ResultsList].height() + 356);
+        QCOMPARE(m_window->control(MainControl::FileList)->height(), designSizes[MainControl::FileList].height() + 178);
+        m_window->showMaximized();
+        QTRY_VERIFY(m_window->isMaximized());
+        if (m_window->width() > 1064 && m_window->height() > 544)
+            checkLayout("maximised");
+        m_window->showNormal();
+        m_window->resize(1064, 544);
+        QTRY_COMPARE(m_window->control(MainControl::ResultsList)->size(), designSizes[MainControl::ResultsList]);
+    }
+
+    // The query list shows each query's template after it; the query itself, and what a save writes, stay.
+    void theQueryListShowsTemplates()
+    {
+        openWindow();
+        IndexedRowList& queries = m_window->queryList();
+        queries.append(QStringLiteral("Order: (\\d+)"), {QStringLiteral("$1")});
+        queries.append(QStringLiteral("Grade: [A-F]"));
+        auto* view = child<IndexedRowListView>("ListView3");
+        const auto shown = [view](int row) { return view->model()->index(row, 0).data().toString(); };
+        QCOMPARE(shown(0), QStringLiteral("Order: (\\d+) \u2192 $1"));
+        QCOMPARE(shown(1), QStringLiteral("Grade: [A-F]"));
+        QCOMPARE(queries.text(0), QStringLiteral("Order: (\\d+)"));
+        QSignalSpy changed(view->model(), &QAbstractItemModel::dataChanged);
+        queries.setSubItems(1, {QStringLiteral("grade")});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(shown(1), QStringLiteral("Grade: [A-F] \u2192 grade"));
     }
 
     // Tab walks the left half from top to bottom, then the right half, and leaves a list at once.

@@ -3,6 +3,7 @@
 // what closing the window or clearing its lists leaves behind.
 
 #include "app/ExtractionRun.h"
+#include "app/ResultsArrangement.h"
 #include "app/widgets/MainWindow.h"
 #include "lists/IndexedRowList.h"
 #include "support/Fakes.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -232,7 +234,8 @@ private slots:
         QTest::newRow("run") << QStringLiteral("run") << QStringLiteral("6 rows");
         QTest::newRow("removal") << QStringLiteral("delete") << QStringLiteral("5 rows");
         QTest::newRow("filter") << QStringLiteral("filter") << QStringLiteral("2 rows");
-        QTest::newRow("clear") << QStringLiteral("clear") << QStringLiteral("0 rows");
+        // An emptied list leaves the bar empty, nothing filled.
+        QTest::newRow("clear") << QStringLiteral("clear") << QString();
         QTest::newRow("copy") << QStringLiteral("copy") << QStringLiteral("6 rows");
         QTest::newRow("save") << QStringLiteral("save") << QStringLiteral("6 rows");
         // Escape once the first rows show: the count is the rows the run had added.
@@ -296,7 +299,87 @@ private slots:
             shown = shown.arg(rowCountText(window->resultsList().count()));
         }
         QCOMPARE(bar->text(), shown);
+        if (shown.isEmpty())
+            QCOMPARE(bar->value(), 0);
         QVERIFY(fakes().errors.reports.isEmpty());
+    }
+
+    // A filter looks at every cell the arrangement shown shows (a result's file among them) and acts on that
+    // arrangement alone, as its prompt says; the save takes what is shown.
+    void filtersSeeEveryShownCell_data()
+    {
+        QTest::addColumn<bool>("perFile");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QStringList>("saved");
+        QTest::newRow("one row per match, its file shown")
+            << false << QStringLiteral("Remove results not containing this text (One Row Per Match only): ")
+            << QStringList{QStringLiteral("order 3,{3}")};
+        QTest::newRow("one row per file")
+            << true << QStringLiteral("Remove results not containing this text (One Row Per File only): ")
+            << QStringList{QStringLiteral("{3},order 3")};
+    }
+
+    void filtersSeeEveryShownCell()
+    {
+        QFETCH(bool, perFile);
+        QFETCH(QString, prompt);
+        QFETCH(QStringList, saved);
+        QTemporaryDir folder;
+        QStringList paths;
+        for (const char* name : {"site1.txt", "site3.txt"}) {
+            paths << folder.filePath(QString::fromLatin1(name));
+            QFile file(paths.last());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("order ") + name[4] + '\n');
+        }
+        auto window = openWindow();
+        window->fileList().appendMany(paths);
+        window->queryList().append(QStringLiteral("order \\d"));
+        window->resultsArrangement().setExtraShown(ResultsArrangement::Extra::File, true, {});
+        window->resultsArrangement().setPerFile(perFile);
+        click(*window, "PushButton8");
+        // The columns fit their content; none counts as set by the user.
+        for (int column = 0; column < window->resultsList().columnTotal(); ++column)
+            QVERIFY(!window->resultsList().columnWidthByUser(column));
+        fakes().dialogs.nextInputs << QStringLiteral("SITE3");
+        click(*window, "PushButton20");
+        QCOMPARE(fakes().dialogs.inputs.last().prompt, prompt);
+        // The other arrangement keeps its rows.
+        QCOMPARE((perFile ? window->resultsList() : window->resultsTable()).count(), 2);
+
+        const QString csv = folder.filePath(QStringLiteral("saved.csv"));
+        fakes().dialogs.nextSaveFiles << csv;
+        click(*window, "PushButton6");
+        QFile written(csv);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(written.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        lines.removeFirst(); // the headings
+        for (QString& line : saved)
+            line.replace(QStringLiteral("{3}"), paths[1]);
+        QCOMPARE(lines, saved);
+    }
+
+    // A click on the results' heading sorts them, the busy pointer and "Sorting…" showing while it does.
+    void sortingShowsItIsBusy()
+    {
+        auto window = openWindow();
+        window->resultsList().appendMany({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")});
+        auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        QString barDuring;
+        MousePointer pointerDuring = MousePointer::Default;
+        connect(&window->resultsList(), &QAbstractItemModel::modelAboutToBeReset, this, [&] {
+            barDuring = bar->text();
+            pointerDuring = window->mousePointer();
+        });
+        auto* view = window->findChild<IndexedRowListView*>(QStringLiteral("ListView2"));
+        QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, {}, QPoint(10, view->header()->height() / 2));
+        QCOMPARE(rowTexts(window->resultsList()),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(barDuring, QStringLiteral("Sorting\u2026"));
+        QCOMPARE(pointerDuring, MousePointer::Hourglass);
+        QCOMPARE(window->mousePointer(), MousePointer::Default);
+        QCOMPARE(bar->text(), QStringLiteral("3 rows"));
     }
 
     void emptyListsGiveTheirMessages()

@@ -3,6 +3,7 @@
 #include "extract/CompiledQueries.h"
 #include "lists/IndexedRowList.h"
 #include "lists/ListTextExport.h"
+#include "rows/ListTablePrinter.h"
 #include "support/Fakes.h"
 #include "support/RecordingPointer.h"
 #include "support/RecordingProgress.h"
@@ -20,7 +21,7 @@ struct Fixture {
     {
         results.addColumn(QStringLiteral("Results"));
         results.setIndexed(true);
-        table.addColumn(QStringLiteral("File"));
+        table.addColumn(ListTablePrinter::pathHeading());
         run.setGroupReadingEngine(makeGroupReadingRegexEngine);
     }
 
@@ -97,7 +98,11 @@ class TestResultsArrangement : public QObject {
 private slots:
     void oneRowPerFileHasACellPerQuery();
     void laterRunsKeepEveryColumn();
+    void aLaterRunUpdatesEachFilesRow_data();
+    void aLaterRunUpdatesEachFilesRow();
     void fieldsOfEachRow();
+    void groupColumnsSayWhatTheyHold_data();
+    void groupColumnsSayWhatTheyHold();
     void templatesMakeTheRows();
     void countsSortAndRunOrder();
     void choicesAreStoredAndRestored();
@@ -116,7 +121,7 @@ void TestResultsArrangement::oneRowPerFileHasACellPerQuery()
     // The named group heads its column, a query without one its text; a cell holds each row once, in text
     // order, joined by "; "; a file without rows has no row. The template applies to the cells too.
     QCOMPARE(Fixture::cells(f.table), (QStringList{
-                                          QStringLiteral("File | order | Grade: [A-F]"),
+                                          QStringLiteral("path | order | Grade: [A-F]"),
                                           f.file(0) + QStringLiteral(" | 1001 | Grade: B"),
                                           f.file(2) + QStringLiteral(" | 1003 | Grade: A; Grade: C"),
                                       }));
@@ -140,11 +145,10 @@ void TestResultsArrangement::laterRunsKeepEveryColumn()
     f.addQuery(QStringLiteral("Grade: [A-F]"));
     f.addQuery(QStringLiteral("Order: \\d+"));
     f.run.start();
-    // The second run's queries map onto the columns by their text; the first run's rows keep their cells.
+    // The second run's queries map onto the columns by their text; a file the table lists keeps its row,
+    // which gains the new query's cell.
     QCOMPARE(Fixture::cells(f.table), (QStringList{
-                                          QStringLiteral("File | Order: \\d+ | Grade: [A-F]"),
-                                          f.file(0) + QStringLiteral(" | Order: 1001 | "),
-                                          f.file(2) + QStringLiteral(" | Order: 1003 | "),
+                                          QStringLiteral("path | Order: \\d+ | Grade: [A-F]"),
                                           f.file(0) + QStringLiteral(" | Order: 1001 | Grade: B"),
                                           f.file(2) + QStringLiteral(" | Order: 1003 | Grade: A; Grade: C"),
                                       }));
@@ -156,7 +160,71 @@ void TestResultsArrangement::laterRunsKeepEveryColumn()
     f.addQuery(QStringLiteral("Quality: \\w+"));
     f.run.start();
     QCOMPARE(Fixture::cells(f.table),
-             (QStringList{QStringLiteral("File | Quality: \\w+"), f.file(0) + QStringLiteral(" | Quality: good")}));
+             (QStringList{QStringLiteral("path | Quality: \\w+"), f.file(0) + QStringLiteral(" | Quality: good")}));
+}
+
+void TestResultsArrangement::aLaterRunUpdatesEachFilesRow_data()
+{
+    QTest::addColumn<bool>("keepDuplicates");
+    QTest::addColumn<QString>("between"); // what changes between the two runs
+    QTest::addColumn<QStringList>("table");
+    QTest::addColumn<QString>("bar");
+    const QString heading = QStringLiteral("path | Order: \\d+ | Grade: [A-F]");
+    QTest::newRow("the same run again") << false << QString()
+                                        << QStringList{heading, QStringLiteral("{0} | Order: 1001 | Grade: B"),
+                                                       QStringLiteral("{2} | Order: 1003 | Grade: A; Grade: C")}
+                                        << QStringLiteral("No new rows; 2 listed");
+    QTest::newRow("duplicates kept: the cells take the rows again")
+        << true << QString()
+        << QStringList{heading, QStringLiteral("{0} | Order: 1001; Order: 1001 | Grade: B; Grade: B"),
+                       QStringLiteral("{2} | Order: 1003; Order: 1003 | Grade: A; Grade: C; Grade: A; Grade: C")}
+        << QStringLiteral("No new rows; 2 listed");
+    QTest::newRow("a file with a new row, another new")
+        << false << QStringLiteral("grow")
+        << QStringList{heading, QStringLiteral("{0} | Order: 1001 | Grade: B"),
+                       QStringLiteral("{2} | Order: 1003 | Grade: A; Grade: C; Grade: F"),
+                       QStringLiteral("{3} | Order: 1004 | ")}
+        << QStringLiteral("1 new row; 3 listed");
+    QTest::newRow("rows sorted and removed between the runs")
+        << false << QStringLiteral("sort")
+        << QStringList{heading, QStringLiteral("{2} | Order: 1003 | Grade: A; Grade: C"),
+                       QStringLiteral("{0} | Order: 1001 | Grade: B")}
+        << QStringLiteral("1 new row; 2 listed");
+}
+
+// One row per file means one row per file: a later run over a file the table lists updates its row.
+void TestResultsArrangement::aLaterRunUpdatesEachFilesRow()
+{
+    QFETCH(bool, keepDuplicates);
+    QFETCH(QString, between);
+    QFETCH(QStringList, table);
+    QFETCH(QString, bar);
+    Fixture f;
+    addReports(f);
+    f.options.keepDuplicates = keepDuplicates;
+    f.addQuery(QStringLiteral("Order: \\d+"));
+    f.addQuery(QStringLiteral("Grade: [A-F]"));
+    f.arrangement.setPerFile(true);
+    f.run.start();
+    QCOMPARE(f.progress.text, QStringLiteral("2 rows"));
+    if (between == QStringLiteral("grow")) {
+        QFile grown(f.file(2));
+        QVERIFY(grown.open(QIODevice::Append));
+        grown.write("Grade: F\nGrade: A\n");
+        grown.close();
+        f.addFile(QStringLiteral("d.txt"), "Order: 1004\n");
+    } else if (between == QStringLiteral("sort")) {
+        f.arrangement.headingClicked(0);
+        f.arrangement.headingClicked(0); // descending: c.txt first
+        f.table.removeAt(1);             // a.txt goes, and comes back as a new row
+    }
+    f.run.start();
+    for (QString& line : table)
+        line.replace(QStringLiteral("{0}"), f.file(0))
+            .replace(QStringLiteral("{2}"), f.file(2))
+            .replace(QStringLiteral("{3}"), f.files.count() > 3 ? f.file(3) : QString());
+    QCOMPARE(Fixture::cells(f.table), table);
+    QCOMPARE(f.progress.text, bar);
 }
 
 void TestResultsArrangement::fieldsOfEachRow()
@@ -167,10 +235,10 @@ void TestResultsArrangement::fieldsOfEachRow()
     f.addQuery(QStringLiteral("(?m)(?<grade>[A-F])$"));
     f.show({Extra::File, Extra::Line, Extra::Column, Extra::Query, Extra::Groups});
     f.run.start();
-    // Two group columns (the most any query has), the first headed by the first name given to group 1.
+    // Two group columns (the most any query has), headed by number: the queries do not name group 1 alike.
     QCOMPARE(Fixture::cells(f.results),
              (QStringList{
-                 QStringLiteral("Results | File | Line | Column | Query | grade | Group 2"),
+                 QStringLiteral("Results | File | Line | Column | Query | Group 1 | Group 2"),
                  QStringLiteral("Order: 1001 | %1 | 1 | 1 | Order: (\\d)(\\d+) | 1 | 001").arg(f.file(0)),
                  QStringLiteral("B | %1 | 2 | 8 | (?m)(?<grade>[A-F])$ | B | ").arg(f.file(0)),
                  QStringLiteral("Order: 1003 | %1 | 2 | 1 | Order: (\\d)(\\d+) | 1 | 003").arg(f.file(2)),
@@ -185,8 +253,44 @@ void TestResultsArrangement::fieldsOfEachRow()
     f.arrangement.setExtraShown(Extra::Column, false, f.queryTexts());
     f.run.start();
     f.arrangement.setExtraShown(Extra::Line, true, f.queryTexts());
-    QCOMPARE(f.results.cell(0, f.results.columnOfField(MatchOrigins::Line)), QString());
+    const int line = f.results.columnOfField(MatchOrigins::Line);
+    QCOMPARE(f.results.cell(0, line), QString());
+    // The empty cell and the heading say why it is empty.
+    const QString why = f.results.data(f.results.index(0, line), Qt::ToolTipRole).toString();
+    QVERIFY2(why.contains(QStringLiteral("Clear the list and run again")), qPrintable(why));
+    QCOMPARE(f.results.headerData(line, Qt::Horizontal, Qt::ToolTipRole).toString(), why);
+    QVERIFY(!f.results.data(f.results.index(0, 0), Qt::ToolTipRole).isValid());
     QCOMPARE(f.results.cell(0, f.results.columnOfField(MatchOrigins::File)), f.file(0));
+}
+
+void TestResultsArrangement::groupColumnsSayWhatTheyHold_data()
+{
+    QTest::addColumn<QStringList>("queries");
+    QTest::addColumn<QString>("headings");
+    QTest::newRow("one query's names") << QStringList{QStringLiteral("Order: (?<order>\\d+) (?<grade>[A-F])")}
+                                       << QStringLiteral("Results | order | grade");
+    QTest::newRow("each query names group 1 its own way")
+        << QStringList{QStringLiteral("(?<order_id>\\d+)"), QStringLiteral("(?<grade>[A-F])"),
+                       QStringLiteral("(?<quality>poor|fair)")}
+        << QStringLiteral("Results | Group 1");
+    QTest::newRow("the same name in every query")
+        << QStringList{QStringLiteral("id (?<id>\\d+)"), QStringLiteral("no (?<id>\\d+)"), QStringLiteral("none")}
+        << QStringLiteral("Results | id");
+    QTest::newRow("named in one query only")
+        << QStringList{QStringLiteral("(\\d)(?<rest>\\d+)"), QStringLiteral("(?<grade>[A-F])")}
+        << QStringLiteral("Results | Group 1 | rest");
+}
+
+// A group column holds every query's group of its number: its heading names it only where the queries agree.
+void TestResultsArrangement::groupColumnsSayWhatTheyHold()
+{
+    QFETCH(QStringList, queries);
+    QFETCH(QString, headings);
+    Fixture f;
+    for (const QString& query : queries)
+        f.addQuery(query);
+    f.show({Extra::Groups});
+    QCOMPARE(Fixture::cells(f.results).first(), headings);
 }
 
 void TestResultsArrangement::templatesMakeTheRows()
@@ -269,11 +373,11 @@ void TestResultsArrangement::savesFollowTheArrangementShown_data()
     QTest::addColumn<bool>("perFile");
     QTest::addColumn<QString>("expected");
     QTest::newRow("csv, one row per file")
-        << int(ListFileFormat::Csv) << true << QStringLiteral("File,Order,Grade\r\n{0},1001,B\r\n{2},,\"A, C\"\r\n");
+        << int(ListFileFormat::Csv) << true << QStringLiteral("path,Order,Grade\r\n{0},1001,B\r\n{2},,\"A, C\"\r\n");
     QTest::newRow("json lines, one row per file")
         << int(ListFileFormat::JsonLines) << true
-        << QStringLiteral("{\"File\":\"{0}\",\"Order\":\"1001\",\"Grade\":\"B\"}\n"
-                          "{\"File\":\"{2}\",\"Order\":\"\",\"Grade\":\"A, C\"}\n");
+        << QStringLiteral("{\"path\":\"{0}\",\"Order\":\"1001\",\"Grade\":\"B\"}\n"
+                          "{\"path\":\"{2}\",\"Order\":\"\",\"Grade\":\"A, C\"}\n");
     QTest::newRow("csv, one row per match with its query")
         << int(ListFileFormat::Csv) << false
         << QStringLiteral("Results,Query\r\n1001,Order: (?<Order>\\d+)\r\nB,\"Grade: (?<Grade>[A-F](, [A-F])?)\"\r\n"

@@ -24,6 +24,7 @@ QPoint centreOf(int left, int top, int width, int height)
 // The main window's lists, in pixels of its client area.
 const QRect kFileList(120 / 15, 120 / 15, 7800 / 15, 2235 / 15);
 const QRect kResultsList(8040 / 15, 1920 / 15, 7800 / 15, 4605 / 15);
+const QRect kProgressBar(8040 / 15, 1420 / 15, 7800 / 15, 405 / 15);
 const QRect kQueryList(120 / 15, 4470 / 15, 7800 / 15, 2055 / 15);
 
 const QString kOpenTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
@@ -336,20 +337,27 @@ private slots:
         x.pressKey("F5");
         QVERIFY2(runEnded(x, *window, idle), "F5 started no run, or it did not end");
 
-        // The results list's menu: its second entry is "One Row Per File"; the heading then reads "File".
+        // The results list's menu: its second entry is "One Row Per File"; the heading then reads "path".
         QVERIFY(x.rightClick(x.toScreen(*window, firstRowOf(kResultsList).center())));
         QTest::qWait(500);
         x.pressKey("Down");
         x.pressKey("Down");
         x.pressKey("Return");
         QTRY_VERIFY_WITH_TIMEOUT(x.pixels(*window, headingOf(kResultsList)) != idle, X11Session::kTimeoutMs);
+        // A second run over the same files updates their rows: still one row per file. Its end shows on the
+        // bar ("No new rows; 2 listed" in place of "2 rows").
+        const QByteArray barAfterFirstRun = x.pixels(*window, kProgressBar);
+        x.focus(*window);
+        x.pressKey("F5");
+        QTRY_VERIFY_WITH_TIMEOUT(x.pixels(*window, kProgressBar) != barAfterFirstRun, X11Session::kTimeoutMs);
+        QTest::qWait(500);
 
         const QString csv = work.filePath(QStringLiteral("table.csv"));
         x.focus(*window);
         x.pressChord("Control_L", "s");
         QVERIFY2(x.answerDialog(QStringLiteral("Save"), csv, *window), "Ctrl+S showed no save dialog");
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no \"Done.\" after the save");
-        QCOMPARE(readAll(csv), QStringLiteral("File,order,Grade: [A-F]\r\n%1,1001,Grade: B\r\n%2,1003,Grade: A; "
+        QCOMPARE(readAll(csv), QStringLiteral("path,order,Grade: [A-F]\r\n%1,1001,Grade: B\r\n%2,1003,Grade: A; "
                                               "Grade: C\r\n")
                                    .arg(a, c)
                                    .toUtf8());
@@ -362,7 +370,7 @@ private slots:
             !(books = documents.entryList({QStringLiteral("Quarrow Results *.xlsx")}, QDir::Files)).isEmpty(),
             X11Session::kTimeoutMs);
         QCOMPARE(cellTexts(documents.filePath(books.first())),
-                 (QStringList{QStringLiteral("File"), QStringLiteral("order"), QStringLiteral("Grade: [A-F]"), a,
+                 (QStringList{QStringLiteral("path"), QStringLiteral("order"), QStringLiteral("Grade: [A-F]"), a,
                               QStringLiteral("1001"), QStringLiteral("Grade: B"), c, QStringLiteral("1003"),
                               QStringLiteral("Grade: A; Grade: C")}));
 

@@ -33,6 +33,7 @@
 #include "queries/widgets/TryQueryWindow.h"
 #include "results/ExcelExport.h"
 #include "results/ResultsActions.h"
+#include "rows/ListTablePrinter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,6 +57,8 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 {
     m_results->setIndexed(true);
     createControls();
+    // The lists take the height a larger window gives: the file and query lists half each, the results all.
+    makeStretchable({{0, 7980, {{120, 2355, 0.5}, {4470, 6525, 0.5}}}, {7980, 16000, {{1920, 6525, 1.0}}}});
     connectActions();
     setTabOrderByLayout(*this);
     addMainWindowKeys(*this);
@@ -114,6 +117,8 @@ void MainWindow::createControls()
         m_controls[static_cast<size_t>(id)] = created;
     }
     setHoverFrame(m_optionsFrame);
+    // The results' columns follow their content; the other lists keep the widths they are given.
+    m_resultsView->setFitsColumns(true);
     for (IndexedRowListView* view : {m_resultsView, m_queryView})
         connect(view, &IndexedRowListView::mouseMovedOver, this, [this] { hover(MousePointer::Default); });
     // Checked keeps every match, duplicates included; the stored "Check1" keeps that meaning (1 keeps them).
@@ -177,6 +182,8 @@ void MainWindow::connectActions()
     m_progressText = std::make_unique<ResultsProgressText>(*m_results, [this](const QString& text) {
         QString format = text; // "%" would otherwise be read as a placeholder
         m_progressBar->setFormat(format.replace(QLatin1Char('%'), QStringLiteral("%%")));
+        if (text.isEmpty())
+            m_progressBar->setValue(0);
     });
     m_extraction->setGroupReadingEngine(makeGroupReadingRegexEngine);
     onClick(MainControl::StartExtracting, [this] { m_extraction->start(); });
@@ -194,11 +201,20 @@ void MainWindow::connectActions()
     m_arrangement = std::make_unique<ResultsArrangement>(*m_results, *m_table, *m_extraction, s.settings);
     m_arrangement->setShowList([this](IndexedRowList& shown) {
         m_resultsView->setList(shown);
-        m_resultsActions->setList(shown, &shown == m_table);
+        m_resultsActions->setList(shown, &shown == m_table,
+                                  &shown == m_table ? QStringLiteral("One Row Per File")
+                                                    : QStringLiteral("One Row Per Match"));
         m_excel->setList(shown);
         m_progressText->setList(shown);
     });
     m_resultsActions->setClearAll([this] { m_arrangement->clearAll(); });
+    // A sort of millions of rows takes a moment: the pointer and the bar say so before it starts.
+    m_arrangement->setShowBusy([this](bool busy) {
+        setMousePointer(busy ? MousePointer::Hourglass : MousePointer::Default);
+        setProgressText(busy ? QStringLiteral("Sorting\u2026") : QStringLiteral("Progress Bar"));
+        if (busy)
+            m_progressBar->repaint();
+    });
     attachResultsMenus(*m_resultsView, *m_arrangement, [this] { return queryTexts(); });
     attachQueryListMenu(*m_queryView, *m_queryActions);
     onClick(MainControl::ClearResults, [this] { m_resultsActions->clearList(); });
@@ -231,6 +247,7 @@ void MainWindow::startUp()
     step(112, [&] { deriveApplicationTitle(); });
     m_files->addColumn(QStringLiteral("File(s)"));
     m_files->setColumnWidthTwips(0, 6700);
+    m_files->setColumnHoldsPaths(0, true);
     m_results->addColumn(QStringLiteral("Results"));
     m_results->setColumnWidthTwips(0, 7300);
     step(118, [&] { m_showSource->setChecked(checkStateFromSetting(m_services.settings.read(Settings::showSource))); });
@@ -238,9 +255,11 @@ void MainWindow::startUp()
         m_keepDuplicates->setChecked(checkStateFromSetting(m_services.settings.read(Settings::keepDuplicates)));
     });
     m_queries->addColumn(QStringLiteral("Regex Queries To Execute"));
+    m_queries->setShowsFirstSubItem(true); // a query's template, so the list shows which have one
     m_queries->setColumnWidthTwips(0, 7300);
     step(124, [&] { m_queryActions->restoreRegexList(); });
-    m_table->addColumn(QStringLiteral("File"));
+    m_table->addColumn(ListTablePrinter::pathHeading());
+    m_table->setColumnHoldsPaths(0, true);
     m_table->setColumnWidthTwips(0, 4300);
     step(126, [&] { m_arrangement->restore(queryTexts()); });
 }

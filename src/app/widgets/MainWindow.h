@@ -1,7 +1,8 @@
 #pragma once
-// The main window: three lists, the option frame, the progress bar and the push buttons, placed as
-// fixed twip positions. It wires widgets to the operations of the other subsystems and implements the
-// window's mouse pointer, which is also its busy sign.
+// The main window: three lists, the option frame, the progress bar and the push buttons, placed at their
+// twip positions at the window's first size; a larger or maximised window gives the lists its extra room. It wires
+// widgets to the operations of the other subsystems and implements the window's mouse pointer, which is also its busy
+// sign.
 
 #include "app/MainWindowControls.h"
 #include "desktop/widgets/ProgramWindow.h"
