@@ -37,6 +37,8 @@ const RegexEngine::Compiled& CompiledQueries::compiled(const QString& pattern)
         RegexEngine::Compiled compiled =
             m_engine ? m_engine->compile(pattern)
                      : RegexEngine::Compiled{nullptr, QStringLiteral("No regular-expression engine")};
+        if (!m_keepsMatchers)
+            compiled.matcher.reset();
         found = m_compiled.emplace(pattern, std::move(compiled)).first;
     }
     return found->second;
@@ -54,7 +56,7 @@ std::vector<RegexMatcher*> CompiledQueries::matchersFor(const QueryTexts& patter
 QString CompiledQueries::rejection(const QString& pattern)
 {
     const RegexEngine::Compiled& result = compiled(pattern);
-    if (result.matcher)
+    if (result.matcher || (!m_keepsMatchers && result.error.isEmpty()))
         return {};
     return result.error + QStringLiteral("; query: ") + shownQuery(pattern);
 }

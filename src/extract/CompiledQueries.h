@@ -38,6 +38,9 @@ public:
     std::vector<RegexMatcher*> matchersFor(const QueryTexts& patterns);
     // The description of the engine's rejection of pattern, naming it; empty when it compiles.
     QString rejection(const QString& pattern);
+    // Off: a pattern is compiled only to be checked, and its matcher is let go at once (the run's own check of
+    // thousands of queries that threads of their own search with).
+    void setKeepsMatchers(bool keeps) { m_keepsMatchers = keeps; }
 
 private:
     const RegexEngine::Compiled& compiled(const QString& pattern);
@@ -47,6 +50,7 @@ private:
     };
     std::unique_ptr<RegexEngine> m_engine;
     std::unordered_map<QString, RegexEngine::Compiled, TextHash> m_compiled;
+    bool m_keepsMatchers = true;
 };
 
 // A query as a message names it: a very long one (a pattern of megabytes read from a query file) is cut

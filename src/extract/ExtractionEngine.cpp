@@ -57,7 +57,11 @@ public:
 
     ExtractionOutcome go()
     {
-        step(SearchStep::CheckQueries, [&] { m_compiled = std::make_unique<CompiledQueries>(m_engineFactory()); });
+        step(SearchStep::CheckQueries, [&] {
+            m_compiled = std::make_unique<CompiledQueries>(m_engineFactory());
+            // Threads of their own search; here the queries are only checked.
+            m_compiled->setKeepsMatchers(m_threads <= 0);
+        });
         int fileCount = m_files.count();
         const int queryCount = m_queries.count();
         QueryTexts texts = readQueries(queryCount);

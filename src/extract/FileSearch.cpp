@@ -109,7 +109,7 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
 
     // Each piece is decoded straight onto the end of the text the search keeps.
     if (!buffers.plainScanMade || buffers.plainScanFor != matchers) {
-        buffers.plainScan = PlainQueryScan::create(matchers);
+        buffers.plainScan = PlainQueryScan::shared(matchers);
         buffers.plainScanFor = matchers;
         buffers.plainScanMade = true;
     }

@@ -52,7 +52,7 @@ struct FileSearchBuffers {
     ReadBuffers reading;
     QString text;
     // The scan for the plain-text queries of plainScanFor, made with the first file searched with them.
-    std::unique_ptr<PlainQueryScan> plainScan;
+    std::shared_ptr<const PlainQueryScan> plainScan;
     std::vector<RegexMatcher*> plainScanFor;
     bool plainScanMade = false;
 };

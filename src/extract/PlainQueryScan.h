@@ -7,6 +7,7 @@
 #include "regex/RegexEngine.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class PlainQueryScan {
@@ -22,6 +23,10 @@ public:
     // when fewer than leastQueries of them are plain text or their automaton would be too large.
     static std::unique_ptr<PlainQueryScan> create(const std::vector<RegexMatcher*>& matchers,
                                                   int leastQueries = kLeastQueries);
+    // The same, made once for the threads of a run: each thread's matchers are its own, but those of the same query
+    // texts give the same scan, which is shared while any thread holds it (the automaton of thousands of texts is
+    // most of their memory).
+    static std::shared_ptr<const PlainQueryScan> shared(const std::vector<RegexMatcher*>& matchers);
 
     // The index of query's text in the scan, or -1 where the query is not one of its own.
     int textOf(int query) const
@@ -34,6 +39,11 @@ public:
     const LiteralScan& scan() const { return *m_scan; }
 
 private:
+    // By query: its plain text, or an empty one where it has none.
+    using QueryTexts = std::vector<std::u16string>;
+    static QueryTexts queryTexts(const std::vector<RegexMatcher*>& matchers);
+    static std::unique_ptr<PlainQueryScan> fromTexts(const QueryTexts& texts, int leastQueries);
+
     std::vector<int> m_textOf;
     std::vector<std::u16string> m_texts;
     std::vector<qsizetype> m_lengths;

@@ -47,13 +47,12 @@ public:
         // The first part's occurrences go out at once; the others' wait for the parts before them.
         std::vector<std::pair<int, qsizetype>> later[kLanes];
         const auto report = [&](int lane, uint32_t row, qsizetype end) {
-            const uint32_t node = row >> m_rowShift;
-            for (uint32_t k = m_outputStart[node]; k < m_outputStart[node + 1]; ++k) {
+            foundAt(row >> m_rowShift, [&](int index) {
                 if (lane == 0)
-                    found(m_outputs[k], end);
+                    found(index, end);
                 else
-                    later[lane].emplace_back(m_outputs[k], end);
-            }
+                    later[lane].emplace_back(index, end);
+            });
         };
         // Four chains of look-ups kept in registers, so that each waits only for its own.
         uint32_t a0 = at[0], a1 = at[1], a2 = at[2], a3 = at[3];
@@ -103,12 +102,18 @@ private:
             const uint32_t next = table[at + classOf[text[i]]];
             at = next & ~kFound;
             if (next & kFound) [[unlikely]] {
-                const uint32_t node = at >> m_rowShift;
-                for (uint32_t k = m_outputStart[node]; k < m_outputStart[node + 1]; ++k)
-                    found(m_outputs[k], i + 1);
+                foundAt(at >> m_rowShift, [&](int index) { found(index, i + 1); });
             }
         }
         state = at;
+    }
+
+    // The texts that end at state: its own, then those of its found links.
+    template <class Give> void foundAt(uint32_t state, Give&& give) const
+    {
+        for (; state != kNoState; state = m_foundLink[state])
+            for (uint32_t k = m_ownStart[state]; k < m_ownStart[state + 1]; ++k)
+                give(m_own[k]);
     }
 
     // A table cell: the next state's row (its index times the row's width), and whether texts end there.
@@ -119,6 +124,8 @@ private:
     qsizetype m_longest = 0; // the longest text's length
     std::vector<uint16_t> m_classOf; // by code unit
     std::vector<uint32_t> m_table;
-    std::vector<uint32_t> m_outputStart; // by state, one more at the end: its texts in m_outputs
-    std::vector<int> m_outputs;
+    static constexpr uint32_t kNoState = 0xFFFF'FFFFu;
+    std::vector<uint32_t> m_ownStart; // by state, one more at the end: the texts ending there, in m_own
+    std::vector<int> m_own;
+    std::vector<uint32_t> m_foundLink; // by state: the next state down its fallbacks where texts end, or kNoState
 };

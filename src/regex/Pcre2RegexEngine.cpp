@@ -106,11 +106,13 @@ bool jitCompiled(pcre2_code_16* code)
     return pcre2_pattern_info_16(code, PCRE2_INFO_JITSIZE, &jitSize) == 0 && jitSize > 0;
 }
 
-// One compiled form of a pattern, for whole texts and for pieces of one.
+// One compiled form of a pattern, for whole texts and for pieces of one. It is JIT-compiled at its first search: a
+// form never searched (a plain-text query a scan finds, the forms of the run's own check of its queries) costs no
+// time or memory of the JIT, which for a list of thousands of queries would be most of their cost.
 struct Code {
     explicit Code(pcre2_code_16* compiled, bool useJit, bool fullMatchCall)
         : code(compiled)
-        , jitted(useJit && jitCompiled(compiled))
+        , wantsJit(useJit)
         , fullCall(fullMatchCall)
     {
         uint32_t options = 0;
@@ -121,8 +123,20 @@ struct Code {
     Code(const Code&) = delete;
     Code& operator=(const Code&) = delete;
 
+    // Whether it runs as JIT code: a pattern the JIT cannot take (too large, no JIT here) runs in the interpreter.
+    bool jitted() const
+    {
+        if (!jitTried) {
+            jitOk = wantsJit && jitCompiled(code);
+            jitTried = true;
+        }
+        return jitOk;
+    }
+
     pcre2_code_16* code;
-    bool jitted; // a pattern the JIT cannot take (too large, no JIT here) runs in the interpreter
+    bool wantsJit;
+    mutable bool jitTried = false;
+    mutable bool jitOk = false;
     // Searched with pcre2_match(), which runs the JIT code too: pcre2_jit_match() leaves out what (*NOTEMPTY) and
     // (*NOTEMPTY_ATSTART) at the pattern's start ask, and finds empty matches there.
     bool fullCall;
@@ -436,7 +450,7 @@ private:
     // (recursion, in PCRE2 10.42) can the calls before and after that differ.
     int match(const Code& form, PCRE2_SPTR16 subject, PCRE2_SIZE length, PCRE2_SIZE startAt, uint32_t options)
     {
-        if (!form.jitted || form.outgrewJit)
+        if (!form.jitted() || form.outgrewJit)
             return pcre2_match_16(form.code, subject, length, startAt, options | PCRE2_NO_JIT, m_matchData, m_context);
         const auto jitMatch = [&] {
             return form.fullCall
