@@ -92,16 +92,15 @@ void loadMillionLineFile(benchmark::State& state)
 // A click on the results' heading: 2.4 million match rows, many alike at their start, in run order.
 void sortResultsByText(benchmark::State& state)
 {
-    constexpr int kResults = 2'400'000;
-    QStringList rows;
-    rows.reserve(kResults);
-    for (int i = 0; i < kResults; ++i)
-        rows << QStringLiteral("order_id=%1 grade=%2").arg((i * 7919) % 1'000'003).arg(QChar(u'A' + i % 6));
+    const int results = qEnvironmentVariableIntValue("QUARROW_SORT_ROWS") > 0
+                            ? qEnvironmentVariableIntValue("QUARROW_SORT_ROWS")
+                            : 2'400'000;
     IndexedRowList list;
     list.setIndexed(true);
     list.addColumn(QStringLiteral("Results"));
-    list.appendMany(rows);
-    rows.clear();
+    for (qint64 i = 0; i < results; ++i)
+        list.append(
+            QStringLiteral("order_id=%1 grade=%2").arg((i * 7919) % 1'000'003).arg(QChar(char16_t(u'A' + i % 6))));
     bool ascending = true;
     for (auto _ : state) {
         list.sortByColumn(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
