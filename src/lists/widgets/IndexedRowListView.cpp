@@ -171,10 +171,14 @@ void IndexedRowListView::fitColumns()
             continue;
         }
         int width = headingMetrics.horizontalAdvance(m_list->heading(column)) + 2 * padding;
+        // A cell's start is enough to measure: no column is wider than the view, and laying out a table's
+        // cell of thousands of characters on every batch of a run would hold the window up.
+        constexpr qsizetype kMeasuredChars = 300;
         for (int row = first; row <= last; ++row)
-            width = std::max(width, fontMetrics().horizontalAdvance(
-                                        m_list->data(m_list->index(row, column), Qt::DisplayRole).toString()) +
-                                        padding);
+            width = std::max(
+                width, fontMetrics().horizontalAdvance(
+                           m_list->data(m_list->index(row, column), Qt::DisplayRole).toString().left(kMeasuredChars)) +
+                           padding);
         wanted[size_t(column)] = width;
     }
     const std::vector<int> widths = fitColumnWidths(wanted, kept, viewport()->width(), 40);
