@@ -234,7 +234,7 @@ void ExtractionRun::start()
         showProgress(filesDone, m_table && m_tableShown ? tablePolicy.rowsPrinted() : policy.rowsPrinted());
     };
     hooks.yield = m_yield;
-    SearchFailureReport failures(m_errors);
+    SearchFailureReport failures(m_errors, &m_stop);
     if (m_runningChanged)
         m_runningChanged(true);
     const auto runEnded = qScopeGuard([this] {

@@ -5,6 +5,8 @@
 #include "kernel/ReportLocations.h"
 #include "kernel/Steps.h"
 
+#include <new>
+
 namespace {
 struct StepReport {
     SearchStep step;
@@ -42,4 +44,17 @@ void reportSearchFailure(const SearchFailure& failure, ErrorReport& errors)
         errors.report(description, locationText(at.location), at.line);
         return;
     }
+}
+
+void SearchFailureReport::failed(const SearchFailure& failure)
+{
+    static const QString outOfMemory = describeException(std::bad_alloc());
+    if (failure.description == outOfMemory) {
+        if (m_outOfMemory)
+            return;
+        m_outOfMemory = true;
+        if (m_stop)
+            m_stop->store(true);
+    }
+    reportSearchFailure(failure, m_errors);
 }

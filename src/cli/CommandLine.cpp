@@ -2,9 +2,11 @@
 
 #include "cli/ExtractArguments.h"
 #include "cli/ExtractCommand.h"
+#include "cli/OutOfMemory.h"
 #include "cli/UsageText.h"
 #include "io/StandardStreams.h"
 #include "text/FileNameBytes.h"
+#include "text/Utf8Decoder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +40,7 @@ bool isCommandLineInvocation(int argc, char** argv)
 
 int runCommandLine(int argc, char** argv)
 {
+    endProgramWhenOutOfMemory();
     QCoreApplication app(argc, argv);
     // Qt's own reading of the arguments turns bytes that are not UTF-8 into U+FFFD, and a file named that
     // way could then not be opened: they are read here, keeping their bytes.
@@ -55,10 +58,11 @@ int runCommandLine(int argc, char** argv)
     }
     // Text piped in is the file to search when none is named, as grep reads it.
     ParsedExtractArguments parsed = parseExtractArguments(arguments, ::isatty(STDIN_FILENO) != 1);
-    // A pattern is text, not a name: its stray bytes are U+FFFD, as any other text's.
+    // A pattern is text, not a name: its bytes are read as a query file's are (UTF-8, a stray byte as its
+    // Windows-1252 character), so that -e and -f find the same.
     for (ExtractArguments::Query& query : parsed.arguments.queries)
         if (!query.fromFile)
-            query.text = keptNameBytesReplaced(query.text);
+            query.text = Utf8Decoder::decodeAll(encodeFileName(query.text));
     if (!parsed.error.isEmpty())
         return usageError(parsed.error);
     if (parsed.arguments.help) {

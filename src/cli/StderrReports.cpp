@@ -1,5 +1,6 @@
 #include "cli/StderrReports.h"
 
+#include "cli/OutOfMemory.h"
 #include "extract/CompiledQueries.h"
 
 #include <cstdio>
@@ -14,6 +15,9 @@ void StderrFailures::fail(const QString& text)
     ++m_count;
     if (m_beforeWrite)
         m_beforeWrite();
+    // Telling it would take memory, and every later file would fail the same way.
+    if (text == outOfMemoryText())
+        endOutOfMemory();
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -41,7 +45,9 @@ StderrSearchFailures::StderrSearchFailures(StderrFailures& failures)
 void StderrSearchFailures::failed(const SearchFailure& failure)
 {
     // The reader's own descriptions name the file already.
-    if (failure.step == SearchStep::QueryGaveUp)
+    if (failure.description == outOfMemoryText())
+        m_failures.fail(failure.description);
+    else if (failure.step == SearchStep::QueryGaveUp)
         m_failures.fail(failure.file + QStringLiteral(": ") + failure.description + QStringLiteral("; query: ") +
                         shownQuery(failure.query));
     else

@@ -1,4 +1,5 @@
 #include "app/ExtractionRun.h"
+#include "app/SearchFailureReport.h"
 #include "kernel/MousePointer.h"
 #include "lists/IndexedRowList.h"
 #include "regex/Pcre2RegexEngine.h"
@@ -181,6 +182,7 @@ private slots:
     void changesDuringARunApply();
     void queryRowRemovedDuringARun();
     void rowsReachTheViewAtMostTenTimesASecond();
+    void outOfMemoryIsToldOnceAndEndsTheRun();
 };
 
 // Files (contents; "<missing>" names a file that is not there), queries, the two options, the rows already
@@ -644,6 +646,22 @@ void TestExtractionRun::rowsReachTheViewAtMostTenTimesASecond()
     QCOMPARE(f.results.rowCount(), 300);
     QVERIFY2(shown <= elapsedMs / 100 + 2,
              qPrintable(QStringLiteral("rows shown %1 times in %2 ms").arg(shown).arg(elapsedMs)));
+}
+
+// Every file after the first that runs out of memory would fail the same way, each with a box to close.
+void TestExtractionRun::outOfMemoryIsToldOnceAndEndsTheRun()
+{
+    RecordingErrorReport errors;
+    std::atomic<bool> stop{false};
+    SearchFailureReport failures(errors, &stop);
+    const QString outOfMemory = describeException(std::bad_alloc());
+    failures.failed({SearchStep::ReadStart, QStringLiteral("Cannot read a.txt: Permission denied"), {}, {}});
+    QVERIFY(!stop);
+    for (const QString& file : {QStringLiteral("b.txt"), QStringLiteral("c.txt")})
+        failures.failed({SearchStep::TakePiece, outOfMemory, file, {}});
+    QVERIFY(stop);
+    QCOMPARE(errors.reports.size(), 2);
+    QCOMPARE(errors.reports.last().description, outOfMemory);
 }
 
 QTEST_GUILESS_MAIN(TestExtractionRun)
