@@ -2,6 +2,7 @@
 
 #include "text/FileNameBytes.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <set>
 #include <sys/stat.h>
@@ -81,13 +83,110 @@ std::set<QByteArray>& ownPartFiles()
     return files;
 }
 
+// The same part files where a signal handler may read them: without a lock or an allocation, a fixed table of
+// paths. Only rememberPartFile() (under the mutex) changes a slot: it marks the slot taken, fills it, then
+// publishes it; the handler reads only published slots.
+struct SignalSlot {
+    std::atomic<int> state{0}; // 0 free, 1 being changed, 2 published
+    char path[PATH_MAX] = {};
+};
+constexpr int kSignalSlots = 16;
+SignalSlot signalSlots[kSignalSlots];
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may use only lock-free atomics");
+
+void publishForSignals(const QByteArray& path)
+{
+    if (path.size() >= PATH_MAX)
+        return;
+    for (SignalSlot& slot : signalSlots) {
+        if (slot.state.load(std::memory_order_relaxed) != 0)
+            continue;
+        slot.state.store(1, std::memory_order_relaxed);
+        std::memcpy(slot.path, path.constData(), static_cast<size_t>(path.size()) + 1);
+        slot.state.store(2, std::memory_order_release);
+        return;
+    }
+}
+
+void withdrawForSignals(const QByteArray& path)
+{
+    for (SignalSlot& slot : signalSlots) {
+        if (slot.state.load(std::memory_order_relaxed) == 2 && path == slot.path) {
+            slot.state.store(1, std::memory_order_relaxed);
+            slot.path[0] = '\0';
+            slot.state.store(0, std::memory_order_release);
+        }
+    }
+}
+
+void unlinkPublished() noexcept
+{
+    for (SignalSlot& slot : signalSlots)
+        if (slot.state.load(std::memory_order_acquire) == 2)
+            ::unlink(slot.path);
+}
+
+// A run ended by Ctrl+C, kill or a closed terminal leaves no part file behind; the signal then ends the program
+// as it would have.
+extern "C" void removePartFilesAndEnd(int signal)
+{
+    const int savedErrno = errno;
+    unlinkPublished();
+    errno = savedErrno;
+    ::raise(signal); // the handler was reset: once this returns, the signal ends the program
+}
+
+// Signals the user has asked to ignore (nohup) stay ignored; one another part of the program handles is left
+// to it.
+void removePartFilesOnSignals()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction current {};
+            if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction action {};
+            action.sa_handler = removePartFilesAndEnd;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = static_cast<int>(SA_RESETHAND);
+            ::sigaction(signal, &action, nullptr);
+        }
+    });
+}
+
 void rememberPartFile(const QByteArray& path, bool writing)
 {
     const std::lock_guard lock(partFilesMutex);
-    if (writing)
+    if (writing) {
         ownPartFiles().insert(path);
-    else
+        publishForSignals(path);
+        removePartFilesOnSignals();
+    } else {
         ownPartFiles().erase(path);
+        withdrawForSignals(path);
+    }
+}
+
+// Makes the part file under a new name: the six characters of name from xAt on are replaced (as mkstemp does).
+// Its name is remembered before the file exists, so that a signal at any moment leaves no part file behind.
+int createPartFile(QByteArray& name, qsizetype xAt)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        for (qsizetype i = 0; i < 6; ++i)
+            name[xAt + i] = kLetters[QRandomGenerator::system()->bounded(static_cast<int>(sizeof kLetters - 1))];
+        rememberPartFile(name, true);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return fd;
+        const int error = errno;
+        rememberPartFile(name, false);
+        errno = error;
+        if (error != EEXIST && error != EINTR)
+            return -1;
+    }
+    return -1;
 }
 
 QByteArray folderOf(const QByteArray& path)
@@ -175,7 +274,7 @@ bool OutputFile::makePartFile(const QString& target)
     removeStalePartFiles(m_folder);
     QByteArray name = encodeFileName(m_folder + QLatin1Char('/') + kPartPrefix + QString::number(::getpid()) +
                                      QStringLiteral("-XXXXXX") + kPartSuffix);
-    const int fd = ::mkostemps(name.data(), static_cast<int>(kPartSuffix.size()), O_CLOEXEC);
+    const int fd = createPartFile(name, name.size() - kPartSuffix.size() - 6);
     if (fd < 0)
         return fail(QStringLiteral("Cannot create %1: %2").arg(m_path, describeErrno(errno)));
     // The new file keeps the permissions of the file it replaces, and its owner and group as far as the user
@@ -199,7 +298,6 @@ bool OutputFile::makePartFile(const QString& target)
     ::fchmod(fd, mode);
     m_fd = fd;
     m_partPath = decodeFileName(name);
-    rememberPartFile(name, true);
     return QIODevice::open(WriteOnly | Unbuffered);
 }
 
@@ -345,9 +443,16 @@ bool OutputFile::sameTarget(const QString& first, const QString& second)
 void OutputFile::removeOwnPartFiles()
 {
     const std::lock_guard lock(partFilesMutex);
-    for (const QByteArray& part : ownPartFiles())
+    for (const QByteArray& part : ownPartFiles()) {
         ::unlink(part.constData());
+        withdrawForSignals(part);
+    }
     ownPartFiles().clear();
+}
+
+void OutputFile::removeOwnPartFilesAtOnce() noexcept
+{
+    unlinkPublished();
 }
 
 QString OutputFile::describeErrno(int error)

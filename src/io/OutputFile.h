@@ -53,6 +53,10 @@ public:
     // Removes the part files this process is writing, for a program that ends at once in the middle of a
     // save (the window closed while it runs): none is left behind for a later run to find.
     static void removeOwnPartFiles();
+    // removeOwnPartFiles() without a lock or an allocation, for a program that cannot go on (out of memory); safe
+    // in a signal handler. SIGINT, SIGTERM and SIGHUP do the same before they end the program, from the first
+    // part file on, unless the program ignores or handles them itself.
+    static void removeOwnPartFilesAtOnce() noexcept;
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
