@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <QSet>
 #include <QtGlobal>
 #include <unistd.h>
 
@@ -64,6 +65,22 @@ void appendTabField(QStringView text, QString& out)
 }
 } // namespace
 
+void StdoutPrinter::setTableHeadings(const QStringList& headings)
+{
+    m_tableHeadings = headings;
+    // A JSON reader keeps only the last of keys that repeat: a repeated heading gets " (2)", " (3)"..., as the
+    // window's JSON Lines do, and a heading "path" too, as that key is the file's.
+    m_jsonKeys.clear();
+    QSet<QString> taken{QStringLiteral("path")};
+    for (const QString& heading : headings) {
+        QString key = heading;
+        for (int copy = 2; taken.contains(key); ++copy)
+            key = heading + QStringLiteral(" (%1)").arg(copy);
+        taken.insert(key);
+        m_jsonKeys << key;
+    }
+}
+
 QString StdoutPrinter::heading() const
 {
     const QString lineEnd = m_rowEnd == '\0' ? QString() : QStringLiteral("\r");
@@ -110,7 +127,7 @@ void StdoutPrinter::printTableRow(const Row& row)
         appendJsonString(row.path, m_line);
         for (size_t i = 0; i < row.cells.size(); ++i) {
             m_line += QLatin1Char(',');
-            appendJsonString(m_tableHeadings.value(static_cast<qsizetype>(i)), m_line);
+            appendJsonString(m_jsonKeys.value(static_cast<qsizetype>(i)), m_line);
             m_line += QLatin1Char(':');
             appendJsonString(row.cells[i], m_line);
         }
@@ -186,7 +203,9 @@ void StdoutPrinter::print(const Row& row)
         return;
     }
     if (m_format == RowFormat::Rows || !row.match) {
-        if (m_colors)
+        if (m_pathRowsAsBytes && !row.match && !m_terminal && !m_colors)
+            printBytes(encodeFileName(row.text));
+        else if (m_colors)
             printColored(row);
         else
             printLine(row.text);
@@ -239,6 +258,21 @@ void StdoutPrinter::printRaw(QStringView line)
     char* end = writeUtf8(line, m_buffer.get() + m_used, false);
     *end++ = m_rowEnd;
     m_used = static_cast<size_t>(end - m_buffer.get());
+    if (m_used >= kFlushAt)
+        flush();
+}
+
+void StdoutPrinter::printBytes(QByteArrayView bytes)
+{
+    ++m_rows;
+    if (!m_writeError.isEmpty())
+        return;
+    const size_t room = static_cast<size_t>(bytes.size()) + 1;
+    if (m_used + room > m_capacity)
+        growBuffer(m_used + room);
+    std::memcpy(m_buffer.get() + m_used, bytes.data(), static_cast<size_t>(bytes.size()));
+    m_used += static_cast<size_t>(bytes.size());
+    m_buffer[m_used++] = m_rowEnd;
     if (m_used >= kFlushAt)
         flush();
 }

@@ -24,7 +24,7 @@ public:
     ~StdoutPrinter() override;
 
     // Table rows (one per file, a cell per query) under these column headings, after "path".
-    void setTableHeadings(const QStringList& headings) { m_tableHeadings = headings; }
+    void setTableHeadings(const QStringList& headings);
     // A row from a match in the format; a counted row as it is; a table row as tab-separated cells (a tab,
     // line break or backslash in a cell as \t, \n, \r, \\), a CSV line or a JSON object keyed by the headings.
     void print(const Row& row) override;
@@ -36,6 +36,10 @@ public:
     // rows start with their path.
     void setColors(bool colors, bool pathShown);
     bool isTerminal() const { return m_terminal; }
+    // Rows that are a file's path alone (-l) are written as the name's bytes, so that a name that is not UTF-8
+    // can be opened again by the program the rows go to (xargs -0, --files-from); a terminal, or rows in colour,
+    // show them as text.
+    void setPathRowsAsBytes(bool bytes) { m_pathRowsAsBytes = bytes; }
     // The heading line of the format; empty for none.
     QString heading() const;
 
@@ -52,6 +56,7 @@ private:
     void appendColored(QLatin1StringView color, QStringView text);
     // Writes a line whose control characters were seen to.
     void printRaw(QStringView line);
+    void printBytes(QByteArrayView bytes);
     // The text as a terminal may show it: control characters but tab and line feed as \xHH.
     QStringView shown(QStringView text);
     void printTableRow(const Row& row);
@@ -63,9 +68,11 @@ private:
     char m_rowEnd;
     bool m_colors = false;
     bool m_pathShown = false;
+    bool m_pathRowsAsBytes = false;
     QString m_line;
     QString m_shown;
     QStringList m_tableHeadings;
+    QStringList m_jsonKeys;           // the headings as the keys of a JSON table row: each once, none of them "path"
     std::unique_ptr<char[]> m_buffer; // rows written and not yet flushed are its first m_used bytes
     size_t m_capacity = 0;
     size_t m_used = 0;
