@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,16 +37,17 @@ QString filePathArgument(const QString& path)
     return path == kStandardInputName ? QStringLiteral("./") + path : path;
 }
 
-QByteArray readStandardInput()
+// Everything a stream gives until it ends. what names it in the error.
+QByteArray readStream(int fd, const QString& what)
 {
     QByteArray bytes;
     char block[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(standardStream(STDIN_FILENO), block, sizeof block);
+        const ssize_t got = ::read(fd, block, sizeof block);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw PlatformError(QStringLiteral("Cannot read the standard input: ") + qt_error_string(errno));
+            throw PlatformError(QStringLiteral("Cannot read ") + what + QStringLiteral(": ") + qt_error_string(errno));
         }
         if (got == 0)
             return bytes;
@@ -52,10 +55,37 @@ QByteArray readStandardInput()
     }
 }
 
+// A query or list file that is a pipe (-f <(...), /dev/stdin) or a device is read as a stream, as grep reads it;
+// anything else as a list file, which must be a regular file.
+QByteArray namedListBytes(const QString& path)
+{
+    const QByteArray name = encodeFileName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ||
+        !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)))
+        return readListFileBytes(path);
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw PlatformError(QStringLiteral("Cannot open the list file %1: %2").arg(path, qt_error_string(errno)));
+    try {
+        QByteArray bytes = readStream(fd, path);
+        ::close(fd);
+        return bytes;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
 // The bytes of a query or list file, "-" being the standard input.
 QByteArray listBytes(const QString& path)
 {
-    return path == kStandardInputArgument ? readStandardInput() : readListFileBytes(path);
+    return path == kStandardInputArgument
+               ? readStream(standardStream(STDIN_FILENO), QStringLiteral("the standard input"))
+               : namedListBytes(path);
 }
 
 // The lines of a query or list file, as the window's list-file loader reads them, except that a final line
@@ -170,13 +200,58 @@ bool readFiles(const ExtractArguments& arguments, std::vector<WalkingFileSource:
     return true;
 }
 
+FileIdentity identityOf(const struct stat& info)
+{
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// Which file an input is, the standard input included; none when it cannot be told.
+std::optional<FileIdentity> inputIdentity(const QString& path)
+{
+    struct stat info {};
+    const int found =
+        path == kStandardInputName ? ::fstat(STDIN_FILENO, &info) : ::stat(encodeFileName(path).constData(), &info);
+    return found == 0 ? std::optional(identityOf(info)) : std::nullopt;
+}
+
+RunOutputFiles runOutputFiles(const ExtractArguments& arguments, int outFd)
+{
+    RunOutputFiles outputs;
+    struct stat info {};
+    if (::fstat(outFd, &info) == 0 && S_ISREG(info.st_mode))
+        outputs.standardOutput.append(identityOf(info));
+    for (const std::optional<QString>& path : {arguments.saveFile, arguments.xlsxPath})
+        if (path && ::stat(encodeFileName(*path).constData(), &info) == 0 && S_ISREG(info.st_mode))
+            outputs.replaced.append(identityOf(info));
+    return outputs;
+}
+
+// A file named or listed that --save or --xlsx would replace refuses the run before anything is written: the
+// rows would take the place of the text they came from.
+bool refuseReplacedInputs(const std::vector<WalkingFileSource::Input>& inputs, const RunOutputFiles& outputs,
+                          StderrFailures& failures)
+{
+    if (outputs.replaced.isEmpty())
+        return false;
+    bool refused = false;
+    for (const WalkingFileSource::Input& input : inputs) {
+        if (input.folder)
+            continue;
+        if (const auto identity = inputIdentity(input.path); identity && outputs.replaced.contains(*identity)) {
+            failures.fail(input.path + QStringLiteral(": input file is also the output"));
+            refused = true;
+        }
+    }
+    return refused;
+}
+
 // Leaves out, with a failure each, the files that are the standard output too (quarrow extract -e x f >> f):
 // the rows written to such a file would be read again, and the run would fill the disk instead of ending.
 // textOnly, one flag per file, loses the flags of the files left out.
-QStringList withoutOutputFile(const QStringList& files, QList<bool>& textOnly, int outFd, StderrFailures& failures)
+QStringList withoutOutputFile(const QStringList& files, QList<bool>& textOnly, const RunOutputFiles& outputs,
+                              StderrFailures& failures)
 {
-    struct stat out {};
-    if (::fstat(outFd, &out) != 0 || !S_ISREG(out.st_mode))
+    if (outputs.standardOutput.isEmpty())
         return files;
     QStringList kept;
     QList<bool> keptTextOnly;
@@ -184,10 +259,7 @@ QStringList withoutOutputFile(const QStringList& files, QList<bool>& textOnly, i
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString& path = files[i];
         // The standard input may be the output file too (quarrow extract -e x <f >>f).
-        struct stat info {};
-        const int found =
-            path == kStandardInputName ? ::fstat(STDIN_FILENO, &info) : ::stat(encodeFileName(path).constData(), &info);
-        if (found == 0 && info.st_dev == out.st_dev && info.st_ino == out.st_ino) {
+        if (const auto identity = inputIdentity(path); identity && outputs.standardOutput.contains(*identity)) {
             failures.fail(path + QStringLiteral(": input file is also the output"));
             continue;
         }
@@ -204,6 +276,7 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     InputFile::setStandardInputName(kStandardInputName);
     InputFile::setReadsAnyFile(true);
     StdoutPrinter printer(outFd, arguments.format, arguments.nullEnds ? '\0' : '\n');
+    printer.setPathRowsAsBytes(arguments.filesOnly && !arguments.count && !arguments.table);
     RunOutputs outputs(printer, arguments.saveFile, arguments.xlsxPath);
     StderrFailures failures([&printer] { printer.flush(); });
 
@@ -229,10 +302,15 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
         failures.fail(rejection);
     if (!rejected.isEmpty())
         return kExitFailure;
+    // The table's headings show the queries as written, not what -F and -w make of them.
+    const QStringList writtenQueries = queries;
     for (QString& query : queries)
         query = enginePattern(query, arguments);
     std::vector<WalkingFileSource::Input> inputs;
     if (!readFiles(arguments, inputs, failures))
+        return kExitFailure;
+    const RunOutputFiles outputFiles = runOutputFiles(arguments, outFd);
+    if (refuseReplacedInputs(inputs, outputFiles, failures))
         return kExitFailure;
     // Folders are walked while the files found first are searched; a list of files is taken as it is.
     std::atomic<bool> stop{false};
@@ -241,11 +319,11 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     QStringList files;
     QList<bool> textOnly;
     if (std::any_of(inputs.cbegin(), inputs.cend(), [](const auto& input) { return input.folder; })) {
-        walk = std::make_unique<WalkingFileSource>(std::move(inputs), arguments.walk, filter, outFd, stop);
+        walk = std::make_unique<WalkingFileSource>(std::move(inputs), arguments.walk, filter, outputFiles, stop);
     } else {
         for (const WalkingFileSource::Input& input : inputs)
             files.append(input.path);
-        files = withoutOutputFile(files, textOnly, outFd, failures);
+        files = withoutOutputFile(files, textOnly, outputFiles, failures);
     }
     const auto tellWalkFailures = [&] {
         if (walk)
@@ -272,7 +350,7 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     if (arguments.table) {
         QStringList headings;
         for (qsizetype query = 0; query < queries.size(); ++query)
-            headings << RowPolicy::tableHeading(queries[query], names[query]);
+            headings << RowPolicy::tableHeading(writtenQueries[query], names[query]);
         printer.setTableHeadings(headings);
         outputs.setTableHeadings(headings);
     }
@@ -316,11 +394,12 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     engine.run(walk ? walk->files() : listed, FixedTexts(queries), details, policy, searchFailures, {}, stop);
     tellWalkFailures();
     policy.finish();
-    // A run stopped by a failed write to the standard output is incomplete: the files named stay as they were.
-    if (printer.flush())
-        outputs.finish(failures);
-    else
+    // A run stopped by a failed write to the standard output is incomplete, and one that met a file it would
+    // replace among the files walked would lose that file: the files named stay as they were.
+    if (!printer.flush())
         failures.fail(printer.writeError());
+    else if (!walk || !walk->replacedFileFound())
+        outputs.finish(failures);
     // -q: a row found is the answer, whatever failed before it (as grep -q and rg -q say).
     if (arguments.quiet && policy.rowsPrinted() > 0)
         return kExitRowsWritten;

@@ -24,11 +24,11 @@ private:
 } // namespace
 
 WalkingFileSource::WalkingFileSource(std::vector<Input> inputs, const WalkRules& rules, const FolderFileFilter& filter,
-                                     int outFd, const std::atomic<bool>& stop)
+                                     RunOutputFiles outputs, const std::atomic<bool>& stop)
     : m_stop(stop)
 {
-    m_thread = std::thread([this, inputs = std::move(inputs), rules, &filter, outFd] {
-        walk(inputs, rules, filter, outFd);
+    m_thread = std::thread([this, inputs = std::move(inputs), rules, &filter, outputs = std::move(outputs)] {
+        walk(inputs, rules, filter, outputs);
         m_files.finish();
     });
 }
@@ -56,15 +56,19 @@ QStringList WalkingFileSource::finish()
 }
 
 void WalkingFileSource::walk(const std::vector<Input>& inputs, const WalkRules& rules, const FolderFileFilter& filter,
-                             int outFd)
+                             const RunOutputFiles& outputs)
 {
-    // A file that is the standard output too would be read back as it grows (quarrow extract -e x . >> f).
-    struct stat out {};
-    const bool outputIsFile = ::fstat(outFd, &out) == 0 && S_ISREG(out.st_mode);
+    // A file that is the standard output too would be read back as it grows (quarrow extract -e x . >> f); one
+    // that --save replaces would be lost.
+    const bool outputIsFile = !outputs.isEmpty();
     const auto isOutput = [&](const QString& path) {
         struct stat info {};
-        return outputIsFile && ::stat(encodeFileName(path).constData(), &info) == 0 && info.st_dev == out.st_dev &&
-               info.st_ino == out.st_ino;
+        if (!outputIsFile || ::stat(encodeFileName(path).constData(), &info) != 0)
+            return false;
+        const FileIdentity identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+        const bool replaced = outputs.replaced.contains(identity);
+        m_replacedFileFound = m_replacedFileFound || replaced;
+        return replaced || outputs.standardOutput.contains(identity);
     };
     KeptErrors errors(m_failures);
     const YieldFunction yield = [this] {

@@ -7,12 +7,21 @@
 #include "cli/FolderFileFilter.h"
 #include "cli/WalkedFiles.h"
 #include "extract/GrowingTexts.h"
+#include "io/PathFacts.h"
 
 #include <atomic>
 #include <QString>
 #include <QStringList>
 #include <thread>
 #include <vector>
+
+// The files a run writes that exist before it: read as inputs, their rows would be read back as they grow, or the
+// input would be replaced by the rows.
+struct RunOutputFiles {
+    QList<FileIdentity> standardOutput; // the standard output, when it is a regular file
+    QList<FileIdentity> replaced;       // what --save and --xlsx replace at the end of the run
+    bool isEmpty() const { return standardOutput.isEmpty() && replaced.isEmpty(); }
+};
 
 class WalkingFileSource {
 public:
@@ -21,10 +30,10 @@ public:
         bool folder = false; // walked; otherwise a file taken as given
     };
 
-    // outFd: a file there is left out (with a failure) wherever it is found, as it would be read back. stop
-    // ends the walk early.
-    WalkingFileSource(std::vector<Input> inputs, const WalkRules& rules, const FolderFileFilter& filter, int outFd,
-                      const std::atomic<bool>& stop);
+    // outputs: the files the run writes; each is left out (with a failure) wherever it is found. stop ends the
+    // walk early.
+    WalkingFileSource(std::vector<Input> inputs, const WalkRules& rules, const FolderFileFilter& filter,
+                      RunOutputFiles outputs, const std::atomic<bool>& stop);
     ~WalkingFileSource();
     WalkingFileSource(const WalkingFileSource&) = delete;
     WalkingFileSource& operator=(const WalkingFileSource&) = delete;
@@ -34,12 +43,16 @@ public:
     bool isEmpty() const;
     // Waits for the walk's end and gives its failures, in the order met.
     QStringList finish();
+    // After finish(): whether a file that --save or --xlsx replaces was found among the inputs.
+    bool replacedFileFound() const { return m_replacedFileFound; }
 
 private:
-    void walk(const std::vector<Input>& inputs, const WalkRules& rules, const FolderFileFilter& filter, int outFd);
+    void walk(const std::vector<Input>& inputs, const WalkRules& rules, const FolderFileFilter& filter,
+              const RunOutputFiles& outputs);
 
     const std::atomic<bool>& m_stop;
     GrowingTexts m_files;
-    QStringList m_failures; // written by the walk's thread only until it ends
+    QStringList m_failures; // written by the walk's thread only until it ends, as is the next
+    bool m_replacedFileFound = false;
     std::thread m_thread;
 };
