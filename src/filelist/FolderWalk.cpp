@@ -31,12 +31,13 @@ FolderWalk::FolderWalk(ErrorReport& errors, YieldFunction yield, const Directory
 {
 }
 
-// Examines the folder (throws when it cannot); a link to a folder is never entered. A folder that passes is entered by
-// this path alone: reached again, by another path or a repeated entry, it fails.
-bool FolderWalk::attributeTestPasses(const QString& folder)
+// Examines the folder (throws when it cannot); a link to a folder met in the walk is never entered, one given is, as
+// the user named it. A folder that passes is entered by this path alone: reached again, by another path or a
+// repeated entry, it fails.
+bool FolderWalk::attributeTestPasses(const QString& folder, bool given)
 {
     const PathFacts facts = examinePath(folder);
-    if (!isRootFolder(folder) && facts.isLinkToFolder)
+    if (!given && !isRootFolder(folder) && facts.isLinkToFolder)
         return false;
     if (m_entered.contains(facts.identity))
         return false;
@@ -84,6 +85,11 @@ void FolderWalk::walkFolders(const QStringList& folders, const FilesVisit& visit
         const bool given = givenLeft > 0;
         if (given)
             --givenLeft;
+        // A folder whose path is too long for the system cannot be opened by it: a gap in the walk, told as one.
+        if (!given && tooLong(folder)) {
+            m_unreadable.append({cleanPath(folder.chopped(1)), qt_error_string(ENAMETOOLONG)});
+            continue;
+        }
         if (!isExistingFolder(folder) || tooLong(folder)) {
             if (given)
                 visitUnentered(folder);
@@ -92,7 +98,7 @@ void FolderWalk::walkFolders(const QStringList& folders, const FilesVisit& visit
         yield();
         // When the attributes cannot be read the listing is still tried; it drops a folder that is gone.
         bool enter = true;
-        step(100, [&] { enter = attributeTestPasses(folder); });
+        step(100, [&] { enter = attributeTestPasses(folder, given); });
         if (!enter) {
             if (given)
                 visitUnentered(folder);

@@ -31,10 +31,12 @@ public:
     // their children (those of the first folder first, each folder's in listing order), then the
     // grandchildren, and so on; a folder is given once its sub-folders are listed, so its files may be taken
     // while the walk goes on. A folder whose sub-folders cannot be listed for want of access, or because it
-    // is gone, is not given. A link to a folder, or a folder this walk has entered already (under any path),
-    // is neither entered nor given; a given folder is given even then, only its sub-folders are not listed.
+    // is gone, is not given. A link to a folder found by the walk, or a folder this walk has entered already
+    // (under any path), is neither entered nor given; a given folder is given even then, only its sub-folders are
+    // not listed. A given folder that is a link to a folder is entered, as the folder the user named.
     // Every name the system allows is entered; paths of this platform's path limit (PATH_MAX) or longer are
-    // not. A folder that cannot be read (refused, or failing part-way) is remembered in unreadableFolders().
+    // not. A folder that cannot be read (refused, failing part-way, or found with a path that long) is
+    // remembered in unreadableFolders().
     void walk(const QStringList& folders, const std::function<void(const QString& folder)>& visit);
     // walk() that also gives each folder's files (the entries that are not folders) and their kinds, from the
     // one listing that found its sub-folders; a given folder that is not entered gives those it lists.
@@ -50,7 +52,7 @@ public:
 
 private:
     void walkFolders(const QStringList& folders, const FilesVisit& visit, bool withFiles);
-    bool attributeTestPasses(const QString& folder);
+    bool attributeTestPasses(const QString& folder, bool given);
 
     ErrorReport& m_errors;
     YieldFunction m_yield;

@@ -5,6 +5,7 @@
 #include "lists/IndexedRowList.h"
 #include "support/Fakes.h"
 
+#include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,7 @@ void TestFileDrop::init()
     m_root = m_dir->path();
     QVERIFY(makeTree(m_root, {u"one.txt"_s, u"two.doc"_s, u"three"_s, u"~lock.txt"_s, u".hidden"_s, u"f/b.txt"_s,
                               u"f/A.log"_s, u"f/~lock.txt"_s, u"f/.hidden"_s, u"f/sub/c.bin"_s, u"g/g.txt"_s}));
+    QVERIFY(QFile::link(m_root + u"/f"_s, m_root + u"/lf"_s));
     m_fakes = std::make_unique<FakeServices>();
     m_files = std::make_unique<IndexedRowList>();
     m_files->addColumn(u"File(s)"_s);
@@ -68,6 +70,8 @@ void TestFileDrop::drops_data()
     QTest::newRow("a file and a folder, each by its rule")
         << QStringList{u"~lock.txt"_s, u"f/sub"_s, u"one.txt"_s}
         << QStringList{u"~lock.txt"_s, u"f/sub/c.bin"_s, u"one.txt"_s};
+    QTest::newRow("a link to a folder: its tree under the link's name")
+        << QStringList{u"lf"_s} << QStringList{u"lf/A.log"_s, u"lf/b.txt"_s, u"lf/sub/c.bin"_s};
     QTest::newRow("two folders, one tree after the other")
         << QStringList{u"g"_s, u"f"_s} << QStringList{u"g/g.txt"_s, u"f/A.log"_s, u"f/b.txt"_s, u"f/sub/c.bin"_s};
 }

@@ -25,7 +25,7 @@ private slots:
 
     void breadthFirstOrder();
     void yieldsOncePerFolderVisitedAndFound();
-    void givenFolderStaysWhenItCannotBeEntered();
+    void givenLinkIsEnteredAndGivenMissingFolderStays();
 
     void attributes_data();
     void attributes();
@@ -91,12 +91,14 @@ void TestFolderWalk::yieldsOncePerFolderVisitedAndFound()
     QCOMPARE(m_fakes.yields, 7 + 6);
 }
 
-void TestFolderWalk::givenFolderStaysWhenItCannotBeEntered()
+void TestFolderWalk::givenLinkIsEnteredAndGivenMissingFolderStays()
 {
-    QVERIFY(makeTree(m_root, {u"real/sub/"_s}));
+    // A link given is the folder the user named, so it is walked; the links met inside it are not followed.
+    QVERIFY(makeTree(m_root, {u"real/sub/"_s, u"other/deep/"_s}));
     QVERIFY(QFile::link(m_root + u"/real"_s, m_root + u"/link"_s));
+    QVERIFY(QFile::link(m_root + u"/other"_s, m_root + u"/real/out"_s));
     const QStringList given{m_root + u"/link/"_s, m_root + u"/missing/"_s};
-    QCOMPARE(walk(given), given);
+    QCOMPARE(walk(given), given + QStringList{m_root + u"/link/sub/"_s});
 }
 
 void TestFolderWalk::attributes_data()
