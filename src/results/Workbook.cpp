@@ -244,6 +244,10 @@ void WorkbookWriter::writeCell(int row, int column, QStringView text)
 {
     if (m_libraryError != LXW_NO_ERROR || !m_worksheet)
         return;
+    if (column >= kMaxSheetColumns) {
+        m_notes.columnsLeftOut = std::max(m_notes.columnsLeftOut, column - kMaxSheetColumns + 1);
+        return;
+    }
     bool cut = false;
     int shown = 0;
     const QByteArray cell = workbookCellText(text, m_notes.replacedCharacters, cut, &shown);
@@ -340,6 +344,10 @@ QString WorkbookNotes::text() const
         parts << QStringLiteral("%1 row(s) did not fit on the worksheet of %2 rows and were left out.")
                      .arg(rowsLeftOut)
                      .arg(kMaxSheetRows);
+    if (columnsLeftOut > 0)
+        parts << QStringLiteral("%1 column(s) did not fit on the worksheet of %2 columns and were left out.")
+                     .arg(columnsLeftOut)
+                     .arg(kMaxSheetColumns);
     if (replacedCharacters > 0)
         parts << QStringLiteral("%1 character(s) that a workbook cannot hold were written as U+FFFD.")
                      .arg(replacedCharacters);

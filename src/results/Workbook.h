@@ -24,14 +24,16 @@ struct Sheet {
 struct WorkbookNotes {
     int cutCells = 0;              // cells longer than a spreadsheet cell holds, cut to its limit
     qint64 rowsLeftOut = 0;        // rows past the last row of a worksheet
+    int columnsLeftOut = 0;        // columns past the last column of a worksheet
     qint64 replacedCharacters = 0; // characters a workbook cannot hold, written as U+FFFD
-    bool isEmpty() const { return cutCells == 0 && rowsLeftOut == 0 && replacedCharacters == 0; }
+    bool isEmpty() const { return cutCells == 0 && rowsLeftOut == 0 && columnsLeftOut == 0 && replacedCharacters == 0; }
     QString text() const;
 };
 
-// A spreadsheet cell holds at most this many characters; a worksheet this many rows.
+// A spreadsheet cell holds at most this many characters; a worksheet this many rows and columns.
 inline constexpr int kMaxCellCharacters = 32767;
 inline constexpr int kMaxSheetRows = 1048576;
+inline constexpr int kMaxSheetColumns = 16384;
 
 // The sheet of a list: the headings of its columns, then its rows in order, each row's text first and its
 // sub-items after it with every "=" removed. The row count is taken at the start; rows removed meanwhile are
@@ -67,7 +69,8 @@ public:
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
-    // Checks the target, starts the workbook and writes the heading row. Throws PlatformError.
+    // Checks the target, starts the workbook and writes the heading row. Throws PlatformError. The headings and
+    // cells past the worksheet's last column are left out, and counted.
     void start(const QStringList& headings);
     // Adds the next row; false, with the row counted as left out, once the worksheet is full.
     bool addRow(const QStringList& cells);
