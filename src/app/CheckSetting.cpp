@@ -1,5 +1,6 @@
 #include "app/CheckSetting.h"
 
+#include "desktop/SettingsStore.h"
 #include "kernel/PlatformError.h"
 
 #include <cmath>
@@ -19,4 +20,18 @@ bool checkStateFromSetting(const QString& stored)
 QString checkStateToSetting(bool checked)
 {
     return checked ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool readCheckSetting(SettingsStore& settings, const Setting& setting)
+{
+    try {
+        return checkStateFromSetting(settings.read(setting));
+    } catch (const PlatformError&) {
+        // The report goes to the caller; a store that cannot be written only brings it back next time.
+        try {
+            settings.store(setting, setting.defaultValue());
+        } catch (const PlatformError&) {
+        }
+        throw;
+    }
 }

@@ -405,6 +405,35 @@ private slots:
         QCOMPARE(m_fakes->settings.values.value(QStringLiteral("Check1")), QStringLiteral("1"));
     }
 
+    // A damaged box setting is told once: the default takes its place, so the next start is quiet.
+    void damagedBoxSettingIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("Check14 empty") << QStringLiteral("Check14") << QString() << QStringLiteral("Type mismatch");
+        QTest::newRow("Check1 not a number")
+            << QStringLiteral("Check1") << QStringLiteral("banana") << QStringLiteral("Type mismatch");
+        QTest::newRow("Check1 out of range")
+            << QStringLiteral("Check1") << QStringLiteral("7") << QStringLiteral("Invalid property value");
+    }
+    void damagedBoxSettingIsToldOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
+        m_fakes->settings.values[name] = stored;
+        openWindow();
+        QCOMPARE(m_fakes->errors.reports.size(), 1);
+        QCOMPARE(m_fakes->errors.reports[0].description, told);
+        QCOMPARE(m_fakes->settings.values.value(name), QStringLiteral("0"));
+        QVERIFY(!child<QCheckBox>(qPrintable(name))->isChecked());
+        m_window.reset();
+        m_fakes->errors.reports.clear();
+        openWindow();
+        QVERIFY(m_fakes->errors.reports.isEmpty());
+    }
+
     void changingABoxStoresItAtOnce()
     {
         m_fakes->settings.values[QStringLiteral("Check14")] = QStringLiteral("1");

@@ -250,10 +250,8 @@ void MainWindow::startUp()
     m_files->setColumnHoldsPaths(0, true);
     m_results->addColumn(QStringLiteral("Results"));
     m_results->setColumnWidthTwips(0, 7300);
-    step(118, [&] { m_showSource->setChecked(checkStateFromSetting(m_services.settings.read(Settings::showSource))); });
-    step(120, [&] {
-        m_keepDuplicates->setChecked(checkStateFromSetting(m_services.settings.read(Settings::keepDuplicates)));
-    });
+    step(118, [&] { m_showSource->setChecked(readCheckSetting(m_services.settings, Settings::showSource)); });
+    step(120, [&] { m_keepDuplicates->setChecked(readCheckSetting(m_services.settings, Settings::keepDuplicates)); });
     m_queries->addColumn(QStringLiteral("Regex Queries To Execute"));
     m_queries->setShowsFirstSubItem(true); // a query's template, so the list shows which have one
     m_queries->setColumnWidthTwips(0, 7300);
