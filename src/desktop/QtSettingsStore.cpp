@@ -37,3 +37,9 @@ void QtSettingsStore::store(const QString& name, const QString& value)
     if (m_settings->status() == QSettings::AccessError)
         throw PlatformError(QStringLiteral("Cannot write the setting \"%1\" to %2").arg(name, m_settings->fileName()));
 }
+
+void QtSettingsStore::refresh()
+{
+    // QSettings keeps what it read; sync() reads the file again (and writes nothing of its own that is pending).
+    m_settings->sync();
+}

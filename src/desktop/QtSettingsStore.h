@@ -15,6 +15,7 @@ public:
 
     QString read(const QString& name, const QString& defaultValue) const override;
     void store(const QString& name, const QString& value) override;
+    void refresh() override;
 
 private:
     QString key(const QString& name) const;

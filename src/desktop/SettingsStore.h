@@ -17,6 +17,9 @@ public:
     virtual QString read(const QString& name, const QString& defaultValue) const = 0;
     // Throws PlatformError when the value cannot be written.
     virtual void store(const QString& name, const QString& value) = 0;
+    // Reads again what another program (another window) may have stored since; a store without a cache has
+    // nothing to do.
+    virtual void refresh() {}
 
     // A setting of the settings table, read with its default when absent.
     QString read(const Setting& setting) const { return read(setting.name(), setting.defaultValue()); }

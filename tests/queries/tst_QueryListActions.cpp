@@ -36,6 +36,8 @@ private slots:
     void storedListComesBack();
     void templates_data();
     void templates();
+    void twoWindowsKeepEachOthersChanges_data();
+    void twoWindowsKeepEachOthersChanges();
 
     void add_data();
     void add();
@@ -139,6 +141,47 @@ void TestQueryListActions::storedListComesBack()
     IndexedRowList next;
     loadRegexListSetting(next, m_fakes->settings);
     QCOMPARE(rowTexts(next), restored);
+}
+
+// Two windows start from one stored list; each then changes its own list and stores it, A first. B's store
+// keeps what A did and applies its own change; B then shows the stored list.
+void TestQueryListActions::twoWindowsKeepEachOthersChanges_data()
+{
+    QTest::addColumn<QStringList>("start");
+    QTest::addColumn<QStringList>("listA"); // A's list when it stores
+    QTest::addColumn<QStringList>("listB"); // B's list when it stores
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("both add") << rowsOf("base") << rowsOf("base|fromA") << rowsOf("base|fromB")
+                              << rowsOf("base|fromA|fromB");
+    QTest::newRow("A removes, B adds") << rowsOf("a|b|c") << rowsOf("a|c") << rowsOf("a|b|c|d") << rowsOf("a|c|d");
+    QTest::newRow("A adds, B removes") << rowsOf("a|b") << rowsOf("a|b|x") << rowsOf("b") << rowsOf("b|x");
+    QTest::newRow("both add the same") << rowsOf("a") << rowsOf("a|x") << rowsOf("a|x") << rowsOf("a|x|x");
+    QTest::newRow("A clears, B adds") << rowsOf("a|b") << QStringList() << rowsOf("a|b|y") << rowsOf("y");
+}
+
+void TestQueryListActions::twoWindowsKeepEachOthersChanges()
+{
+    QFETCH(QStringList, start);
+    QFETCH(QStringList, listA);
+    QFETCH(QStringList, listB);
+    QFETCH(QStringList, stored);
+    m_fakes->settings.values[kSetting] = start.join(kSep);
+    IndexedRowList windowA;
+    IndexedRowList windowB;
+    loadRegexListSetting(windowA, m_fakes->settings);
+    loadRegexListSetting(windowB, m_fakes->settings);
+    for (auto [list, rows] : {std::pair{&windowA, listA}, std::pair{&windowB, listB}}) {
+        list->clear();
+        list->appendMany(rows);
+        saveRegexListSetting(*list, m_fakes->settings);
+    }
+    QCOMPARE(m_fakes->settings.values.value(kSetting), stored.join(kSep));
+    QCOMPARE(rowTexts(windowB), stored);
+    // A window alone stores its list as it is.
+    windowB.removeAt(0);
+    saveRegexListSetting(windowB, m_fakes->settings);
+    QCOMPARE(m_fakes->settings.values.value(kSetting), stored.mid(1).join(kSep));
 }
 
 void TestQueryListActions::add_data()
