@@ -81,6 +81,8 @@ private slots:
     void standardStreams();
     void folderWalks_data();
     void folderWalks();
+    void shellLines_data();
+    void shellLines();
 
 private:
     // Makes what a case's setup names in the fixture folder.
@@ -387,6 +389,160 @@ void TestHostileInputs::folderWalks()
     QCOMPARE(outcome.err, err);
     QCOMPARE(outcome.status, status);
     QCOMPARE(outcome.out, out);
+}
+
+void TestHostileInputs::shellLines_data()
+{
+    // "before" makes the fixture beside in.txt and prev.txt; "script" runs the program ("$0" "$@", see
+    // runQuarrowInShell) as a shell line would; "check" is a shell line that shows what is left afterwards.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("arguments"); // after "extract"
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<bool>("outWhole"); // else out is only the start of the standard output
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QByteArray>("checked");
+
+    const QString run = uR"(exec "$0" "$@")"_s;
+    const QString lookAround = u"ls -A; cat prev.txt in.txt"_s;
+    const QByteArray untouched = "in.txt\nprev.txt\n" + kEarlier + kInput;
+    const QString million = u"seq 1000000 | sed 's/^/id/' > million.txt"_s;
+    const QByteArray millionUntouched = "in.txt\nmillion.txt\nprev.txt\n" + kEarlier + kInput;
+
+    // A run that cannot get memory says so once and ends; the file --xlsx would replace stays as it was, and what
+    // was written to the standard output before stays there (the heading may still wait in the buffer).
+    QTest::newRow("out of memory: one line, exit 2")
+        << million << u"ulimit -v 200000; "_s + run
+        << strings({"--table", "-e", "id\\d+", "million.txt", "--xlsx", "prev.txt"}) << 2
+        << QByteArray("quarrow: Out of memory\n") << QByteArray() << false << lookAround << millionUntouched;
+    QTest::newRow("out of memory part-way: the rows written stay")
+        << million << u"ulimit -v 100000; "_s + run << strings({"--unique", "--json", "-e", "id\\d+", "million.txt"})
+        << 2 << QByteArray("quarrow: Out of memory\n") << QByteArray("{\"path\":\"million.txt\",\"line\":1,") << false
+        << lookAround << millionUntouched;
+
+    // Folders 2,100 deep, a file every 700: those past the system's path limit cannot be opened by their paths,
+    // and the first folder out of reach is told.
+    QTest::newRow("a tree deeper than paths reach: the folder out of reach is told")
+        << uR"(p=$(printf 'd/%.0s' {1..700}); mkdir deep; cd deep; echo NEEDLE > top.txt
+for i in 1 2 3; do mkdir -p $p; cd $p; echo NEEDLE > n$i.txt; done)"_s
+        << run << strings({"-c", "-e", "NEEDLE", "deep"}) << 2
+        << "quarrow: Cannot read folder deep/" + QByteArray("d/").repeated(2045) + "d: File name too long\n"
+        << QByteArray("3\tNEEDLE\n") << true << QString() << QByteArray();
+
+    // A folder named through a link is the folder the user means; links inside it are not followed.
+    QTest::newRow("a linked folder named is walked, the links met in it are not")
+        << u"mkdir -p real/sub other; echo topHIT > real/top.txt; echo subHIT > real/sub/s.txt; "
+           "echo otherHIT > other/o.txt; ln -s ../other real/out; ln -s real lnk"_s
+        << run << strings({"-H", "-e", "\\w+HIT", "lnk"}) << 0 << QByteArray()
+        << QByteArray("lnk/top.txt:topHIT\nlnk/sub/s.txt:subHIT\n") << true << QString() << QByteArray();
+
+    // A JSON reader keeps the last of keys that repeat: the path and the first cells would be lost.
+    QTest::newRow("--table --json: each key once, the path's never taken")
+        << QString() << run
+        << strings({"--table", "--json", "-e", "(?<path>alpha)", "-e", "(?<id>beta)", "-e", "(?<id>alpha)", "-e",
+                    "beta", "-e", "beta", "in.txt"})
+        << 0 << QByteArray()
+        << QByteArray("{\"path\":\"in.txt\",\"path (2)\":\"alpha\",\"id\":\"beta\",\"id (2)\":\"alpha\","
+                      "\"beta\":\"beta\",\"beta (2)\":\"beta\"}\n")
+        << true << QString() << QByteArray();
+
+    QTest::newRow("--table -F -w: the headings are the queries as written")
+        << QString() << run << strings({"--table", "-F", "-w", "-e", "alpha", "-e", "be.a", "in.txt"}) << 0
+        << QByteArray() << QByteArray("path\talpha\tbe.a\nin.txt\talpha\t\n") << true << QString() << QByteArray();
+
+    // A name that is not UTF-8 comes out as its bytes, so that the next program can open it.
+    const QString oddName = u"mkdir t; echo alpha > t/$'n\\xff\\xfe.txt'"_s;
+    QTest::newRow("-l -0 writes a name's bytes")
+        << oddName << run << strings({"-l", "-0", "-e", "alpha", "t"}) << 0 << QByteArray()
+        << QByteArray("t/n\xFF\xFE.txt") + '\0' << true << QString() << QByteArray();
+    QTest::newRow("-l -0 into --files-from opens the name again")
+        << oddName << uR"("$0" "$@" | "$0" extract -H -e alpha --files-from -)"_s
+        << strings({"-l", "-0", "-e", "alpha", "t"}) << 0 << QByteArray()
+        << QByteArray("t/n\xEF\xBF\xBD\xEF\xBF\xBD.txt:alpha\n") << true << QString() << QByteArray();
+
+    // -e reads a stray byte as -f does: its Windows-1252 letter, as the file's own is read.
+    QTest::newRow("-e with a Latin-1 byte finds what -f finds")
+        << u"printf 'caf\\xe9 cafe\\n' > w.txt"_s << run << QStringList{u"-e"_s, keptBytes("caf\xE9"), u"w.txt"_s} << 0
+        << QByteArray() << QByteArray("caf\xC3\xA9\n") << true << QString() << QByteArray();
+
+    // The rows would take the place of the text they came from.
+    const QByteArray replaced("quarrow: in.txt: input file is also the output\n");
+    QTest::newRow("--save naming an input: refused, nothing written")
+        << QString() << run << strings({"-e", "alpha", "in.txt", "--save", "in.txt"}) << 2 << replaced << QByteArray()
+        << true << lookAround << untouched;
+    QTest::newRow("--xlsx naming an input through a link: refused, nothing written")
+        << u"ln -s in.txt link.xlsx"_s << run << strings({"-e", "alpha", "in.txt", "--xlsx", "link.xlsx"}) << 2
+        << replaced << QByteArray() << true << u"ls -A; cat prev.txt in.txt"_s
+        << "in.txt\nlink.xlsx\nprev.txt\n" + kEarlier + kInput;
+    QTest::newRow("--save naming a file of a folder searched: left out, nothing written")
+        << QString() << run << strings({"-e", "\\w+", ".", "--save", "in.txt"}) << 2
+        << QByteArray("quarrow: ./in.txt: input file is also the output\n") << QByteArray("earlier\n") << false
+        << lookAround << untouched;
+
+    // A worksheet holds 16,384 columns: the path's and 16,383 queries' are written, the 7 others told.
+    QTest::newRow("--table --xlsx with more columns than a worksheet holds")
+        << u"seq -f 'w%.0f' 16390 > queries.txt"_s << run
+        << strings({"--table", "-f", "queries.txt", "in.txt", "--xlsx", "out.xlsx"}) << 2
+        << QByteArray("quarrow: The workbook out.xlsx: 7 column(s) did not fit on the worksheet of 16384 columns "
+                      "and were left out.\n")
+        << QByteArray("path\tw1\tw2\t") << false << u"ls out.xlsx"_s << QByteArray("out.xlsx\n");
+
+    // Query and list files from pipes are read as streams, as grep reads them.
+    QTest::newRow("-f from a process substitution")
+        << QString() << uR"(exec "$0" "$@" -f <(echo beta) in.txt)"_s << QStringList() << 0 << QByteArray()
+        << QByteArray("beta\n") << true << QString() << QByteArray();
+    QTest::newRow("--files-from from a process substitution")
+        << QString() << uR"(exec "$0" "$@" --files-from <(echo in.txt))"_s << strings({"-e", "alpha"}) << 0
+        << QByteArray() << QByteArray("alpha\n") << true << QString() << QByteArray();
+    QTest::newRow("-f /dev/stdin from a pipe")
+        << QString() << uR"(echo beta | "$0" "$@")"_s << strings({"-f", "/dev/stdin", "in.txt"}) << 0 << QByteArray()
+        << QByteArray("beta\n") << true << QString() << QByteArray();
+
+    // A run ended by a signal while it writes leaves no part file, and the file it would replace as it was.
+    const auto signalled = [](const char* signal, const char* output) {
+        // The shell's own report of the job's end goes nowhere; the program's errors stay.
+        return uR"(set -m; exec 3>&2 2>/dev/null; "$0" "$@" %2 < <(while echo alpha; do sleep 0.02; done) 2>&3 & pid=$!
+until compgen -G '.quarrow-*.part' >/dev/null; do sleep 0.02; done; kill -%1 $pid; wait $pid; echo "ended $?")"_s.arg(
+            QLatin1StringView(signal), QLatin1StringView(output));
+    };
+    QTest::newRow("SIGINT during --save")
+        << QString() << signalled("INT", "--save prev.txt") << strings({"-e", "alpha"}) << 0 << QByteArray()
+        << QByteArray("ended 130\n") << true << lookAround << untouched;
+    QTest::newRow("SIGTERM during --xlsx")
+        << QString() << signalled("TERM", "--xlsx prev.txt") << strings({"-e", "alpha"}) << 0 << QByteArray()
+        << QByteArray("ended 143\n") << true << lookAround << untouched;
+    QTest::newRow("SIGHUP during --save")
+        << QString() << signalled("HUP", "--save prev.txt") << strings({"-e", "alpha"}) << 0 << QByteArray()
+        << QByteArray("ended 129\n") << true << lookAround << untouched;
+}
+
+void TestHostileInputs::shellLines()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, script);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, out);
+    QFETCH(bool, outWhole);
+    QFETCH(QString, check);
+    QFETCH(QByteArray, checked);
+#ifdef QUARROW_SANITIZED
+    // The sanitizers reserve far more address space than the limit leaves.
+    if (script.startsWith(u"ulimit -v"_s))
+        QSKIP("the address space limit leaves the sanitizers no room");
+#endif
+    if (!before.isEmpty())
+        QCOMPARE(runShell(before, m_dir->path()), QByteArray());
+    const ProcessOutcome outcome =
+        runQuarrowInShell(script, QStringList{u"extract"_s} + arguments, m_dir->path(), m_dir->path(), 30);
+    QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outWhole ? outcome.out : outcome.out.left(out.size()), out);
+    if (!check.isEmpty())
+        QCOMPARE(runShell(check, m_dir->path()), checked);
 }
 
 QTEST_GUILESS_MAIN(TestHostileInputs)
