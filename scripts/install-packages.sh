@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config git
     qt6-base-dev libgl-dev libpcre2-dev libxlsxwriter-dev libx11-dev libxtst-dev
+    libarchive-dev libpoppler-cpp-dev
     libbenchmark-dev
     fonts-liberation2 xvfb xauth
     unzip libreoffice-calc-nogui

@@ -246,6 +246,7 @@ void ExtractionRun::start()
     const int listedBefore = shownList.count();
     ExtractionEngine engine(details.groups ? m_groupFactory : m_engineFactory);
     engine.setThreads(m_threads);
+    engine.setReadInside(m_readInside);
     const ExtractionOutcome outcome = engine.run(files, queries, details, sink, failures, hooks, m_stop);
     // A stopped run says so: its count is not what the inputs give.
     if (outcome.stopped)

@@ -50,6 +50,9 @@ public:
 
     // Threads that read and search ahead of the run; 0 does everything on the window's thread.
     void setThreads(int threads) { m_threads = threads; }
+    // Compressed files, archives and documents are read as the text they hold, each member of an archive a
+    // file of its own (see ExtractionEngine::setReadInside).
+    void setReadInside(bool readInside) { m_readInside = readInside; }
     // Called with true when a run starts searching and with false when it has ended: the window shows
     // meanwhile how to stop it.
     void setRunningChanged(std::function<void(bool running)> changed) { m_runningChanged = std::move(changed); }
@@ -82,6 +85,7 @@ private:
     RegexEngineFactory m_engineFactory;
     RegexEngineFactory m_groupFactory;
     int m_threads = 0;
+    bool m_readInside = false;
     std::unique_ptr<ListPrinter> m_listPrinter;
     MatchOrigins* m_origins = nullptr;
     IndexedRowList* m_table = nullptr;

@@ -16,8 +16,12 @@ constexpr ControlRow button(const char* name, const char16_t* caption, QRect twi
 
 // The check boxes stand in the options frame; their positions are the frame's.
 const std::array<ControlRow, kMainControlCount> kControls = {{
-    {ControlKind::List, "ListView1", u"Files", QRect(120, 120, 7800, 2235), 0, kHoverFiles, u"",
+    {ControlKind::List, "ListView1", u"Files", QRect(120, 120, 7800, 1935), 0, kHoverFiles, u"",
      u"The files to extract from."},
+    // Under the file list, whose files it is about.
+    {ControlKind::CheckBox, "ReadInside", u"Read inside archives and documents", QRect(120, 2120, 7800, 255), 0,
+     u"Compressed files, zip, tar and 7z members, Word, Excel, PowerPoint, OpenDocument and PDF documents are "
+     u"searched as the text they hold."},
     {ControlKind::Frame, "Frame2", u"Extraction Options", QRect(8040, 30, 7800, 750)},
     // Checked keeps every match, duplicates included.
     {ControlKind::CheckBox, "Check1", u"Keep duplicate results", QRect(4920, 300, 2535, 255), 0, u"", u"duplicate"},

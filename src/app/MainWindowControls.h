@@ -8,6 +8,7 @@
 
 enum class MainControl {
     FileList,
+    ReadInside,
     OptionsFrame,
     KeepDuplicates,
     ShowSource,

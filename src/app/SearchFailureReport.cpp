@@ -29,6 +29,7 @@ constexpr StepReport kStepReports[] = {
     {SearchStep::OpenFile, ReportLocation::readFile, 102},
     {SearchStep::ReadStart, ReportLocation::readFile, 104},
     {SearchStep::ReadRest, ReportLocation::readFile, 106},
+    {SearchStep::ReadInside, ReportLocation::readFile, 108},
 };
 } // namespace
 

@@ -39,6 +39,7 @@ struct ExtractArguments {
     QStringList extensions;          // --ext: a folder's files must have one of these extensions; empty: any
     QStringList globs;               // -g: in order, a leading "!" excludes
     bool searchBinary = false;       // --binary: a folder's binary files are searched too
+    bool readInside = false;         // -z: compressed files, archives and documents read as their text
     WalkRules walk;                  // --hidden, --ignore-files
     std::optional<RowTemplate> replacement; // -r: each row is this template expanded from its match
     bool count = false;                     // -c: each distinct row once, with its number of occurrences

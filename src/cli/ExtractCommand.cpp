@@ -388,6 +388,7 @@ int runExtractCommand(const ExtractArguments& arguments, int outFd)
     ExtractionEngine engine(engineFactory);
     engine.setThreads(ExtractionEngine::defaultThreads());
     engine.setQueriesAsWritten(true);
+    engine.setReadInside(arguments.readInside);
     printer.setStopOnWriteError(&stop);
     StderrSearchFailures searchFailures(failures);
     const FixedTexts listed(std::move(files), std::move(textOnly));

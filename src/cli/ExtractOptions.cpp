@@ -114,6 +114,23 @@ const ExtractOption kOptions[] = {
          a.searchBinary = true;
          return QString();
      }},
+    {u"search-zip",
+     QLatin1Char('z'),
+     {},
+     V::None,
+     G::Files,
+     false,
+     u"read compressed files, archives and documents as the text they hold",
+     u"gzip, bzip2, xz, lzma, zstd and lz4 files give their content; each file in a zip, tar or 7z archive "
+     u"(nested ones too) is searched as a file of its own, named archive.zip{dir/member.txt} in every output; "
+     u"Word, Excel, PowerPoint, OpenDocument, EPUB and PDF documents give their text. What they are is told by "
+     u"their first bytes; --ext and -g see the archive's own name. A member that is binary is skipped. An "
+     u"archive that cannot be read, an encrypted member or one that expands too far is reported and passed "
+     u"over.",
+     [](A& a, const QString&) {
+         a.readInside = true;
+         return QString();
+     }},
     {u"hidden",
      QChar(),
      {},

@@ -41,7 +41,7 @@ class Run {
 public:
     Run(const TextSource& files, const TextSource& queries, MatchDetailsWanted details, MatchSink& matches,
         SearchFailures& failures, const ExtractionHooks& hooks, const std::atomic<bool>& stop,
-        const RegexEngineFactory& engineFactory, int threads, bool queriesAsWritten)
+        const RegexEngineFactory& engineFactory, int threads, bool queriesAsWritten, bool readInside)
         : m_files(files)
         , m_queries(queries)
         , m_details(details)
@@ -52,6 +52,7 @@ public:
         , m_engineFactory(engineFactory)
         , m_threads(threads)
         , m_queriesAsWritten(queriesAsWritten)
+        , m_readInside(readInside)
     {
     }
 
@@ -154,6 +155,8 @@ private:
     void searchFile(int fileIndex, const QString& path, const QueryTexts& texts)
     {
         step(SearchStep::GiveRecord, [&] { m_matches.beginFile(path); });
+        m_inputPath = path;
+        m_inArchive = false;
         if (m_threads <= 0) {
             if (!m_compiled)
                 return;
@@ -161,14 +164,18 @@ private:
             ::searchFile(
                 path, m_compiled->matchersFor(texts), &m_stop,
                 [&](SearchedPiece&& piece) {
-                    if (piece.kind != SearchedPiece::Kind::End)
-                        take(piece, path, texts);
+                    if (piece.kind == SearchedPiece::Kind::Input)
+                        beginInput(piece.name);
+                    else if (piece.kind != SearchedPiece::Kind::End)
+                        take(piece, m_inputPath, texts);
                     else if (piece.binary)
                         ++m_outcome.binarySkipped;
+                    const bool input = piece.kind == SearchedPiece::Kind::Input;
                     spare = std::move(piece);
-                    return !stopped() && !fileFull();
+                    return !stopped() && (input || !fileFull());
                 },
-                [&] { return std::move(spare); }, m_buffers, m_details, 1, m_files.textOnly(fileIndex));
+                [&] { return std::move(spare); }, m_buffers, m_details, 1,
+                FileReading{m_files.textOnly(fileIndex), m_readInside});
             return;
         }
         // What was read and searched ahead holds only for the same path and query texts; otherwise it is
@@ -178,9 +185,9 @@ private:
             // A growing source is read by the look-ahead itself as its files are found; any other is
             // read here, on the run's thread, once for the files still to come.
             if (m_files.growing()) {
-                m_lookAhead =
-                    std::make_unique<MatchLookAhead>(fileIndex, m_files, texts, m_threads, m_engineFactory, m_details);
-                return searchAhead(fileIndex, path, texts);
+                m_lookAhead = std::make_unique<MatchLookAhead>(fileIndex, m_files, texts, m_threads, m_engineFactory,
+                                                               m_details, m_readInside);
+                return searchAhead(fileIndex, texts);
             }
             QStringList paths{path};
             QList<bool> textOnlyFlags{m_files.textOnly(fileIndex)};
@@ -193,14 +200,15 @@ private:
                 textOnlyFlags << m_files.textOnly(later);
             }
             m_lookAhead = std::make_unique<MatchLookAhead>(fileIndex, paths, texts, m_threads, m_engineFactory,
-                                                           m_details, textOnlyFlags);
+                                                           m_details, textOnlyFlags, m_readInside);
         }
-        searchAhead(fileIndex, path, texts);
+        searchAhead(fileIndex, texts);
     }
 
     // Takes the file's pieces from the look-ahead.
-    void searchAhead(int fileIndex, const QString& path, const QueryTexts& texts)
+    void searchAhead(int fileIndex, const QueryTexts& texts)
     {
+        bool skipping = false; // the member is full: its pieces are passed over up to the next member
         for (;;) {
             std::optional<SearchedPiece> piece = m_lookAhead->next(fileIndex, kWaitMs);
             if (stopped())
@@ -214,13 +222,34 @@ private:
                     ++m_outcome.binarySkipped;
                 return;
             }
-            take(*piece, path, texts);
+            if (piece->kind == SearchedPiece::Kind::Input) {
+                beginInput(piece->name);
+                skipping = false;
+                continue;
+            }
+            if (!skipping || piece->kind == SearchedPiece::Kind::Report)
+                take(*piece, m_inputPath, texts);
             const bool endsFile = piece->endsFile;
             m_lookAhead->recycle(std::move(*piece));
-            // A full file is left: the look-ahead drops the rest of it once the run asks for the next.
-            if (endsFile || fileFull())
+            if (endsFile)
                 return;
+            // A full file is left: the look-ahead drops the rest of it once the run asks for the next. A full
+            // member of an archive is passed over, and the archive's next member searched.
+            if (fileFull()) {
+                if (!m_inArchive)
+                    return;
+                skipping = true;
+            }
         }
+    }
+
+    // The file's next input begins, a member of an archive: to the sink a file of its own.
+    void beginInput(const QString& name)
+    {
+        m_inArchive = true;
+        step(SearchStep::GiveRecord, [&] { m_matches.endFile(); });
+        m_inputPath = name;
+        step(SearchStep::GiveRecord, [&] { m_matches.beginFile(name); });
     }
 
     void take(const SearchedPiece& piece, const QString& path, const QueryTexts& texts)
@@ -284,8 +313,11 @@ private:
     const RegexEngineFactory& m_engineFactory;
     int m_threads;
     bool m_queriesAsWritten;
+    bool m_readInside;
 
     std::unique_ptr<CompiledQueries> m_compiled;
+    QString m_inputPath;      // the path or member name of the input being searched
+    bool m_inArchive = false; // the file being searched is an archive of members
     QSet<QString> m_checked;
     std::unique_ptr<MatchLookAhead> m_lookAhead;
     ExtractionOutcome m_outcome;
@@ -304,7 +336,8 @@ ExtractionOutcome ExtractionEngine::run(const TextSource& files, const TextSourc
                                         MatchSink& matches, SearchFailures& failures, const ExtractionHooks& hooks,
                                         const std::atomic<bool>& stop)
 {
-    return Run(files, queries, details, matches, failures, hooks, stop, m_engineFactory, m_threads, m_queriesAsWritten)
+    return Run(files, queries, details, matches, failures, hooks, stop, m_engineFactory, m_threads, m_queriesAsWritten,
+               m_readInside)
         .go();
 }
 

@@ -91,6 +91,9 @@ public:
     // The window takes a query without its outer spaces (easily typed by mistake in a list); the command
     // line takes it exactly as written, as grep does.
     void setQueriesAsWritten(bool asWritten) { m_queriesAsWritten = asWritten; }
+    // Compressed files, archives and documents are read as the text they hold (see FileInputs): each member of
+    // an archive is a file of its own to the sink, named "archive.zip{dir/member.txt}".
+    void setReadInside(bool readInside) { m_readInside = readInside; }
 
     // The file count and the query count are taken at the start (a growing file source is read on until it
     // is complete). The query texts are read and checked
@@ -110,4 +113,5 @@ private:
     RegexEngineFactory m_engineFactory;
     int m_threads = 0;
     bool m_queriesAsWritten = false;
+    bool m_readInside = false;
 };

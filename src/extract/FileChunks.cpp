@@ -2,6 +2,7 @@
 
 #include "extract/SearchFailure.h"
 #include "io/InputFile.h"
+#include "sources/ByteSource.h"
 #include "text/ByteOrderMark.h"
 #include "text/Utf8Decoder.h"
 #include "text/WideDecoder.h"
@@ -43,18 +44,18 @@ struct FileChunks::State {
     {
         if (!block)
             block.reset(new char[kBlockSize]); // no zeroing: only what was read is looked at
-        if (file.isStream()) {
+        if (bytes->isStream()) {
             // A stream's bytes come as they are written: enough for a byte-order mark, or the end, will do.
             blockSize = 0;
             while (blockSize < kMarkBytes && waitForBytes()) {
-                const qsizetype got = file.read(block.get() + blockSize, kBlockSize - blockSize);
+                const qsizetype got = bytes->read(block.get() + blockSize, kBlockSize - blockSize);
                 atEnd = got == 0;
                 if (atEnd)
                     break;
                 blockSize += got;
             }
         } else {
-            blockSize = file.readFully(block.get(), kBlockSize);
+            blockSize = bytes->readFully(block.get(), kBlockSize);
             atEnd = blockSize < kBlockSize;
         }
         const ByteOrderMark mark = byteOrderMarkOf(block.get(), blockSize);
@@ -83,16 +84,16 @@ struct FileChunks::State {
             if (blockPos == blockSize) {
                 if (!atEnd) {
                     // A stream with nothing more for now hands on what has come; with nothing yet, it waits.
-                    if (file.isStream() && (room() < kChunkSize ? !file.waitReadable(0) : !waitForBytes()))
+                    if (bytes->isStream() && (room() < kChunkSize ? !bytes->waitReadable(0) : !waitForBytes()))
                         break;
-                    blockSize = file.read(block.get(), kBlockSize);
+                    blockSize = bytes->read(block.get(), kBlockSize);
                     blockPos = 0;
                     atEnd = blockSize == 0;
                     continue;
                 }
                 decodeFeed(nullptr, 0, true);
                 decoded = true;
-                file.close();
+                bytes->close();
                 break;
             }
             const qsizetype feed = qMin(blockSize - blockPos, wide ? 2 * room() : room());
@@ -105,7 +106,7 @@ struct FileChunks::State {
     // meanwhile.
     bool waitForBytes()
     {
-        while (!file.waitReadable(kStreamWaitMs)) {
+        while (!bytes->waitReadable(kStreamWaitMs)) {
             if (stop && stop->load(std::memory_order_relaxed))
                 return false;
         }
@@ -115,7 +116,7 @@ struct FileChunks::State {
     void fail()
     {
         failed = true;
-        file.close();
+        bytes->close();
         carry.resize(0);
     }
 
@@ -130,6 +131,8 @@ struct FileChunks::State {
     ReadBuffers own;
     ReadBuffers& buffers;
     InputFile file;
+    FileBytes fileBytes{file};
+    ByteSource* bytes = &fileBytes; // the file's, or those given
     std::unique_ptr<char[]>& block;
     qsizetype blockSize = 0;
     qsizetype blockPos = 0;
@@ -154,6 +157,17 @@ FileChunks::FileChunks(const QString& path, SearchFailures& failures, ReadBuffer
                                                  s.step(SearchStep::OpenFile, [&] { s.file.open(path); }));
     const bool ready = opened && s.step(SearchStep::ReadStart, [&] { s.start(); });
     if (!ready || s.binary)
+        s.fail();
+}
+
+FileChunks::FileChunks(ByteSource& bytes, const QString& name, SearchFailures& failures, ReadBuffers* reuse,
+                       const std::atomic<bool>* stop, bool textOnly)
+    : m_state(std::make_unique<State>(failures, name, reuse, stop))
+{
+    State& s = *m_state;
+    s.textOnly = textOnly;
+    s.bytes = &bytes;
+    if (!s.step(SearchStep::ReadStart, [&] { s.start(); }) || s.binary)
         s.fail();
 }
 
@@ -196,7 +210,7 @@ bool FileChunks::appendNext(QString& text)
 
 bool FileChunks::isStream() const
 {
-    return m_state->file.isStream();
+    return m_state->bytes->isStream();
 }
 
 bool FileChunks::atEnd() const

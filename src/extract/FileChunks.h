@@ -15,6 +15,7 @@
 #include <memory>
 #include <QString>
 
+class ByteSource;
 class SearchFailures;
 
 inline constexpr qsizetype kChunkSize = 65536;
@@ -32,6 +33,10 @@ public:
     // stop, when given and raised, ends a wait for a stream's next bytes (the chunks end there). textOnly: a
     // binary file gives nothing (see isBinary).
     FileChunks(const QString& path, SearchFailures& failures, ReadBuffers* reuse = nullptr,
+               const std::atomic<bool>* stop = nullptr, bool textOnly = false);
+    // Reads the bytes given instead of a file (a member of an archive, a document's text), which name names in
+    // reports; the failures of their reads are those of the steps ReadStart and ReadRest.
+    FileChunks(ByteSource& bytes, const QString& name, SearchFailures& failures, ReadBuffers* reuse = nullptr,
                const std::atomic<bool>* stop = nullptr, bool textOnly = false);
     ~FileChunks();
     FileChunks(const FileChunks&) = delete;

@@ -17,7 +17,8 @@
 #include <vector>
 
 struct SearchedPiece {
-    enum class Kind { Piece, Report, End };
+    // Input: the file's next input begins (a member of an archive), named in name; the pieces after it are its.
+    enum class Kind { Piece, Report, End, Input };
     struct Entry {
         int query = 0;
         qsizetype start = 0; // the matched text (or the failure's description) in texts
@@ -45,6 +46,17 @@ struct SearchedPiece {
     std::vector<GroupSlot> groups; // the slots the details point to
     // Report: a failure of the reader, to be reported when the run reaches this point.
     SearchFailure failure;
+    // Input: the input's name, as every output names it ("archive.zip{dir/member.txt}").
+    QString name;
+};
+
+// How a file is read.
+struct FileReading {
+    // A binary file (see FileChunks) is not searched; its End says so.
+    bool textOnly = false;
+    // Compressed files, archives and documents are read as the text they hold (see FileInputs): each member
+    // of an archive is an input of its own, which an Input piece begins.
+    bool readInside = false;
 };
 
 // The buffers of searchFile, kept by a thread from one file to the next.
@@ -66,8 +78,9 @@ void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers,
                 const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare);
 // The same with buffers that serve file after file. piecesTogether: the outcomes of up to this many pieces go
 // to deliver as one, while their rows are few; a thread that hands them to another saves the kernel's work of
-// a hand-over for each. textOnly: a binary file (see FileChunks) is not searched; its End says so.
+// a hand-over for each. deliver giving false for a piece leaves the input it belongs to: a file ends there, an
+// archive goes on with its next member (false for an Input piece ends the whole file).
 void searchFile(const QString& path, const std::vector<RegexMatcher*>& matchers, const std::atomic<bool>* stop,
                 const std::function<bool(SearchedPiece&&)>& deliver, const std::function<SearchedPiece()>& spare,
                 FileSearchBuffers& buffers, MatchDetailsWanted wanted = {}, int piecesTogether = 1,
-                bool textOnly = false);
+                FileReading reading = {});

@@ -29,8 +29,9 @@ constexpr qsizetype kMaxSpareBytes = 1024 * 1024;
 // The memory a piece holds: its buffers as allocated, which a reused piece keeps.
 qsizetype heldBytes(const SearchedPiece& piece)
 {
-    return static_cast<qsizetype>(sizeof(QChar)) * (piece.texts.capacity() + piece.failure.description.capacity() +
-                                                    piece.failure.file.capacity() + piece.failure.query.capacity()) +
+    return static_cast<qsizetype>(sizeof(QChar)) *
+               (piece.texts.capacity() + piece.failure.description.capacity() + piece.failure.file.capacity() +
+                piece.failure.query.capacity() + piece.name.capacity()) +
            static_cast<qsizetype>(sizeof(SearchedPiece::Entry) * piece.entries.capacity() +
                                   sizeof(SearchedPiece::Detail) * piece.details.capacity() +
                                   sizeof(SearchedPiece::GroupSlot) * piece.groups.capacity());
@@ -38,25 +39,28 @@ qsizetype heldBytes(const SearchedPiece& piece)
 } // namespace
 
 MatchLookAhead::MatchLookAhead(int first, QStringList paths, QueryTexts patterns, int threads,
-                               RegexEngineFactory engineFactory, MatchDetailsWanted wanted, QList<bool> textOnly)
+                               RegexEngineFactory engineFactory, MatchDetailsWanted wanted, QList<bool> textOnly,
+                               bool readInside)
     : m_first(first)
     , m_given(std::make_unique<FixedTexts>(std::move(paths), std::move(textOnly)))
     , m_files(*m_given)
     , m_offset(0)
     , m_patterns(std::move(patterns))
     , m_wanted(wanted)
+    , m_readInside(readInside)
     , m_threadCount(std::max(1, std::min<int>(threads, m_files.count())))
 {
     startThreads(engineFactory);
 }
 
 MatchLookAhead::MatchLookAhead(int first, const TextSource& growing, QueryTexts patterns, int threads,
-                               RegexEngineFactory engineFactory, MatchDetailsWanted wanted)
+                               RegexEngineFactory engineFactory, MatchDetailsWanted wanted, bool readInside)
     : m_first(first)
     , m_files(growing)
     , m_offset(first)
     , m_patterns(std::move(patterns))
     , m_wanted(wanted)
+    , m_readInside(readInside)
     , m_threadCount(std::max(1, threads))
 {
     startThreads(engineFactory);
@@ -219,7 +223,8 @@ void MatchLookAhead::work(const RegexEngineFactory& engineFactory)
             path = m_files.text(index);
             searchFile(
                 path, matchers, &m_cancel, [&](SearchedPiece&& piece) { return push(slot, std::move(piece)); },
-                [this] { return takeSpare(); }, buffers, m_wanted, kPiecesTogether, m_files.textOnly(index));
+                [this] { return takeSpare(); }, buffers, m_wanted, kPiecesTogether,
+                FileReading{m_files.textOnly(index), m_readInside});
         } catch (const std::exception& error) {
             SearchedPiece report;
             report.kind = SearchedPiece::Kind::Report;

@@ -27,12 +27,12 @@
 class MatchLookAhead {
 public:
     // paths: the files from index first on; patterns: the query texts as the engine gets them; textOnly: for
-    // each path, whether a binary file there is left unsearched (none when empty).
+    // each path, whether a binary file there is left unsearched (none when empty); readInside: see FileReading.
     MatchLookAhead(int first, QStringList paths, QueryTexts patterns, int threads, RegexEngineFactory engineFactory,
-                   MatchDetailsWanted wanted = {}, QList<bool> textOnly = {});
+                   MatchDetailsWanted wanted = {}, QList<bool> textOnly = {}, bool readInside = false);
     // The files from index first on of a growing source (see TextSource), taken as they are found.
     MatchLookAhead(int first, const TextSource& growing, QueryTexts patterns, int threads,
-                   RegexEngineFactory engineFactory, MatchDetailsWanted wanted = {});
+                   RegexEngineFactory engineFactory, MatchDetailsWanted wanted = {}, bool readInside = false);
     ~MatchLookAhead();
     MatchLookAhead(const MatchLookAhead&) = delete;
     MatchLookAhead& operator=(const MatchLookAhead&) = delete;
@@ -64,6 +64,7 @@ private:
     const int m_offset;
     const QueryTexts m_patterns;
     const MatchDetailsWanted m_wanted;
+    const bool m_readInside;
     const int m_threadCount;
     std::atomic<int> m_nextSlot{0};
     std::atomic<bool> m_cancel{false};

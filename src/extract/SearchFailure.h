@@ -20,10 +20,11 @@ enum class SearchStep {
     GiveRecord,   // the sink refused a record
     EndBatch,
     // The reader.
-    FindFile,  // the file is not there, or is not a regular file
-    OpenFile,  // it cannot be opened for reading
-    ReadStart, // its first block cannot be read
-    ReadRest,  // a later block cannot be read
+    FindFile,   // the file is not there, or is not a regular file
+    OpenFile,   // it cannot be opened for reading
+    ReadStart,  // its first block cannot be read
+    ReadRest,   // a later block cannot be read
+    ReadInside, // an archive, a member of one or a document cannot be read, or is passed over
 };
 
 struct SearchFailure {

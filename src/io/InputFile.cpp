@@ -202,6 +202,18 @@ bool InputFile::waitReadable(int timeoutMs) const
     return got != 0;
 }
 
+qint64 InputFile::seek(qint64 offset, int whence)
+{
+    if (m_fd < 0 || m_stream)
+        return -1;
+    const off_t at = ::lseek(m_fd, offset, whence);
+    if (at < 0)
+        return -1;
+    m_offset = at;
+    m_ended = false;
+    return at;
+}
+
 void InputFile::close()
 {
     if (m_fd >= 0)

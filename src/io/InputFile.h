@@ -41,8 +41,13 @@ public:
     // Whether this is a stream (the standard input as a pipe, a terminal or a socket), whose bytes come as
     // another program writes them, rather than a file whose bytes are all there.
     bool isStream() const { return m_stream; }
+    // The file's size when it was opened; -1 for a stream.
+    qint64 sizeAtOpen() const { return m_stream ? -1 : m_sizeAtOpen; }
     // Whether a read would give something (bytes or the end) without waiting, after waiting up to timeoutMs.
     bool waitReadable(int timeoutMs) const;
+    // Moves the read position as lseek() does and gives the new one; -1 for a stream or a failure (a reader of
+    // archives then reads through instead).
+    qint64 seek(qint64 offset, int whence);
     void close();
 
 private:

@@ -23,6 +23,8 @@ struct Setting {
 namespace Settings {
 inline constexpr Setting keepDuplicates{u"Check1", u"0", SettingKind::CheckState};
 inline constexpr Setting showSource{u"Check14", u"0", SettingKind::CheckState};
+// Compressed files, archives and documents read as the text they hold.
+inline constexpr Setting readInside{u"ReadInside", u"1", SettingKind::CheckState};
 inline constexpr Setting regexList{u"ComboReg", u"", SettingKind::JoinedList};
 // Each query's result template, in the order of "ComboReg", joined the same way; read only while the two agree.
 inline constexpr Setting regexTemplates{u"RegexTemplates", u"", SettingKind::JoinedList};

@@ -5,8 +5,10 @@
 #include "extract/PieceSearch.h"
 #include "extract/SearchFailure.h"
 #include "regex/Pcre2RegexEngine.h"
+#include "sources/FileInputs.h"
 
 #include <algorithm>
+#include <optional>
 #include <QElapsedTimer>
 #include <QLocale>
 
@@ -91,15 +93,24 @@ TrialOutcome runQueryTrial(const QString& pattern, const TrialSubject& subject, 
     const bool isFile = !subject.path.isEmpty();
     // A typed text is placed whole, an empty match at its end too; a file only as far as it is shown.
     const auto placed = [&](qint64 start) { return isFile ? start < kShownTextLimit : start <= subject.text.size(); };
-    PieceSearch search({compiled.matcher.get()}, stop, kMaxMatchLength, nullptr, MatchDetailsWanted{true, false});
+    // Each input of a file is searched as a subject of its own, shown one after the other: base is where the
+    // one being searched begins in the text shown.
+    qint64 base = 0;
+    std::optional<PieceSearch> search;
+    const auto newSearch = [&] {
+        search.emplace(std::vector<RegexMatcher*>{compiled.matcher.get()}, stop, kMaxMatchLength, nullptr,
+                       MatchDetailsWanted{true, false});
+    };
+    newSearch();
     const PieceSearchEvents events{
-        [&](int, qint64 start, QStringView match) {
+        [&](int, qint64 at, QStringView match) {
+            const qint64 start = base + at;
             ++outcome.matchCount;
             if (!placed(start) || static_cast<qsizetype>(outcome.matches.size()) >= kPlacedMatchLimit)
                 return;
             outcome.matches.push_back({static_cast<qsizetype>(start), match.size()});
             // A group's text lies in the same buffer as the match's: its distance from the match is its place.
-            const MatchDetails& details = search.details();
+            const MatchDetails& details = search->details();
             for (size_t number = 0; number < groupCount; ++number) {
                 const bool set = number < details.groups.size() && details.groups[number].has_value();
                 outcome.groups.push_back(
@@ -112,35 +123,78 @@ TrialOutcome runQueryTrial(const QString& pattern, const TrialSubject& subject, 
 
     if (isFile) {
         FirstFailure failures;
-        FileChunks reader(subject.path, failures, nullptr, stop);
-        while (!(stop && stop->load(std::memory_order_relaxed))) {
-            QString& text = search.openTail();
-            const qsizetype before = text.size();
-            if (!reader.appendNext(text)) {
-                search.finish(events);
-                break;
-            }
+        qint64 shown = 0; // code units of the text shown so far, those past its limit included
+        const auto show = [&](QStringView read) {
             if (subject.wantText) {
                 const qsizetype room = kShownTextLimit - outcome.text.size();
-                const qsizetype read = text.size() - before;
-                outcome.text.append(QStringView(text).sliced(before, std::min(room, read)));
-                outcome.textCut = outcome.textCut || read > room;
+                outcome.text.append(read.first(std::min(room, read.size())));
+                outcome.textCut = outcome.textCut || read.size() > room;
             }
-            search.addTail(events, reader.atEnd());
+            shown += read.size();
+        };
+        const auto searchReader = [&](FileChunks& reader) {
+            while (!(stop && stop->load(std::memory_order_relaxed))) {
+                QString& text = search->openTail();
+                const qsizetype before = text.size();
+                if (!reader.appendNext(text)) {
+                    search->finish(events);
+                    break;
+                }
+                show(QStringView(text).sliced(before));
+                search->addTail(events, reader.atEnd());
+            }
+        };
+        if (!subject.readInside) {
+            FileChunks reader(subject.path, failures, nullptr, stop);
+            searchReader(reader);
+        } else {
+            // As a run reads it: a document's text, a compressed file's content, each member of an archive (a
+            // line feed between them).
+            FileInputs inputs;
+            const auto failed = [&](const std::exception& error) {
+                failures.failed({SearchStep::ReadInside, describeException(error), subject.path, {}});
+            };
+            try {
+                if (!inputs.tryOpen(subject.path)) {
+                    inputs.checkFile(subject.path);
+                    inputs.open(subject.path);
+                }
+                inputs.start();
+                for (bool first = true; !(stop && stop->load(std::memory_order_relaxed));) {
+                    bool more = false;
+                    try {
+                        more = inputs.next();
+                    } catch (const std::exception& error) {
+                        failed(error);
+                        continue;
+                    }
+                    if (!more)
+                        break;
+                    if (!first)
+                        show(u"\n");
+                    first = false;
+                    base = shown;
+                    newSearch();
+                    FileChunks reader(inputs.bytes(), inputs.name(), failures, nullptr, stop, inputs.isMember());
+                    searchReader(reader);
+                }
+            } catch (const std::exception& error) {
+                failed(error);
+            }
         }
         if (outcome.failure.isEmpty())
             outcome.failure = failures.description;
     } else {
         const QStringView text(subject.text);
-        for (qsizetype at = 0; at < text.size() && !search.stopped(); at += kChunkSize) {
+        for (qsizetype at = 0; at < text.size() && !search->stopped(); at += kChunkSize) {
             const QStringView piece = text.sliced(at, std::min(kChunkSize, text.size() - at));
             if (at + piece.size() == text.size())
-                search.addLast(piece, events);
+                search->addLast(piece, events);
             else
-                search.add(piece, events);
+                search->add(piece, events);
         }
     }
-    outcome.stopped = search.stopped() || (stop && stop->load(std::memory_order_relaxed));
+    outcome.stopped = search->stopped() || (stop && stop->load(std::memory_order_relaxed));
     outcome.elapsedNs = timer.nsecsElapsed();
     return outcome;
 }

@@ -20,6 +20,9 @@ struct TrialSubject {
     QString path;          // the file; empty for a typed text
     QString text;          // the typed text
     bool wantText = false; // for a file: hand back its text as read, up to kShownTextLimit code units
+    // For a file: read inside compressed files, archives and documents as a run does (each member of an
+    // archive searched on its own, shown after the one before and a line feed).
+    bool readInside = false;
 };
 
 // The most text of a file the tester shows; its matches further on are counted, not placed.

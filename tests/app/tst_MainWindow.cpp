@@ -308,15 +308,16 @@ private slots:
         m_window->fileList().append(QStringLiteral("a.txt")); // rows a Tab must not walk through
         m_window->fileList().append(QStringLiteral("b.txt"));
         const QStringList expected{
-            QStringLiteral("ListView1"),    QStringLiteral("PushButton1"),  QStringLiteral("PushButton5"),
-            QStringLiteral("PushButton21"), QStringLiteral("PushButton14"), QStringLiteral("PushButton3"),
-            QStringLiteral("PushButton11"), QStringLiteral("PushButton22"), QStringLiteral("PushButton23"),
-            QStringLiteral("ListView3"),    QStringLiteral("PushButton2"),  QStringLiteral("PushButton4"),
-            QStringLiteral("PushButton7"),  QStringLiteral("PushButton15"), QStringLiteral("PushButton13"),
-            QStringLiteral("PushButton10"), QStringLiteral("PushButton16"), QStringLiteral("Check14"),
-            QStringLiteral("Check1"),       QStringLiteral("PushButton8"),  QStringLiteral("ListView2"),
-            QStringLiteral("PushButton6"),  QStringLiteral("PushButton12"), QStringLiteral("PushButton18"),
-            QStringLiteral("PushButton9"),  QStringLiteral("PushButton19"), QStringLiteral("PushButton20"),
+            QStringLiteral("ListView1"),    QStringLiteral("ReadInside"),   QStringLiteral("PushButton1"),
+            QStringLiteral("PushButton5"),  QStringLiteral("PushButton21"), QStringLiteral("PushButton14"),
+            QStringLiteral("PushButton3"),  QStringLiteral("PushButton11"), QStringLiteral("PushButton22"),
+            QStringLiteral("PushButton23"), QStringLiteral("ListView3"),    QStringLiteral("PushButton2"),
+            QStringLiteral("PushButton4"),  QStringLiteral("PushButton7"),  QStringLiteral("PushButton15"),
+            QStringLiteral("PushButton13"), QStringLiteral("PushButton10"), QStringLiteral("PushButton16"),
+            QStringLiteral("Check14"),      QStringLiteral("Check1"),       QStringLiteral("PushButton8"),
+            QStringLiteral("ListView2"),    QStringLiteral("PushButton6"),  QStringLiteral("PushButton12"),
+            QStringLiteral("PushButton18"), QStringLiteral("PushButton9"),  QStringLiteral("PushButton19"),
+            QStringLiteral("PushButton20"),
         };
         child<QWidget>("ListView1")->setFocus();
         QStringList visited;
@@ -388,6 +389,8 @@ private slots:
         openWindow();
         QVERIFY(!child<QCheckBox>("Check1")->isChecked());
         QVERIFY(!child<QCheckBox>("Check14")->isChecked());
+        // Archives and documents are read inside unless the user says otherwise.
+        QVERIFY(child<QCheckBox>("ReadInside")->isChecked());
         QCOMPARE(m_window->queryList().count(), 0);
         // Only the sample list is built at first start; no Samples folder here gives the empty list.
         QCOMPARE(m_fakes->settings.writes, QStringList{QStringLiteral("Snapshot=")});
@@ -445,6 +448,17 @@ private slots:
         QCOMPARE(m_fakes->settings.writes, QStringList{QStringLiteral("Check14=0")});
         check14->setChecked(true);
         QCOMPARE(m_fakes->settings.writes.last(), QStringLiteral("Check14=1"));
+    }
+
+    void readingInsideComesUpAsStoredAndIsStoredAtOnce()
+    {
+        m_fakes->settings.values[QStringLiteral("ReadInside")] = QStringLiteral("0");
+        openWindow();
+        auto* readInside = child<QCheckBox>("ReadInside");
+        QVERIFY(!readInside->isChecked());
+        m_fakes->settings.writes.clear();
+        QTest::mouseClick(readInside, Qt::LeftButton, {}, QPoint(5, readInside->height() / 2));
+        QCOMPARE(m_fakes->settings.writes, QStringList{QStringLiteral("ReadInside=1")});
     }
 
     void nonNumericCheckSettingIsReportedOnceAndTheWindowOpens()

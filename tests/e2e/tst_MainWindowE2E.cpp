@@ -22,7 +22,7 @@ QPoint centreOf(int left, int top, int width, int height)
 }
 
 // The main window's lists, in pixels of its client area.
-const QRect kFileList(120 / 15, 120 / 15, 7800 / 15, 2235 / 15);
+const QRect kFileList(120 / 15, 120 / 15, 7800 / 15, 1935 / 15);
 const QRect kResultsList(8040 / 15, 1920 / 15, 7800 / 15, 4605 / 15);
 const QRect kProgressBar(8040 / 15, 1420 / 15, 7800 / 15, 405 / 15);
 const QRect kQueryList(120 / 15, 4470 / 15, 7800 / 15, 2055 / 15);
@@ -379,6 +379,59 @@ private slots:
         QCOMPARE(m_program.exitCode(), 0);
         QSettings stored(settingsFile(), QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("Quarrow/ResultsArrangement")).toString(), QStringLiteral("file"));
+    }
+
+    // A folder of a compressed report, a zip of reports and a Word document given to the window: with "Read
+    // inside archives and documents" as it starts (ticked), the run reads their text, each member of the zip a
+    // file of its own, and "One Row Per File" saved as CSV names them so.
+    void archivesAndDocumentsOneRowPerFile()
+    {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/quarrow-e2e"));
+        const QString folder = work.filePath(QStringLiteral("reports"));
+        QVERIFY(QDir().mkpath(folder));
+        QProcess python;
+        python.setWorkingDirectory(folder);
+        python.start(QStringLiteral("python3"), {QStringLiteral(QUARROW_ARCHIVE_JOURNEY)});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(python.exitCode(), 0);
+        {
+            QSettings stored(settingsFile(), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("Quarrow/ComboReg"),
+                            QStringLiteral("Order: (?<order>\\d+)!!!GRAVO!!!Grade: [A-F]"));
+            stored.setValue(QStringLiteral("Quarrow/RegexTemplates"), QStringLiteral("${order}!!!GRAVO!!!"));
+        }
+        startProgram({folder});
+        X11Session x;
+        const auto window = x.waitForWindow(QStringLiteral("Quarrow"));
+        QVERIFY(window);
+        const QByteArray idle = idleHeading(x, *window);
+        QVERIFY(!idle.isEmpty());
+        QVERIFY(rowShown(x, *window, kFileList));
+        QVERIFY(rowShown(x, *window, kQueryList));
+        x.focus(*window);
+        x.pressKey("F5");
+        QVERIFY2(runEnded(x, *window, idle), "F5 started no run, or it did not end");
+
+        QVERIFY(x.rightClick(x.toScreen(*window, firstRowOf(kResultsList).center())));
+        QTest::qWait(500);
+        x.pressKey("Down");
+        x.pressKey("Down");
+        x.pressKey("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(x.pixels(*window, headingOf(kResultsList)) != idle, X11Session::kTimeoutMs);
+
+        const QString csv = work.filePath(QStringLiteral("table.csv"));
+        x.focus(*window);
+        x.pressChord("Control_L", "s");
+        QVERIFY2(x.answerDialog(QStringLiteral("Save"), csv, *window), "Ctrl+S showed no save dialog");
+        QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no \"Done.\" after the save");
+        QCOMPARE(readAll(csv), QStringLiteral("File,order,Grade: [A-F]\r\n%1/a.txt.gz,2001,Grade: B\r\n"
+                                              "%1/b.zip{m1.txt},2002,\r\n%1/b.zip{m2.txt},,Grade: C\r\n"
+                                              "%1/c.docx,2003,Grade: A\r\n")
+                                   .arg(folder)
+                                   .toUtf8());
+        x.closeWindow(*window);
+        QVERIFY(m_program.waitForFinished(20000));
+        QCOMPARE(m_program.exitCode(), 0);
     }
 
     // "Result Template..." from the query list's menu: the group is the row from the next run on.

@@ -8,6 +8,7 @@
 #include "support/Fakes.h"
 #include "support/TestFiles.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,7 @@ private slots:
     void matchesAndGroupsOfATypedText();
     void aFileGivesTheRunsMatches_data();
     void aFileGivesTheRunsMatches();
+    void insideAnArchiveEachMemberIsASubjectOfItsOwn();
     void rejectedPatternIsPlacedInThePatternAsTyped_data();
     void rejectedPatternIsPlacedInThePatternAsTyped();
     void runawayPatternEndsInTheEnginesLimitMessage();
@@ -173,6 +175,30 @@ void TestQueryTrial::aFileGivesTheRunsMatches()
     const TrialOutcome again = runQueryTrial(pattern, TrialSubject{path, {}, false});
     QVERIFY(again.text.isEmpty());
     QCOMPARE(rangesOf(again.matches), rangesOf(outcome.matches));
+}
+
+// Read inside, a zip's members are shown one after the other, a line feed between, and each is searched as a
+// subject of its own: ^ matches at the start of each.
+void TestQueryTrial::insideAnArchiveEachMemberIsASubjectOfItsOwn()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"two.zip"_s);
+    QProcess python;
+    python.start(u"python3"_s, {u"-c"_s,
+                                u"import sys, zipfile\n"
+                                u"with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                u"    z.writestr('a.txt', 'one\\n')\n"
+                                u"    z.writestr('b.txt', 'two two\\n')\n"_s,
+                                path});
+    QVERIFY(python.waitForFinished(30000));
+    QCOMPARE(python.exitCode(), 0);
+    TrialSubject subject{path, {}, true};
+    subject.readInside = true;
+    const TrialOutcome outcome = runQueryTrial(u"^\\w+"_s, subject);
+    QCOMPARE(outcome.text, u"one\n\ntwo two\n"_s);
+    QCOMPARE(trialTexts(outcome, outcome.text), (QStringList{u"one"_s, u"two"_s}));
+    QCOMPARE(outcome.matches[1].start, 5);
+    QVERIFY(outcome.failure.isEmpty());
 }
 
 void TestQueryTrial::rejectedPatternIsPlacedInThePatternAsTyped_data()

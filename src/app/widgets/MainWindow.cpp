@@ -46,6 +46,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 
 MainWindow::MainWindow(Services services, QWidget* parent)
     : ProgramWindow("Form1", QSize(15960, 8160), 9, parent)
@@ -101,6 +102,9 @@ void MainWindow::createControls()
         case MainControl::ShowSource:
             created = m_showSource = new QCheckBox(m_optionsFrame);
             break;
+        case MainControl::ReadInside:
+            created = m_readInside = new QCheckBox(this);
+            break;
         case MainControl::ProgressBar:
             created = m_progressBar = new QProgressBar(this);
             m_progressBar->setRange(0, 100);
@@ -124,6 +128,7 @@ void MainWindow::createControls()
     // Checked keeps every match, duplicates included; the stored "Check1" keeps that meaning (1 keeps them).
     connect(m_keepDuplicates, &QCheckBox::stateChanged, this, &MainWindow::storeKeepDuplicatesOption);
     connect(m_showSource, &QCheckBox::stateChanged, this, &MainWindow::storeShowSourceOption);
+    connect(m_readInside, &QCheckBox::stateChanged, this, &MainWindow::storeReadInsideOption);
 }
 
 void MainWindow::onClick(MainControl control, std::function<void()> action)
@@ -167,6 +172,7 @@ void MainWindow::connectActions()
     m_tryQuery = std::make_unique<TryQueryOpener>(*m_files, *m_queries,
                                                   [this] { saveRegexListSetting(*m_queries, m_services.settings); });
     m_tryQuery->addKeysAndMenu(*this, *m_queryView, *m_queries);
+    m_tryQuery->setReadInside([this] { return m_readInside->isChecked(); });
     m_library->setWindowCreated([this](RegexLibraryWindow& library) {
         m_tryQuery->addKeysAndMenu(library, library.exampleView(), library.exampleList());
     });
@@ -252,6 +258,12 @@ void MainWindow::startUp()
     m_results->setColumnWidthTwips(0, 7300);
     step(118, [&] { m_showSource->setChecked(readCheckSetting(m_services.settings, Settings::showSource)); });
     step(120, [&] { m_keepDuplicates->setChecked(readCheckSetting(m_services.settings, Settings::keepDuplicates)); });
+    step(122, [&] {
+        // Shown as stored, which is not a change to store again.
+        const QSignalBlocker quiet(m_readInside);
+        m_readInside->setChecked(readCheckSetting(m_services.settings, Settings::readInside));
+        m_extraction->setReadInside(m_readInside->isChecked());
+    });
     m_queries->addColumn(QStringLiteral("Regex Queries To Execute"));
     m_queries->setShowsFirstSubItem(true); // a query's template, so the list shows which have one
     m_queries->setColumnWidthTwips(0, 7300);
@@ -267,7 +279,7 @@ void MainWindow::applySkin()
     const std::optional<QString> skinFile = findSkinFile(m_services.dataFolders);
     if (!skinFile)
         return;
-    paintButtonFace({this, m_optionsFrame, m_keepDuplicates, m_showSource});
+    paintButtonFace({this, m_optionsFrame, m_keepDuplicates, m_showSource, m_readInside});
     setStyleSheet(readSkinStyleSheet(*skinFile));
 }
 
@@ -340,6 +352,12 @@ void MainWindow::storeShowSourceOption()
 {
     m_options.withFileName = m_showSource->isChecked();
     storeOption(m_services.settings, Settings::showSource, m_showSource->isChecked());
+}
+
+void MainWindow::storeReadInsideOption()
+{
+    m_extraction->setReadInside(m_readInside->isChecked());
+    storeOption(m_services.settings, Settings::readInside, m_readInside->isChecked());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

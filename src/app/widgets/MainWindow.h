@@ -86,6 +86,7 @@ private:
     void prepareToClose();
     void storeKeepDuplicatesOption();
     void storeShowSourceOption();
+    void storeReadInsideOption();
     void showHowToStop(bool running);
     QStringList queryTexts() const;
 
@@ -101,6 +102,7 @@ private:
     QGroupBox* m_optionsFrame = nullptr;
     QCheckBox* m_keepDuplicates = nullptr;
     QCheckBox* m_showSource = nullptr;
+    QCheckBox* m_readInside = nullptr;
     QProgressBar* m_progressBar = nullptr;
 
     std::unique_ptr<FileListActions> m_fileActions;

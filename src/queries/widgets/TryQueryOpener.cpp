@@ -21,6 +21,7 @@ void TryQueryOpener::open(const QString& pattern, const QString& rowTemplate)
     if (!m_window)
         // No owner: a window of its own beside the main window, not modal.
         m_window = std::make_unique<TryQueryWindow>(m_files, m_queries, m_storeRegexList);
+    m_window->setReadInside(m_readInside);
     m_window->open(pattern, rowTemplate);
 }
 
@@ -47,4 +48,11 @@ QString selectedPattern(const IndexedRowList& patterns)
 {
     const int row = patterns.selectedRow();
     return row >= 0 && row < patterns.count() ? patterns.text(row) : QString();
+}
+
+void TryQueryOpener::setReadInside(std::function<bool()> readInside)
+{
+    m_readInside = std::move(readInside);
+    if (m_window)
+        m_window->setReadInside(m_readInside);
 }

@@ -26,12 +26,15 @@ public:
 
     // The window once created, else null.
     TryQueryWindow* window() const { return m_window.get(); }
+    // Whether a file's text is read inside archives and documents, as a run reads it (asked at each trial).
+    void setReadInside(std::function<bool()> readInside);
 
 private:
     IndexedRowList& m_files;
     IndexedRowList& m_queries;
     std::function<void()> m_storeRegexList;
     std::unique_ptr<TryQueryWindow> m_window;
+    std::function<bool()> m_readInside;
 };
 
 // The pattern of a list's selected row, or empty.

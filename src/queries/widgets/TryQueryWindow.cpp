@@ -304,7 +304,10 @@ void TryQueryWindow::startTrial()
         m_typedText = subject.text; // put back as it is when the typed text is chosen again
     } else {
         subject.path = m_source->currentData().toString();
-        subject.wantText = subject.path != m_shownPath;
+        subject.readInside = m_readInside && m_readInside();
+        // The text shown is read again when the file, or the way it is read, changes.
+        subject.wantText = subject.path != m_shownPath || subject.readInside != m_shownInside;
+        m_shownInside = subject.readInside;
     }
     m_runner->start(m_pattern->text(), subject);
     // A search that takes long says so, while the text stays usable.

@@ -35,6 +35,8 @@ public:
     // Shows the window with this pattern and the template its query has; the text is the file list's selected
     // file if it has one.
     void open(const QString& pattern, const QString& rowTemplate = {});
+    // Whether a file is read inside archives and documents (see TrialSubject::readInside), asked at each trial.
+    void setReadInside(std::function<bool()> readInside) { m_readInside = std::move(readInside); }
 
     // The newest outcome shown, and the index of the selected match in it (-1 for none).
     const TrialOutcome& outcome() const { return m_outcome; }
@@ -75,6 +77,7 @@ private:
     IndexedRowList& m_queries;
     std::function<void()> m_storeRegexList;
     QueryTrialRunner* m_runner;
+    std::function<bool()> m_readInside;
 
     QLineEdit* m_pattern = nullptr;
     QLineEdit* m_template = nullptr;
@@ -91,9 +94,10 @@ private:
 
     TrialOutcome m_outcome;
     qsizetype m_selected = -1;
-    QString m_typedText; // the typed text, kept while a file is shown
-    QString m_shownPath; // the file whose text the view shows, once it has come
-    QString m_shownText; // that text as read (the view shows viewText() of it)
+    QString m_typedText;        // the typed text, kept while a file is shown
+    QString m_shownPath;        // the file whose text the view shows, once it has come
+    bool m_shownInside = false; // whether that text was read inside archives and documents
+    QString m_shownText;        // that text as read (the view shows viewText() of it)
     bool m_shownTextCut = false;
     bool m_showingOutcome = false; // the view's changes come from the window, not the user
 };
