@@ -193,7 +193,7 @@ private slots:
             QString hover;
         };
         const ListCase lists[] = {
-            {"ListView1", twipRect(120, 120, 7800, 2235), QStringLiteral("File(s)"), 6700 / 15,
+            {"ListView1", twipRect(120, 120, 7800, 1935), QStringLiteral("File(s)"), 6700 / 15,
              QStringLiteral("Drag and drop files here. ") + hoverB},
             {"ListView2", twipRect(8040, 1920, 7800, 4605), QStringLiteral("Results"), 7300 / 15, hoverB},
             {"ListView3", twipRect(120, 4470, 7800, 2055), QStringLiteral("Regex Queries To Execute"), 7300 / 15,

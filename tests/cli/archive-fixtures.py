@@ -148,3 +148,5 @@ if zeros:
     text('bomb.zip', zip_bytes([('inner%d.zip' % i, member) for i in range(10)]))
     binary = zip_bytes([('nul%d.bin' % i, b'\0' * zeros) for i in range(10)])
     text('nul-bomb.zip', zip_bytes([('inner%d.zip' % i, binary) for i in range(10)]))
+    # A compressed file declares no size: it is stopped as it expands.
+    text('zeros.txt.gz', gzip.compress(b'0' * (20 << 20)))

@@ -216,17 +216,19 @@ void TestArchiveInputs::hostile()
     QCOMPARE(outcome.status, 2);
 }
 
-// An expansion bomb is one report and passed over, the rest of the run goes on; one whose members are
-// zeros as binary is passed over as well.
+// An expansion bomb is one report and passed over, and the rest of the run goes on: members that declare their
+// sizes (text or binary zeros) are stopped before they expand, a compressed file as it expands.
 void TestArchiveInputs::bomb()
 {
-    const ProcessOutcome outcome = runQuarrow(
-        {u"extract"_s, u"-z"_s, u"-H"_s, u"-e"_s, u"alpha \\w+"_s, u"bomb.zip"_s, u"nul-bomb.zip"_s, u"plain.txt"_s},
-        m_dir.path(), m_home.path());
+    const ProcessOutcome outcome = runQuarrow({u"extract"_s, u"-z"_s, u"-H"_s, u"-e"_s, u"alpha \\w+"_s, u"bomb.zip"_s,
+                                               u"nul-bomb.zip"_s, u"zeros.txt.gz"_s, u"plain.txt"_s},
+                                              m_dir.path(), m_home.path());
     QCOMPARE(outcome.out, QByteArray("plain.txt:alpha plain\n"));
-    QCOMPARE(outcome.err.count('\n'), 2);
+    QCOMPARE(outcome.err.count('\n'), 3);
     QVERIFY2(outcome.err.startsWith("quarrow: bomb.zip{inner0.zip{zeros"), outcome.err.constData());
     QVERIFY2(outcome.err.contains("\nquarrow: nul-bomb.zip{inner0.zip{nul"), outcome.err.constData());
+    QVERIFY2(outcome.err.contains("\nquarrow: zeros.txt.gz: expands to more than 200 times its size past 16 MiB"),
+             outcome.err.constData());
     QVERIFY(outcome.err.contains("(an expansion bomb?)"));
     QCOMPARE(outcome.status, 2);
 #ifndef QUARROW_SANITIZED
