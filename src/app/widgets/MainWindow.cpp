@@ -59,7 +59,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     m_results->setIndexed(true);
     createControls();
     // The lists take the height a larger window gives: the file and query lists half each, the results all.
-    makeStretchable({{0, 7980, {{120, 2355, 0.5}, {4470, 6525, 0.5}}}, {7980, 16000, {{1920, 6525, 1.0}}}});
+    makeStretchable({{0, 7980, {{120, 2055, 0.5}, {4470, 6525, 0.5}}}, {7980, 16000, {{1920, 6525, 1.0}}}});
     connectActions();
     setTabOrderByLayout(*this);
     addMainWindowKeys(*this);
