@@ -424,7 +424,7 @@ private slots:
         x.pressChord("Control_L", "s");
         QVERIFY2(x.answerDialog(QStringLiteral("Save"), csv, *window), "Ctrl+S showed no save dialog");
         QVERIFY2(x.answerDialog(QStringLiteral("Quarrow"), QString(), *window), "no \"Done.\" after the save");
-        QCOMPARE(readAll(csv), QStringLiteral("File,order,Grade: [A-F]\r\n%1/a.txt.gz,2001,Grade: B\r\n"
+        QCOMPARE(readAll(csv), QStringLiteral("path,order,Grade: [A-F]\r\n%1/a.txt.gz,2001,Grade: B\r\n"
                                               "%1/b.zip{m1.txt},2002,\r\n%1/b.zip{m2.txt},,Grade: C\r\n"
                                               "%1/c.docx,2003,Grade: A\r\n")
                                    .arg(folder)
