@@ -216,6 +216,22 @@ QHash<QString, QString> relationships(const QByteArray& rels, const QString& fol
     return targets;
 }
 
+// The parts a listing part names, in its order (a presentation's slides, a workbook's sheets): each element's
+// r:id looked up in the listing part's relationships. folder holds the listing part and ends in "/".
+QStringList partsInOrder(ZipPart& zip, qsizetype maxHeldBytes, const QString& folder, const QString& listing,
+                         QStringView element)
+{
+    const QHash<QString, QString> targets = relationships(
+        zip.readWhole(folder + QStringLiteral("_rels/") + listing + QStringLiteral(".rels"), maxHeldBytes), folder);
+    QStringList parts;
+    QXmlStreamReader xml(zip.readWhole(folder + listing, maxHeldBytes));
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.qualifiedName() == element)
+            parts << targets.value(xml.attributes().value(QLatin1StringView("r:id")).toString());
+    parts.removeAll(QString());
+    return parts;
+}
+
 // Word: the body (headers and footers, which repeat on every page, are left out). A table's row is a line of
 // tab-separated cells, a cell's paragraphs joined by a space.
 class WordText final : public XmlPartsText {
@@ -278,16 +294,8 @@ public:
 protected:
     QStringList parts() override
     {
-        const QHash<QString, QString> targets =
-            relationships(zip().readWhole(QStringLiteral("ppt/_rels/presentation.xml.rels"), limits().maxHeldBytes),
-                          QStringLiteral("ppt/"));
-        QStringList slides;
-        QXmlStreamReader xml(zip().readWhole(QStringLiteral("ppt/presentation.xml"), limits().maxHeldBytes));
-        while (!xml.atEnd())
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.qualifiedName() == u"p:sldId")
-                slides << targets.value(xml.attributes().value(QLatin1StringView("r:id")).toString());
-        slides.removeAll(QString());
-        return slides;
+        return partsInOrder(zip(), limits().maxHeldBytes, QStringLiteral("ppt/"), QStringLiteral("presentation.xml"),
+                            u"p:sldId");
     }
     void partBegins(int index) override
     {
@@ -335,16 +343,8 @@ protected:
     QStringList parts() override
     {
         readSharedStrings();
-        const QHash<QString, QString> targets =
-            relationships(zip().readWhole(QStringLiteral("xl/_rels/workbook.xml.rels"), limits().maxHeldBytes),
-                          QStringLiteral("xl/"));
-        QStringList sheets;
-        QXmlStreamReader xml(zip().readWhole(QStringLiteral("xl/workbook.xml"), limits().maxHeldBytes));
-        while (!xml.atEnd())
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.qualifiedName() == u"sheet")
-                sheets << targets.value(xml.attributes().value(QLatin1StringView("r:id")).toString());
-        sheets.removeAll(QString());
-        return sheets;
+        return partsInOrder(zip(), limits().maxHeldBytes, QStringLiteral("xl/"), QStringLiteral("workbook.xml"),
+                            u"sheet");
     }
     void partBegins(int index) override
     {
